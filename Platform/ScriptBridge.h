@@ -1,0 +1,63 @@
+// JavaScript for the XML layer, on Duktape: the msxsl:script functions of a stylesheet and the
+// script steps of a skin. Internal to the XML layer, so it speaks libxml2 types; nothing outside
+// Shared/Xml* includes it.
+//
+// Threads: an object and the documents it is given are used on one thread at a time; every
+// transform and every script run has a heap of its own.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <libxml/tree.h>
+#include <libxslt/xsltInternals.h>
+
+inline constexpr const char* kMsxslNamespace = "urn:schemas-microsoft-com:xslt";
+
+// The script functions of one transform. Create it before the transform and keep it alive until
+// the transform has ended.
+class CXsltScriptHost {
+public:
+    CXsltScriptHost();
+    ~CXsltScriptHost();
+    CXsltScriptHost(const CXsltScriptHost&) = delete;
+    CXsltScriptHost& operator=(const CXsltScriptHost&) = delete;
+
+    // Evaluates every msxsl:script block of the stylesheet document, in document order, into
+    // one heap. False with a reason for a block in another language than JavaScript/JScript
+    // (the reason names the language) or code that does not compile (message and line).
+    [[nodiscard]] bool Load(xmlDocPtr stylesheet, std::string* error);
+
+    // True when Load found at least one block.
+    bool HasScripts() const;
+
+    // Registers every global function of the blocks as an XPath extension function on the
+    // transform context, in the namespace bound to its block's implements-prefix.
+    void Register(xsltTransformContextPtr context);
+
+    // The failure of a script function during the transform (function name, message and
+    // line); empty when none. A failing function stops the transform.
+    const std::string& GetError() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// What the engine says of a failed script run.
+struct ScriptRunError {
+    std::string source;       // the engine's name for the failure's origin
+    unsigned line = 0;
+    unsigned column = 0;      // Duktape gives none: 0
+    unsigned number = 0;
+    std::string description;
+};
+
+// Runs a skin script: evaluates `code` in a fresh heap in which "InputFile" and "OutputFile" are
+// document objects of `input` and `output` (with the DOM members that read and change a
+// document), then calls the global function `procedure`. False with the engine's details when
+// the language is not JavaScript/JScript (any case; the description names the language), the
+// code does not compile, the procedure is missing or it fails.
+[[nodiscard]] bool RunDocumentScript(const std::string& language, const std::string& code,
+                                     xmlDocPtr input, xmlDocPtr output,
+                                     const std::string& procedure, ScriptRunError* error);
