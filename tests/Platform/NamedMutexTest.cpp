@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "Platform/NamedMutex.h"
+#include "Support/TestFiles.h"
+
+namespace {
+
+// Whether another open of the lock file could take the lock now, from this process or from
+// a child process.
+bool LockIsFree(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    close(fd);
+    return free;
+}
+
+bool LockIsFreeInChild(const std::string& path)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(LockIsFree(path) ? 0 : 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+TEST(NamedMutex, ExcludesThreadsAndProcessesUntilReleased)
+{
+    ScopedTempDir dir;
+    const std::string path = dir / "x.lock";
+    {
+        const CNamedMutex mutex(path);
+        ASSERT_TRUE(mutex.IsHeld());
+        EXPECT_FALSE(LockIsFree(path));
+        EXPECT_FALSE(LockIsFreeInChild(path));
+    }
+    EXPECT_TRUE(LockIsFree(path));
+    EXPECT_TRUE(LockIsFreeInChild(path));
+}
+
+TEST(NamedMutex, ReportsALockFileThatCannotBeOpened)
+{
+    ScopedTempDir dir;
+    const CNamedMutex mutex(dir / "missing/x.lock");
+    EXPECT_FALSE(mutex.IsHeld());
+    EXPECT_EQ(mutex.GetError(), ENOENT);
+}
