@@ -47,10 +47,27 @@ int LeadingInteger(std::string_view value)
     return static_cast<int>(number);
 }
 
+// iconv's name of a Windows code page: "CP<number>", except for the Windows numbers of the
+// ISO, KOI8 and Unicode charsets, which iconv knows by their own names.
+std::string IconvCodePageName(int codePage)
+{
+    if (codePage >= 28591 && codePage <= 28599)
+        return "ISO-8859-" + std::to_string(codePage - 28590);
+    switch (codePage) {
+    case 28603: return "ISO-8859-13";
+    case 28605: return "ISO-8859-15";
+    case 20866: return "KOI8-R";
+    case 21866: return "KOI8-U";
+    case 65000: return "UTF-7";
+    case 65001: return "UTF-8";
+    default: return "CP" + std::to_string(codePage);
+    }
+}
+
 // Whether iconv knows the number as a Windows code page.
 bool IsKnownCodePage(int codePage)
 {
-    const std::string name = "CP" + std::to_string(codePage);
+    const std::string name = IconvCodePageName(codePage);
     iconv_t converter = iconv_open("UTF-8", name.c_str());
     if (converter == reinterpret_cast<iconv_t>(-1))
         return false;

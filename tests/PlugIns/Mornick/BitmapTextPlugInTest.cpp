@@ -458,6 +458,9 @@ TEST_F(BitmapTextPlugIn, UnreadableValuesWarnAndKeepTheirDefaults)
         EXPECT_EQ(png.width, reference.width) << attributes[1].first;
         EXPECT_EQ(png.Pixel(0, 0), 0xFFFFFFFFu) << attributes[1].first;
     }
+    // Code pages iconv knows by another name than CP<number> are no reason to warn.
+    for (const char* codePage : {"Western Europesn ISO", "Cyrillic ISO", "28592", "65001", "1251"})
+        EXPECT_TRUE(Run({{"text", "Hello"}, {"code-page", codePage}}).messages.empty()) << codePage;
     // Colour names in any case; a font height below 2 becomes 10.
     EXPECT_EQ(RunImage({{"text", "Hello"}, {"bgcolor", "nAvY"}}).Pixel(0, 0), 0xFF000080u);
     const PlugInRun small = Run({{"text", "Hello"}, {"font-height", "1"}});
