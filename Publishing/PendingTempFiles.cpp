@@ -1,0 +1,45 @@
+#include "Publishing/PendingTempFiles.h"
+
+#include "Shared/ConfigKeys.h"
+#include "Shared/ErrorTextStore.h"
+#include "Shared/VeskException.h"
+
+namespace {
+
+constexpr const char* kCountSuffix = "count";
+
+}  // namespace
+
+bool LoadPendingTempFiles(const std::string& host, PendingTempFiles& files)
+{
+    if (host.empty()) {
+        SetErrorText("%s", InvalidArgumentsMessage(__FILE__, __LINE__).c_str());
+        return false;
+    }
+    const int count = GetConfigInt(kConfigFtpHostTempPath, host, kCountSuffix);
+    for (int i = 0; i < count; ++i) {
+        std::string path = GetConfigString(kConfigFtpHostTempPath, host, std::to_string(i));
+        if (!path.empty())
+            files.insert(std::move(path));
+    }
+    // The numbered keys stay; the count alone bounds what the next load reads.
+    if (count > 0)
+        SetConfigInt(0, kConfigFtpHostTempPath, host, kCountSuffix);
+    return true;
+}
+
+void SavePendingTempFiles(const PendingTempFiles& files, const std::string& host)
+{
+    // Without a host the keys would land in the section "Ftp" itself.
+    if (host.empty())
+        return;
+    int written = 0;
+    for (const std::string& path : files) {
+        if (path.empty())
+            break;
+        SetConfigString(path, kConfigFtpHostTempPath, host, std::to_string(written));
+        ++written;
+    }
+    // Written last and only for the paths stored, so a load never reads an older list's key.
+    SetConfigInt(written, kConfigFtpHostTempPath, host, kCountSuffix);
+}
