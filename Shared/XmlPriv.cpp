@@ -1,0 +1,1158 @@
+#include "Shared/XmlPriv.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include <libxml/globals.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/uri.h>
+#include <libxml/valid.h>
+#include <libxml/xmlsave.h>
+#include <libxslt/security.h>
+#include <libxslt/xslt.h>
+#include <libxslt/xsltutils.h>
+
+#include "Shared/StringFormat.h"
+#include "Shared/VeskException.h"
+#include "Shared/XmlDomError.h"
+#include "Shared/XmlNodeList.h"
+
+namespace {
+
+thread_local XmlErrorScope* t_errorScope = nullptr;
+thread_local int t_untrustedInput = 0;
+xmlExternalEntityLoader g_defaultEntityLoader = nullptr;
+
+const xmlChar* ToXml(const char* text)
+{
+    return reinterpret_cast<const xmlChar*>(text);
+}
+
+const char* FromXml(const xmlChar* text)
+{
+    return reinterpret_cast<const char*>(text);
+}
+
+std::string ToString(const xmlChar* text)
+{
+    return text != nullptr ? std::string(FromXml(text)) : std::string();
+}
+
+// Owns a string that libxml2 allocated.
+struct XmlString {
+    explicit XmlString(xmlChar* text) : value(text) {}
+    ~XmlString() { xmlFree(value); }
+    XmlString(const XmlString&) = delete;
+    XmlString& operator=(const XmlString&) = delete;
+    std::string Get() const { return ToString(value); }
+    xmlChar* value;
+};
+
+std::string Trim(std::string text)
+{
+    const char* blanks = " \t\r\n";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return {};
+    const size_t last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+bool IsNetworkUrl(const char* url)
+{
+    return url != nullptr && std::strstr(url, "://") != nullptr &&
+           std::strncmp(url, "file://", 7) != 0;
+}
+
+// External entities and DTDs of the texts the layer parses are never read, and nothing is
+// ever fetched over the network; stylesheets may still import local files.
+xmlParserInputPtr RefusingEntityLoader(const char* url, const char* id, xmlParserCtxtPtr ctxt)
+{
+    if (t_untrustedInput > 0 || IsNetworkUrl(url))
+        return nullptr;
+    return g_defaultEntityLoader(url, id, ctxt);
+}
+
+void StructuredErrorHandler(void* /*context*/, xmlErrorPtr error)
+{
+    if (t_errorScope != nullptr && error != nullptr)
+        t_errorScope->AddStructured(*error);
+}
+
+void GenericErrorHandler(void* /*context*/, const char* format, ...)
+{
+    if (t_errorScope == nullptr || format == nullptr)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatStringV(format, args);
+    va_end(args);
+    t_errorScope->AddText(text);
+}
+
+bool IsBlankText(const xmlChar* text)
+{
+    if (text == nullptr)
+        return true;
+    for (; *text != 0; ++text) {
+        if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r')
+            return false;
+    }
+    return true;
+}
+
+// Drops the text nodes that hold only white space, except under xml:space="preserve".
+void StripBlankText(xmlNodePtr parent, bool preserve)
+{
+    xmlNodePtr child = parent->children;
+    while (child != nullptr) {
+        xmlNodePtr next = child->next;
+        if (child->type == XML_TEXT_NODE && !preserve && IsBlankText(child->content)) {
+            xmlUnlinkNode(child);
+            xmlFreeNode(child);
+        } else if (child->type == XML_ELEMENT_NODE) {
+            bool childPreserve = preserve;
+            XmlString space(xmlGetNsProp(child, ToXml("space"), XML_XML_NAMESPACE));
+            if (space.value != nullptr) {
+                if (xmlStrEqual(space.value, ToXml("preserve")))
+                    childPreserve = true;
+                else if (xmlStrEqual(space.value, ToXml("default")))
+                    childPreserve = false;
+            }
+            StripBlankText(child, childPreserve);
+        }
+        child = next;
+    }
+}
+
+bool HasProxy(xmlNodePtr node)
+{
+    if (node->_private != nullptr)
+        return true;
+    if (node->type == XML_ELEMENT_NODE) {
+        for (xmlNsPtr ns = node->nsDef; ns != nullptr; ns = ns->next) {
+            if (ns->_private != nullptr)
+                return true;
+        }
+        for (xmlAttrPtr attr = node->properties; attr != nullptr; attr = attr->next) {
+            if (attr->_private != nullptr)
+                return true;
+        }
+    }
+    return false;
+}
+
+// True when a handle refers to the node or to anything inside it.
+bool SubtreeHasProxies(xmlNodePtr node)
+{
+    if (HasProxy(node))
+        return true;
+    if (node->type == XML_ATTRIBUTE_NODE || node->type == XML_DTD_NODE)
+        return false;
+    for (xmlNodePtr child = node->children; child != nullptr; child = child->next) {
+        if (SubtreeHasProxies(child))
+            return true;
+    }
+    return false;
+}
+
+bool TreeHasProxies(xmlDocPtr doc)
+{
+    for (xmlNsPtr ns = doc->oldNs; ns != nullptr; ns = ns->next) {
+        if (ns->_private != nullptr)
+            return true;
+    }
+    for (xmlNodePtr child = doc->children; child != nullptr; child = child->next) {
+        if (SubtreeHasProxies(child))
+            return true;
+    }
+    return false;
+}
+
+// Points every handle inside the subtree at the owner of the document it moved into.
+void RetargetProxies(xmlNodePtr node, const std::shared_ptr<XmlDocOwner>& owner)
+{
+    if (node->_private != nullptr)
+        static_cast<XmlNodeRef*>(node->_private)->owner = owner;
+    if (node->type != XML_ELEMENT_NODE && node->type != XML_DOCUMENT_FRAG_NODE)
+        return;
+    for (xmlNsPtr ns = node->nsDef; node->type == XML_ELEMENT_NODE && ns != nullptr;
+         ns = ns->next) {
+        if (ns->_private != nullptr)
+            static_cast<XmlNodeRef*>(ns->_private)->owner = owner;
+    }
+    for (xmlAttrPtr attr = node->type == XML_ELEMENT_NODE ? node->properties : nullptr;
+         attr != nullptr; attr = attr->next) {
+        if (attr->_private != nullptr)
+            static_cast<XmlNodeRef*>(attr->_private)->owner = owner;
+    }
+    for (xmlNodePtr child = node->children; child != nullptr; child = child->next)
+        RetargetProxies(child, owner);
+}
+
+void LinkChild(xmlNodePtr parent, xmlNodePtr node, xmlNodePtr reference)
+{
+    node->parent = parent;
+    if (reference != nullptr) {
+        node->next = reference;
+        node->prev = reference->prev;
+        if (reference->prev != nullptr)
+            reference->prev->next = node;
+        else
+            parent->children = node;
+        reference->prev = node;
+    } else {
+        node->next = nullptr;
+        node->prev = parent->last;
+        if (parent->last != nullptr)
+            parent->last->next = node;
+        else
+            parent->children = node;
+        parent->last = node;
+    }
+}
+
+bool IsDocumentNode(xmlNodePtr node)
+{
+    return node->type == XML_DOCUMENT_NODE || node->type == XML_HTML_DOCUMENT_NODE;
+}
+
+bool IsFloating(xmlDocPtr doc, xmlNsPtr ns)
+{
+    for (xmlNsPtr floating = doc->oldNs; floating != nullptr; floating = floating->next) {
+        if (floating == ns)
+            return true;
+    }
+    return false;
+}
+
+xmlNsPtr ResolveNamespace(xmlNsPtr ns, xmlDocPtr doc, const std::vector<xmlNsPtr>& scope)
+{
+    if (ns == nullptr)
+        return nullptr;
+    if (ns->prefix != nullptr && xmlStrEqual(ns->prefix, ToXml("xml")))
+        return XmlXmlNamespace(doc);
+    for (size_t i = scope.size(); i-- > 0;) {
+        if (!XmlSamePrefix(scope[i]->prefix, ns->prefix))
+            continue;
+        if (scope[i] == ns)
+            return ns;
+        if (xmlStrEqual(scope[i]->href, ns->href))
+            return scope[i];
+        break;
+    }
+    if (IsFloating(doc, ns))
+        return ns;
+    return XmlFloatingNamespace(doc, ns->href, ns->prefix);
+}
+
+void FixRefsIn(xmlNodePtr node, xmlDocPtr doc, std::vector<xmlNsPtr>& scope)
+{
+    if (node->type == XML_ATTRIBUTE_NODE) {
+        node->ns = ResolveNamespace(node->ns, doc, scope);
+        return;
+    }
+    if (node->type != XML_ELEMENT_NODE && node->type != XML_DOCUMENT_FRAG_NODE)
+        return;
+    const size_t mark = scope.size();
+    if (node->type == XML_ELEMENT_NODE) {
+        for (xmlNsPtr ns = node->nsDef; ns != nullptr; ns = ns->next)
+            scope.push_back(ns);
+        node->ns = ResolveNamespace(node->ns, doc, scope);
+        for (xmlAttrPtr attr = node->properties; attr != nullptr; attr = attr->next)
+            attr->ns = ResolveNamespace(attr->ns, doc, scope);
+    }
+    for (xmlNodePtr child = node->children; child != nullptr; child = child->next)
+        FixRefsIn(child, doc, scope);
+    scope.resize(mark);
+}
+
+// True when every namespace the subtree uses is declared inside it, so its text needs no
+// declaration added.
+bool IsNamespaceComplete(xmlNodePtr node, std::vector<xmlNsPtr>& scope)
+{
+    if (node->type != XML_ELEMENT_NODE)
+        return true;
+    const size_t mark = scope.size();
+    for (xmlNsPtr ns = node->nsDef; ns != nullptr; ns = ns->next)
+        scope.push_back(ns);
+    auto declared = [&scope](xmlNsPtr ns) {
+        if (ns == nullptr || (ns->prefix != nullptr && xmlStrEqual(ns->prefix, ToXml("xml"))))
+            return true;
+        for (size_t i = scope.size(); i-- > 0;) {
+            if (XmlSamePrefix(scope[i]->prefix, ns->prefix))
+                return scope[i] == ns;
+        }
+        return false;
+    };
+    bool complete = declared(node->ns);
+    for (xmlAttrPtr attr = node->properties; complete && attr != nullptr; attr = attr->next)
+        complete = declared(attr->ns);
+    for (xmlNodePtr child = node->children; complete && child != nullptr; child = child->next)
+        complete = IsNamespaceComplete(child, scope);
+    scope.resize(mark);
+    return complete;
+}
+
+int AppendToString(void* context, const char* buffer, int length)
+{
+    static_cast<std::string*>(context)->append(buffer, static_cast<size_t>(length));
+    return length;
+}
+
+std::string DumpNode(xmlNodePtr node)
+{
+    std::string text;
+    xmlSaveCtxtPtr save = xmlSaveToIO(AppendToString, nullptr, &text, "UTF-8",
+                                      XML_SAVE_NO_DECL | XML_SAVE_AS_XML);
+    VESK_CHECK_INTERNAL(save != nullptr);
+    xmlSaveTree(save, node);
+    xmlSaveClose(save);
+    return text;
+}
+
+std::string SerializeAttribute(xmlAttrPtr attribute)
+{
+    xmlBufferPtr buffer = xmlBufferCreate();
+    VESK_CHECK_INTERNAL(buffer != nullptr);
+    const std::string value = XmlContent(reinterpret_cast<xmlNodePtr>(attribute));
+    xmlAttrSerializeTxtContent(buffer, attribute->doc, attribute, ToXml(value.c_str()));
+    std::string text = XmlQualifiedName(reinterpret_cast<xmlNodePtr>(attribute)) + "=\"" +
+                       std::string(FromXml(xmlBufferContent(buffer))) + "\"";
+    xmlBufferFree(buffer);
+    return text;
+}
+
+// Gives the copy of a subtree the line numbers of the original, which messages about
+// stylesheets and scripts quote.
+void CopyLineNumbers(xmlNodePtr original, xmlNodePtr copy)
+{
+    for (; original != nullptr && copy != nullptr; original = original->next, copy = copy->next) {
+        copy->line = original->line;
+        if (original->type == XML_ELEMENT_NODE)
+            CopyLineNumbers(original->children, copy->children);
+    }
+}
+
+xmlNodePtr CopyForStandalone(xmlNodePtr node, xmlDocPtr source, xmlDocPtr target)
+{
+    xmlNodePtr copy = nullptr;
+    switch (node->type) {
+    case XML_ELEMENT_NODE:
+        if (xmlDOMWrapCloneNode(nullptr, source, node, &copy, target, nullptr, 1, 0) != 0)
+            copy = nullptr;
+        else
+            CopyLineNumbers(node, copy);
+        break;
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+    case XML_COMMENT_NODE:
+    case XML_PI_NODE:
+        copy = xmlDocCopyNode(node, target, 1);
+        break;
+    default:
+        break;
+    }
+    return copy;
+}
+
+bool ReadFileBytes(const std::string& path, std::string& bytes, int& error)
+{
+    errno = 0;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = errno != 0 ? errno : ENOENT;
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (file.bad()) {
+        error = errno != 0 ? errno : EIO;
+        return false;
+    }
+    return true;
+}
+
+// A local path for "file://" URLs; other paths unchanged.
+std::string LocalPathOf(std::string_view path)
+{
+    if (path.substr(0, 7) != "file://")
+        return std::string(path);
+    std::string rest(path.substr(7));
+    XmlString unescaped(reinterpret_cast<xmlChar*>(
+        xmlURIUnescapeString(rest.c_str(), static_cast<int>(rest.size()), nullptr)));
+    return unescaped.Get();
+}
+
+void FreeParserContext(xmlParserCtxtPtr context)
+{
+    xmlFreeParserCtxt(context);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Set-up and errors
+
+void XmlInitialize()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlInitParser();
+        xsltInit();
+        g_defaultEntityLoader = xmlGetExternalEntityLoader();
+        xmlSetExternalEntityLoader(RefusingEntityLoader);
+        // libxslt reports compile errors through one process-wide function; it hands them to
+        // the scope of the thread that compiles.
+        xsltSetGenericErrorFunc(nullptr, GenericErrorHandler);
+        xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
+        xsltSetDefaultSecurityPrefs(prefs);
+    });
+}
+
+// Programs that use the layer initialise libxml2 while they start, on the main thread.
+[[maybe_unused]] const bool g_initialisedAtStart = (XmlInitialize(), true);
+
+XmlErrorScope::XmlErrorScope()
+    : m_previous(t_errorScope),
+      m_savedStructuredContext(xmlStructuredErrorContext),
+      m_savedStructured(xmlStructuredError),
+      m_savedGenericContext(xmlGenericErrorContext),
+      m_savedGeneric(xmlGenericError)
+{
+    t_errorScope = this;
+    xmlSetStructuredErrorFunc(nullptr, StructuredErrorHandler);
+    xmlSetGenericErrorFunc(nullptr, GenericErrorHandler);
+}
+
+XmlErrorScope::~XmlErrorScope()
+{
+    t_errorScope = m_previous;
+    xmlSetStructuredErrorFunc(m_savedStructuredContext, m_savedStructured);
+    xmlSetGenericErrorFunc(m_savedGenericContext, m_savedGeneric);
+}
+
+XmlErrorScope* XmlErrorScope::Current()
+{
+    return t_errorScope;
+}
+
+void XmlErrorScope::AddStructured(const xmlError& error)
+{
+    FlushText();
+    XmlCapturedError captured;
+    captured.domain = error.domain;
+    captured.code = error.code;
+    captured.level = error.level;
+    captured.line = error.line;
+    captured.column = error.int2;
+    captured.file = ToString(reinterpret_cast<const xmlChar*>(error.file));
+    captured.message = Trim(error.message != nullptr ? error.message : "");
+    m_errors.push_back(std::move(captured));
+}
+
+void XmlErrorScope::AddText(const std::string& text)
+{
+    m_pendingText += text;
+    if (!m_pendingText.empty() && m_pendingText.back() == '\n')
+        FlushText();
+}
+
+void XmlErrorScope::FlushText()
+{
+    std::string text = Trim(std::move(m_pendingText));
+    m_pendingText.clear();
+    if (text.empty())
+        return;
+    XmlCapturedError captured;
+    captured.level = XML_ERR_ERROR;
+    captured.message = std::move(text);
+    m_errors.push_back(std::move(captured));
+}
+
+const XmlCapturedError* XmlErrorScope::FirstError() const
+{
+    const_cast<XmlErrorScope*>(this)->FlushText();
+    for (const XmlCapturedError& error : m_errors) {
+        if (error.level >= XML_ERR_ERROR)
+            return &error;
+    }
+    return nullptr;
+}
+
+std::string XmlErrorScope::Description() const
+{
+    const_cast<XmlErrorScope*>(this)->FlushText();
+    std::string text;
+    std::string last;
+    for (const XmlCapturedError& error : m_errors) {
+        if (error.level < XML_ERR_ERROR || error.message.empty() || error.message == last)
+            continue;
+        last = error.message;
+        std::string line = ReplaceAll(ReplaceAll(error.message, "\r", " "), "\n", " ");
+        if (!text.empty())
+            text += ' ';
+        text += line;
+    }
+    return text;
+}
+
+XmlUntrustedInputScope::XmlUntrustedInputScope()
+{
+    ++t_untrustedInput;
+}
+
+XmlUntrustedInputScope::~XmlUntrustedInputScope()
+{
+    --t_untrustedInput;
+}
+
+// ---------------------------------------------------------------------------------------
+// Ownership
+
+std::shared_ptr<XmlDocOwner> XmlDocOwner::Create(xmlDocPtr doc)
+{
+    VESK_CHECK_INTERNAL(doc != nullptr);
+    std::shared_ptr<XmlDocOwner> owner(new XmlDocOwner(doc));
+    doc->_private = owner.get();
+    return owner;
+}
+
+XmlDocOwner::~XmlDocOwner()
+{
+    // Detached nodes first: they may use their document's dictionary and floating namespaces.
+    for (xmlNodePtr node : m_detached)
+        xmlFreeNode(node);
+    m_detached.clear();
+    xmlFreeDoc(m_doc);
+    for (xmlDocPtr doc : m_retired)
+        xmlFreeDoc(doc);
+}
+
+bool XmlDocOwner::CanFreeNow(xmlDocPtr doc) const
+{
+    for (xmlNodePtr node : m_detached) {
+        if (node->doc == doc)
+            return false;
+    }
+    return !TreeHasProxies(doc);
+}
+
+void XmlDocOwner::ReplaceDoc(xmlDocPtr doc)
+{
+    VESK_CHECK_INTERNAL(doc != nullptr);
+    doc->_private = this;
+    xmlDocPtr old = m_doc;
+    m_doc = doc;
+    if (docRef != nullptr)
+        docRef->target = doc;
+    if (CanFreeNow(old))
+        xmlFreeDoc(old);
+    else
+        m_retired.push_back(old);
+}
+
+XmlDocOwner* XmlOwnerOfDoc(xmlDocPtr doc)
+{
+    VESK_CHECK_INTERNAL(doc != nullptr && doc->_private != nullptr);
+    return static_cast<XmlDocOwner*>(doc->_private);
+}
+
+void XmlNodeAccess::Release(XmlNodeRef* ref)
+{
+    if (ref == nullptr || ref->refs.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    // Keeps the document alive until the node is dealt with.
+    std::shared_ptr<XmlDocOwner> owner = std::move(ref->owner);
+    if (ref->isNamespace) {
+        static_cast<xmlNsPtr>(ref->target)->_private = nullptr;
+    } else {
+        auto* node = static_cast<xmlNodePtr>(ref->target);
+        if (IsDocumentNode(node)) {
+            owner->docRef = nullptr;
+        } else {
+            node->_private = nullptr;
+            if (node->parent == nullptr)
+                XmlFreeIfUnreferenced(node);
+        }
+    }
+    delete ref;
+}
+
+CXmlNode XmlWrap(xmlNodePtr node)
+{
+    if (node == nullptr)
+        return {};
+    if (IsDocumentNode(node))
+        return XmlWrapDocument(*XmlOwnerOfDoc(reinterpret_cast<xmlDocPtr>(node)));
+    if (node->_private != nullptr) {
+        auto* ref = static_cast<XmlNodeRef*>(node->_private);
+        ref->refs.fetch_add(1, std::memory_order_relaxed);
+        return XmlNodeAccess::Make(ref);
+    }
+    auto* ref = new XmlNodeRef;
+    ref->target = node;
+    ref->owner = XmlOwnerOfDoc(node->doc)->shared_from_this();
+    node->_private = ref;
+    return XmlNodeAccess::Make(ref);
+}
+
+CXmlNode XmlWrapDocument(XmlDocOwner& owner)
+{
+    if (owner.docRef != nullptr) {
+        owner.docRef->refs.fetch_add(1, std::memory_order_relaxed);
+        return XmlNodeAccess::Make(owner.docRef);
+    }
+    auto* ref = new XmlNodeRef;
+    ref->target = owner.Doc();
+    ref->owner = owner.shared_from_this();
+    owner.docRef = ref;
+    return XmlNodeAccess::Make(ref);
+}
+
+CXmlNode XmlWrapNamespace(xmlNsPtr ns, xmlNodePtr element, XmlDocOwner& owner)
+{
+    if (ns == nullptr)
+        return {};
+    if (ns->_private != nullptr) {
+        auto* ref = static_cast<XmlNodeRef*>(ns->_private);
+        ref->refs.fetch_add(1, std::memory_order_relaxed);
+        return XmlNodeAccess::Make(ref);
+    }
+    auto* ref = new XmlNodeRef;
+    ref->target = ns;
+    ref->isNamespace = true;
+    ref->nsElement = element;
+    ref->owner = owner.shared_from_this();
+    ns->_private = ref;
+    return XmlNodeAccess::Make(ref);
+}
+
+CXmlNode XmlNewDocumentHandle(xmlDocPtr doc)
+{
+    std::shared_ptr<XmlDocOwner> owner = XmlDocOwner::Create(doc);
+    return XmlWrapDocument(*owner);
+}
+
+xmlNodePtr XmlRawNode(const CXmlNode& node)
+{
+    XmlNodeRef* ref = XmlNodeAccess::Ref(node);
+    if (ref == nullptr || ref->isNamespace)
+        return nullptr;
+    return static_cast<xmlNodePtr>(ref->target);
+}
+
+xmlNsPtr XmlRawNamespace(const CXmlNode& node)
+{
+    XmlNodeRef* ref = XmlNodeAccess::Ref(node);
+    if (ref == nullptr || !ref->isNamespace)
+        return nullptr;
+    return static_cast<xmlNsPtr>(ref->target);
+}
+
+XmlDocOwner& XmlOwnerOf(const CXmlNode& node)
+{
+    XmlNodeRef* ref = XmlNodeAccess::Ref(node);
+    VESK_CHECK_INTERNAL(ref != nullptr);
+    return *ref->owner;
+}
+
+// ---------------------------------------------------------------------------------------
+// Names and namespaces
+
+std::string XmlQualifiedName(xmlNodePtr node)
+{
+    std::string name = ToString(node->name);
+    if (node->ns != nullptr && node->ns->prefix != nullptr)
+        return ToString(node->ns->prefix) + ":" + name;
+    return name;
+}
+
+std::string XmlDeclarationName(xmlNsPtr ns)
+{
+    if (ns->prefix == nullptr)
+        return "xmlns";
+    return "xmlns:" + ToString(ns->prefix);
+}
+
+bool XmlSamePrefix(const xmlChar* a, const xmlChar* b)
+{
+    if (a == nullptr || b == nullptr)
+        return a == b;
+    return xmlStrEqual(a, b) != 0;
+}
+
+xmlNsPtr XmlXmlNamespace(xmlDocPtr doc)
+{
+    return xmlSearchNs(doc, reinterpret_cast<xmlNodePtr>(doc), ToXml("xml"));
+}
+
+xmlNsPtr XmlFloatingNamespace(xmlDocPtr doc, const xmlChar* href, const xmlChar* prefix)
+{
+    if (prefix != nullptr && xmlStrEqual(prefix, ToXml("xml")))
+        return XmlXmlNamespace(doc);
+    xmlNsPtr last = XmlXmlNamespace(doc);  // also makes sure the xml one comes first
+    VESK_CHECK_INTERNAL(last != nullptr);
+    for (xmlNsPtr ns = doc->oldNs; ns != nullptr; ns = ns->next) {
+        if (XmlSamePrefix(ns->prefix, prefix) && xmlStrEqual(ns->href, href))
+            return ns;
+        last = ns;
+    }
+    xmlNsPtr created = xmlNewNs(nullptr, href, prefix);
+    VESK_CHECK_INTERNAL(created != nullptr);
+    last->next = created;
+    return created;
+}
+
+void XmlMoveDeclarationToFloating(xmlNodePtr element, xmlNsPtr ns)
+{
+    xmlNsPtr* link = &element->nsDef;
+    while (*link != nullptr && *link != ns)
+        link = &(*link)->next;
+    VESK_CHECK_INTERNAL(*link == ns);
+    *link = ns->next;
+    ns->next = nullptr;
+    xmlNsPtr last = XmlXmlNamespace(element->doc);
+    VESK_CHECK_INTERNAL(last != nullptr);
+    while (last->next != nullptr)
+        last = last->next;
+    last->next = ns;
+    if (ns->_private != nullptr)
+        static_cast<XmlNodeRef*>(ns->_private)->nsElement = nullptr;
+}
+
+void XmlFixNamespaceRefs(xmlNodePtr root)
+{
+    std::vector<xmlNodePtr> ancestors;
+    for (xmlNodePtr parent = root->parent; parent != nullptr && parent->type == XML_ELEMENT_NODE;
+         parent = parent->parent)
+        ancestors.push_back(parent);
+    std::vector<xmlNsPtr> scope;
+    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
+        for (xmlNsPtr ns = (*it)->nsDef; ns != nullptr; ns = ns->next)
+            scope.push_back(ns);
+    }
+    FixRefsIn(root, root->doc, scope);
+}
+
+xmlNsPtr XmlLookupPrefix(xmlNodePtr node, const xmlChar* prefix)
+{
+    if (prefix != nullptr && xmlStrEqual(prefix, ToXml("xml")))
+        return XmlXmlNamespace(node->doc);
+    for (xmlNodePtr element = node; element != nullptr && element->type == XML_ELEMENT_NODE;
+         element = element->parent) {
+        for (xmlNsPtr ns = element->nsDef; ns != nullptr; ns = ns->next) {
+            if (XmlSamePrefix(ns->prefix, prefix))
+                return ns;
+        }
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Tree surgery
+
+void XmlDetachNode(xmlNodePtr node)
+{
+    VESK_CHECK_INTERNAL(node != nullptr && node->parent != nullptr);
+    xmlUnlinkNode(node);
+    if (node->type == XML_ELEMENT_NODE || node->type == XML_ATTRIBUTE_NODE)
+        XmlFixNamespaceRefs(node);
+    XmlOwnerOfDoc(node->doc)->AddDetached(node);
+}
+
+void XmlFreeIfUnreferenced(xmlNodePtr node)
+{
+    if (node == nullptr || node->parent != nullptr)
+        return;
+    XmlDocOwner* owner = XmlOwnerOfDoc(node->doc);
+    if (!owner->IsDetached(node) || SubtreeHasProxies(node))
+        return;
+    owner->RemoveDetached(node);
+    xmlFreeNode(node);
+}
+
+namespace {
+
+const char* kInsertRefused = "This node cannot be inserted at this position.";
+
+bool IsAncestorOrSelf(xmlNodePtr candidate, xmlNodePtr node)
+{
+    for (xmlNodePtr walk = node; walk != nullptr; walk = walk->parent) {
+        if (walk == candidate)
+            return true;
+    }
+    return false;
+}
+
+bool HasElementChild(xmlNodePtr parent, xmlNodePtr except)
+{
+    for (xmlNodePtr child = parent->children; child != nullptr; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE && child != except)
+            return true;
+    }
+    return false;
+}
+
+void CheckInsertable(xmlNodePtr parent, xmlNodePtr node, xmlNodePtr reference)
+{
+    const bool parentIsDocument = IsDocumentNode(parent);
+    if (!parentIsDocument && parent->type != XML_ELEMENT_NODE &&
+        parent->type != XML_DOCUMENT_FRAG_NODE)
+        ThrowXmlDomError("This node type cannot have children.", kXmlErrorInvalidArg);
+    if (reference != nullptr && reference->parent != parent)
+        ThrowXmlDomError("The reference node is not a child of this node.", kXmlErrorInvalidArg);
+    switch (node->type) {
+    case XML_ELEMENT_NODE:
+        if (parentIsDocument && HasElementChild(parent, node))
+            ThrowXmlDomError("Only one top level element is allowed in an XML document.",
+                             kXmlErrorInvalidArg);
+        break;
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+        if (parentIsDocument)
+            ThrowXmlDomError("Text cannot be inserted at the top level of a document.",
+                             kXmlErrorInvalidArg);
+        break;
+    case XML_COMMENT_NODE:
+    case XML_PI_NODE:
+        break;
+    case XML_DOCUMENT_FRAG_NODE:
+        for (xmlNodePtr child = node->children; child != nullptr; child = child->next)
+            CheckInsertable(parent, child, nullptr);
+        break;
+    default:
+        ThrowXmlDomError(kInsertRefused, kXmlErrorInvalidArg);
+    }
+    if (IsAncestorOrSelf(node, parent))
+        ThrowXmlDomError("A node cannot be inserted into itself or its descendants.",
+                         kXmlErrorInvalidArg);
+}
+
+void InsertOne(xmlNodePtr parent, xmlNodePtr node, xmlNodePtr reference)
+{
+    if (node == reference)
+        return;
+    xmlDocPtr target = IsDocumentNode(parent) ? reinterpret_cast<xmlDocPtr>(parent) : parent->doc;
+    std::shared_ptr<XmlDocOwner> sourceOwner = XmlOwnerOfDoc(node->doc)->shared_from_this();
+    if (node->parent != nullptr)
+        xmlUnlinkNode(node);
+    sourceOwner->RemoveDetached(node);
+    if (node->doc != target) {
+        if (xmlDOMWrapAdoptNode(nullptr, node->doc, node, target, nullptr, 0) != 0)
+            VESK_THROW_INTERNAL_ERROR();
+        XmlDocOwner* targetOwner = XmlOwnerOfDoc(target);
+        if (targetOwner != sourceOwner.get())
+            RetargetProxies(node, targetOwner->shared_from_this());
+    }
+    LinkChild(parent, node, reference);
+    if (node->type == XML_ELEMENT_NODE)
+        XmlFixNamespaceRefs(node);
+}
+
+}  // namespace
+
+void XmlInsertNode(xmlNodePtr parent, xmlNodePtr node, xmlNodePtr reference)
+{
+    if (parent == nullptr || node == nullptr)
+        ThrowXmlDomError("Invalid pointer.", kXmlErrorPointer);
+    CheckInsertable(parent, node, reference);
+    if (node->type != XML_DOCUMENT_FRAG_NODE) {
+        InsertOne(parent, node, reference);
+        return;
+    }
+    std::vector<xmlNodePtr> children;
+    for (xmlNodePtr child = node->children; child != nullptr; child = child->next)
+        children.push_back(child);
+    for (xmlNodePtr child : children)
+        InsertOne(parent, child, reference);
+}
+
+xmlNodePtr XmlCloneRaw(xmlNodePtr node, bool deep)
+{
+    xmlDocPtr doc = node->doc;
+    xmlNodePtr copy = nullptr;
+    switch (node->type) {
+    case XML_ELEMENT_NODE:
+        if (xmlDOMWrapCloneNode(nullptr, doc, node, &copy, doc, nullptr, deep ? 1 : 0, 0) != 0)
+            copy = nullptr;
+        break;
+    case XML_ATTRIBUTE_NODE: {
+        auto* attribute = reinterpret_cast<xmlAttrPtr>(node);
+        xmlAttrPtr created = xmlNewDocProp(doc, attribute->name, nullptr);
+        if (created != nullptr) {
+            if (attribute->ns != nullptr)
+                created->ns = XmlFloatingNamespace(doc, attribute->ns->href, attribute->ns->prefix);
+            XmlSetAttributeValue(created, XmlContent(node));
+        }
+        copy = reinterpret_cast<xmlNodePtr>(created);
+        break;
+    }
+    case XML_DOCUMENT_FRAG_NODE:
+        copy = xmlNewDocFragment(doc);
+        if (copy != nullptr && deep) {
+            for (xmlNodePtr child = node->children; child != nullptr; child = child->next) {
+                xmlNodePtr childCopy = XmlCloneRaw(child, true);
+                XmlOwnerOfDoc(doc)->RemoveDetached(childCopy);
+                LinkChild(copy, childCopy, nullptr);
+            }
+        }
+        break;
+    case XML_DTD_NODE:
+        copy = reinterpret_cast<xmlNodePtr>(xmlCopyDtd(reinterpret_cast<xmlDtdPtr>(node)));
+        if (copy != nullptr)
+            copy->doc = doc;
+        break;
+    default:
+        copy = xmlDocCopyNode(node, doc, 1);
+        break;
+    }
+    VESK_CHECK_INTERNAL(copy != nullptr);
+    copy->parent = nullptr;
+    if (copy->type == XML_ELEMENT_NODE)
+        XmlFixNamespaceRefs(copy);
+    XmlOwnerOfDoc(doc)->AddDetached(copy);
+    return copy;
+}
+
+void XmlNormalizeRaw(xmlNodePtr node)
+{
+    xmlNodePtr child = node->children;
+    while (child != nullptr) {
+        if (child->type == XML_TEXT_NODE) {
+            while (child->next != nullptr && child->next->type == XML_TEXT_NODE) {
+                xmlNodePtr next = child->next;
+                xmlNodeAddContent(child, next->content);
+                XmlDetachNode(next);
+                XmlFreeIfUnreferenced(next);
+            }
+        } else if (child->type == XML_ELEMENT_NODE) {
+            XmlNormalizeRaw(child);
+        }
+        child = child->next;
+    }
+}
+
+void XmlSetNamespacedAttribute(xmlNodePtr element, const std::string& qualifiedName,
+                               const std::string& uri, std::string_view value)
+{
+    for (xmlAttrPtr attr = element->properties; attr != nullptr; attr = attr->next) {
+        if (XmlQualifiedName(reinterpret_cast<xmlNodePtr>(attr)) == qualifiedName) {
+            XmlSetAttributeValue(attr, value);
+            return;
+        }
+    }
+    const size_t colon = qualifiedName.find(':');
+    VESK_CHECK_INTERNAL(colon != std::string::npos);
+    const std::string prefix = qualifiedName.substr(0, colon);
+    const std::string local = qualifiedName.substr(colon + 1);
+    xmlNsPtr ns = XmlLookupPrefix(element, ToXml(prefix.c_str()));
+    if (ns == nullptr || !xmlStrEqual(ns->href, ToXml(uri.c_str())))
+        ns = XmlFloatingNamespace(element->doc, ToXml(uri.c_str()), ToXml(prefix.c_str()));
+    xmlAttrPtr created = xmlNewNsProp(element, ns, ToXml(local.c_str()), nullptr);
+    VESK_CHECK_INTERNAL(created != nullptr);
+    XmlSetAttributeValue(created, value);
+}
+
+void XmlSetAttributeValue(xmlAttrPtr attribute, std::string_view value)
+{
+    if (attribute->children != nullptr)
+        xmlFreeNodeList(attribute->children);
+    attribute->children = nullptr;
+    attribute->last = nullptr;
+    const std::string text(value);
+    xmlNodePtr node = xmlNewDocText(attribute->doc, ToXml(text.c_str()));
+    VESK_CHECK_INTERNAL(node != nullptr);
+    node->parent = reinterpret_cast<xmlNodePtr>(attribute);
+    attribute->children = node;
+    attribute->last = node;
+}
+
+std::string XmlContent(xmlNodePtr node)
+{
+    XmlString content(xmlNodeGetContent(node));
+    return content.Get();
+}
+
+xmlDocPtr XmlCopyToStandaloneDocument(xmlNodePtr node)
+{
+    xmlDocPtr source = IsDocumentNode(node) ? reinterpret_cast<xmlDocPtr>(node) : node->doc;
+    xmlDocPtr copy = xmlNewDoc(ToXml("1.0"));
+    VESK_CHECK_INTERNAL(copy != nullptr);
+    if (source->URL != nullptr)
+        copy->URL = xmlStrdup(source->URL);
+    auto add = [&](xmlNodePtr original) {
+        xmlNodePtr child = CopyForStandalone(original, source, copy);
+        if (child == nullptr)
+            return;
+        child->parent = nullptr;
+        LinkChild(reinterpret_cast<xmlNodePtr>(copy), child, nullptr);
+        if (child->type == XML_ELEMENT_NODE)
+            xmlDOMWrapReconcileNamespaces(nullptr, child, 0);
+    };
+    if (IsDocumentNode(node) || node->type == XML_DOCUMENT_FRAG_NODE) {
+        for (xmlNodePtr child = node->children; child != nullptr; child = child->next)
+            add(child);
+    } else {
+        add(node);
+    }
+    return copy;
+}
+
+// ---------------------------------------------------------------------------------------
+// Text
+
+std::string XmlSerialize(xmlNodePtr node)
+{
+    switch (node->type) {
+    case XML_DOCUMENT_NODE:
+    case XML_HTML_DOCUMENT_NODE: {
+        std::string text;
+        for (xmlNodePtr child = node->children; child != nullptr; child = child->next)
+            text += XmlSerialize(child) + "\n";
+        return text;
+    }
+    case XML_DOCUMENT_FRAG_NODE: {
+        std::string text;
+        for (xmlNodePtr child = node->children; child != nullptr; child = child->next)
+            text += XmlSerialize(child);
+        return text;
+    }
+    case XML_ATTRIBUTE_NODE:
+        return SerializeAttribute(reinterpret_cast<xmlAttrPtr>(node));
+    case XML_ELEMENT_NODE: {
+        std::vector<xmlNsPtr> scope;
+        if (IsNamespaceComplete(node, scope))
+            return DumpNode(node);
+        xmlDocPtr copy = XmlCopyToStandaloneDocument(node);
+        std::string text = copy->children != nullptr ? DumpNode(copy->children) : std::string();
+        xmlFreeDoc(copy);
+        return text;
+    }
+    default:
+        return DumpNode(node);
+    }
+}
+
+std::string XmlSerializeDeclaration(xmlNsPtr ns)
+{
+    xmlBufferPtr buffer = xmlBufferCreate();
+    VESK_CHECK_INTERNAL(buffer != nullptr);
+    xmlAttrSerializeTxtContent(buffer, nullptr, nullptr, ns->href != nullptr ? ns->href : ToXml(""));
+    std::string text = XmlDeclarationName(ns) + "=\"" +
+                       std::string(FromXml(xmlBufferContent(buffer))) + "\"";
+    xmlBufferFree(buffer);
+    return text;
+}
+
+XmlParseResult XmlParseText(std::string_view text, const std::string& url, bool forceUtf8,
+                            bool validate, bool keepWhitespace)
+{
+    XmlInitialize();
+    XmlParseResult result;
+    result.error.url = url;
+    XmlErrorScope errors;
+    XmlUntrustedInputScope untrusted;
+    std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> context(xmlNewParserCtxt(),
+                                                                       FreeParserContext);
+    VESK_CHECK_INTERNAL(context != nullptr);
+    xmlDocPtr doc = nullptr;
+    if (text.size() <= static_cast<size_t>(INT_MAX)) {
+        doc = xmlCtxtReadMemory(context.get(), text.data(), static_cast<int>(text.size()),
+                                url.empty() ? nullptr : url.c_str(),
+                                forceUtf8 ? "UTF-8" : nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOENT);
+    }
+    bool parsed = doc != nullptr && context->wellFormed && !errors.HasError();
+    if (parsed && validate && (doc->intSubset != nullptr || doc->extSubset != nullptr)) {
+        xmlValidCtxtPtr validation = xmlNewValidCtxt();
+        VESK_CHECK_INTERNAL(validation != nullptr);
+        parsed = xmlValidateDocument(validation, doc) == 1 && !errors.HasError();
+        xmlFreeValidCtxt(validation);
+    }
+    if (!parsed) {
+        xmlFreeDoc(doc);
+        if (const XmlCapturedError* first = errors.FirstError()) {
+            result.error.errorCode = static_cast<unsigned>(first->code);
+            result.error.reason = first->message;
+            result.error.line = first->line;
+            result.error.linepos = first->column;
+        } else {
+            result.error.errorCode = XML_ERR_INTERNAL_ERROR;
+            result.error.reason = "The text could not be parsed.";
+        }
+        if (result.error.errorCode == 0)
+            result.error.errorCode = XML_ERR_INTERNAL_ERROR;
+        return result;
+    }
+    if (!keepWhitespace)
+        StripBlankText(reinterpret_cast<xmlNodePtr>(doc), false);
+    result.doc = doc;
+    return result;
+}
+
+namespace {
+
+bool InstallParsed(XmlDocOwner& owner, XmlParseResult result)
+{
+    if (result.doc == nullptr) {
+        xmlDocPtr empty = xmlNewDoc(ToXml("1.0"));
+        VESK_CHECK_INTERNAL(empty != nullptr);
+        owner.ReplaceDoc(empty);
+        owner.parseError = std::move(result.error);
+        return false;
+    }
+    owner.ReplaceDoc(result.doc);
+    owner.parseError = XmlParseErrorInfo();
+    return true;
+}
+
+XmlDocOwner& DocumentOwner(const CXmlNode& document)
+{
+    xmlNodePtr node = XmlRawNode(document);
+    if (node == nullptr)
+        ThrowXmlDomError("Invalid pointer.", kXmlErrorPointer);
+    if (!IsDocumentNode(node))
+        ThrowXmlDomError("This operation is only allowed on a document.", kXmlErrorInvalidArg);
+    return XmlOwnerOf(document);
+}
+
+}  // namespace
+
+bool XmlLoadText(const CXmlNode& document, std::string_view text, bool keepWhitespace)
+{
+    XmlDocOwner& owner = DocumentOwner(document);
+    return InstallParsed(owner, XmlParseText(text, std::string(), true, owner.validateOnParse,
+                                             keepWhitespace));
+}
+
+bool XmlLoadFile(const CXmlNode& document, std::string_view path, bool keepWhitespace)
+{
+    XmlDocOwner& owner = DocumentOwner(document);
+    const std::string url(path);
+    XmlParseResult failed;
+    failed.error.url = url;
+    if (IsNetworkUrl(url.c_str())) {
+        failed.error.errorCode = XML_IO_NETWORK_ATTEMPT;
+        failed.error.reason = "Network access is not allowed.";
+        return InstallParsed(owner, std::move(failed));
+    }
+    std::string bytes;
+    int error = 0;
+    if (!ReadFileBytes(LocalPathOf(path), bytes, error)) {
+        failed.error.errorCode = static_cast<unsigned>(XML_IO_LOAD_ERROR);
+        failed.error.reason = std::strerror(error);
+        return InstallParsed(owner, std::move(failed));
+    }
+    return InstallParsed(owner, XmlParseText(bytes, url, false, owner.validateOnParse,
+                                             keepWhitespace));
+}

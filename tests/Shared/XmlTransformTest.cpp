@@ -1,0 +1,223 @@
+// XSL transforms end to end: the base stylesheet with msxsl:script functions, &nbsp; in the
+// output, script and language failures, the sandbox, the stylesheet check, and transforms on
+// a worker thread beside the main thread.
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "Shared/DirUtils.h"
+#include "Shared/ErrorTextStore.h"
+#include "Support/TestFiles.h"
+#include "XmlTestSupport.h"
+
+namespace {
+
+const std::string kDeclarations = std::string(kProgramNamespaceDeclarations) +
+                                  " xmlns:msxsl=\"" + kMsxslNamespaceUri + "\"";
+
+// The base stylesheet with the given children appended to xsl:stylesheet.
+CXmlNode MakeStylesheet(const std::string& children)
+{
+    CXmlNode stylesheet;
+    EXPECT_EQ(XmlCreateStylesheet(stylesheet), 1);
+    XmlGetStylesheetElement(stylesheet).AppendChild(XmlParseFragment(kDeclarations, children));
+    return stylesheet;
+}
+
+std::string ScriptBlock(const std::string& language, const std::string& code)
+{
+    return "<msxsl:script language=\"" + language + "\" implements-prefix=\"kx\"><![CDATA[" +
+           code + "]]></msxsl:script>";
+}
+
+const char* kSiteScript = R"js(
+var content__;
+function initContent__(current) { content__ = current.nextNode(); return ''; }
+function nameOf(nodes) {
+    var node = nodes.nextNode();
+    return node.documentElement.nodeName + ':' + nodes.length;
+}
+function items(nodes) { return content__.selectNodes('//item'); }
+)js";
+
+const char* kSiteTemplate = R"xsl(<xsl:template match="/"><out>
+<xsl:value-of select="kx:initContent__(current())"/>
+<a>x<xsl:text disable-output-escaping="yes">&amp;nbsp;</xsl:text>y</a>
+<b><xsl:value-of select="kx:nameOf(current())"/></b>
+<c><xsl:value-of select="count(kx:items(current()))"/></c>
+<d><xsl:copy-of select="kx:items(current())"/></d>
+</out></xsl:template>)xsl";
+
+TEST(XmlTransformTest, ScriptFunctionsAndNbspEndToEnd)
+{
+    CXmlNode source = ParseDocument("<site><item>1</item><item>2</item></site>");
+    CXmlNode stylesheet = MakeStylesheet(kSiteTemplate + ScriptBlock(" JScript ", kSiteScript));
+    CXmlNode target;
+    ASSERT_EQ(XmlCreateDocument(target), 1);
+    XmlTransformToDocument(source, stylesheet, target);
+    EXPECT_EQ(Summary(target.GetDocumentElement()),
+              "<a>('x\xC2\xA0y') <b>('site:1') <c>('2') <d>(<item>('1') <item>('2'))");
+    // The source and the stylesheet are not changed by the transform.
+    EXPECT_EQ(source.GetXml(), "<site><item>1</item><item>2</item></site>\n");
+    EXPECT_FALSE(XmlFindDescendant(stylesheet, "msxsl:script").IsNull());
+}
+
+TEST(XmlTransformTest, TransformToStringOfAFragment)
+{
+    CXmlNode stylesheet = MakeStylesheet(
+        "<xsl:template match=\"/\">[<xsl:apply-templates/>]</xsl:template>"
+        "<xsl:template match=\"p\"><xsl:value-of select=\"@n\"/>;</xsl:template>");
+    CXmlNode document = ParseDocument("<r><p n=\"1\"/><p n=\"2\"/></r>");
+    CXmlNode fragment = XmlCloneChildrenToFragment(document.GetDocumentElement());
+    EXPECT_EQ(XmlTransformToString(fragment, stylesheet), "[1;2;]");
+    EXPECT_EQ(XmlTransformToString(document, stylesheet), "[1;2;]");
+    EXPECT_NE(Thrown([&] { XmlTransformToString(CXmlNode(), stylesheet); })->GetMessage().find(
+                  "An internal error has occurred."),
+              std::string::npos);
+}
+
+TEST(XmlTransformTest, ScriptAndLanguageFailuresGiveTheirReason)
+{
+    CXmlNode source = ParseDocument("<r/>");
+    const struct {
+        const char* name;
+        std::string children;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"throwing function",
+         "<xsl:template match=\"/\"><xsl:value-of select=\"kx:boom()\"/></xsl:template>" +
+             ScriptBlock("JavaScript", "\nfunction boom() {\n  throw new Error('kaboom');\n}"),
+         {"boom", "kaboom", "line 3"}},
+        {"VBScript block",
+         "<xsl:template match=\"/\">x</xsl:template>" +
+             ScriptBlock("VBScript", "Function f()\nf = 1\nEnd Function"),
+         {"VBScript"}},
+        {"block that does not compile",
+         "<xsl:template match=\"/\">x</xsl:template>" + ScriptBlock("JavaScript", "function ("),
+         {"msxsl:script"}},
+        {"function no block defines",
+         "<xsl:template match=\"/\"><xsl:value-of select=\"kx:missing()\"/></xsl:template>",
+         {"missing"}},
+        {"stylesheet that does not compile", "<xsl:template match=\"/[\">x</xsl:template>", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CXmlNode stylesheet = MakeStylesheet(c.children);
+        const auto thrown = Thrown([&] { XmlTransformToString(source, stylesheet); });
+        ASSERT_TRUE(thrown.has_value());
+        EXPECT_FALSE(thrown->GetMessage().empty());
+        for (const std::string& word : c.words)
+            EXPECT_NE(thrown->GetMessage().find(word), std::string::npos) << thrown->GetMessage();
+    }
+}
+
+TEST(XmlTransformTest, OutputThatDoesNotParseNamesTheTransform)
+{
+    CXmlNode stylesheet = MakeStylesheet(
+        "<xsl:template match=\"/\"><a/><xsl:text disable-output-escaping=\"yes\">&lt;</xsl:text>"
+        "</xsl:template>");
+    CXmlNode target;
+    ASSERT_EQ(XmlCreateDocument(target), 1);
+    const auto thrown = Thrown([&] { XmlTransformToDocument(ParseDocument("<r/>"), stylesheet, target); });
+    ASSERT_TRUE(thrown.has_value());
+    EXPECT_TRUE(StartsWith(thrown->GetMessage(), "Error performing XSL transformation\n\n"))
+        << thrown->GetMessage();
+    EXPECT_TRUE(target.GetValidateOnParse());
+}
+
+TEST(XmlTransformTest, StylesheetsCannotWriteFiles)
+{
+    ScopedTempDir dir;
+    const std::string written = dir / "written.txt";
+    CXmlNode stylesheet = ParseDocument(
+        "<xsl:stylesheet xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" version=\"1.1\">"
+        "<xsl:template match=\"/\"><xsl:document href=\"" + written +
+        "\" method=\"text\">leaked</xsl:document>done</xsl:template></xsl:stylesheet>");
+    EXPECT_TRUE(Thrown([&] { XmlTransformToString(ParseDocument("<r/>"), stylesheet); }).has_value());
+    EXPECT_FALSE(PathExists(written));
+}
+
+TEST(XmlTransformTest, StylesheetFileImportsItsNeighbour)
+{
+    ScopedTempDir dir;
+    const std::string open = "<xsl:stylesheet xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
+                             "version=\"1.0\">";
+    WriteFileBytes(dir / "skin/base.xsl",
+                   open + "<xsl:template match=\"p\">[<xsl:value-of select=\".\"/>]"
+                          "</xsl:template></xsl:stylesheet>");
+    WriteFileBytes(dir / "skin/main.xsl",
+                   open + "<xsl:import href=\"base.xsl\"/><xsl:output method=\"text\"/>"
+                          "<xsl:template match=\"/\"><xsl:apply-templates select=\"//p\"/>"
+                          "</xsl:template></xsl:stylesheet>");
+    CXmlNode stylesheet;
+    ASSERT_EQ(XmlLoadDocument("file://" + dir / "skin/main.xsl", stylesheet), 1);
+    EXPECT_EQ(XmlTransformToString(ParseDocument("<r><p>1</p><p>2</p></r>"), stylesheet), "[1][2]");
+}
+
+TEST(XmlApplyStylesheetSourceTest, ChecksAStylesheetText)
+{
+    const std::string head = "<xsl:stylesheet xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
+                             "xmlns:kx=\"" + std::string(kProgramNamespaceUri) +
+                             "\" version=\"1.0\"><xsl:output method=\"text\"/>";
+    std::string output = "old";
+    SetErrorText("earlier");
+    EXPECT_EQ(XmlApplyStylesheetSource(head + "<xsl:template", output), 0);
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(GetErrorText(), "earlier");
+
+    EXPECT_EQ(XmlApplyStylesheetSource(head + "<xsl:template match=\"/\"><xsl:value-of "
+                                              "select=\"kx:f1__()\"/></xsl:template>"
+                                              "</xsl:stylesheet>",
+                                       output),
+              0);
+    EXPECT_NE(GetErrorText(), "earlier");
+    EXPECT_FALSE(GetErrorText().empty());
+
+    EXPECT_EQ(XmlApplyStylesheetSource(head + "<xsl:template match=\"/\">fixed text"
+                                              "</xsl:template></xsl:stylesheet>",
+                                       output),
+              1);
+    EXPECT_EQ(output, "fixed text");
+}
+
+TEST(XmlTransformTest, WorkerThreadTransformsWhileTheMainThreadParses)
+{
+    constexpr int kRounds = 40;
+    const std::string script = "function twice(s) { return s + s; }";
+    std::atomic<int> workerFailures{0};
+    std::thread worker([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            try {
+                CXmlNode stylesheet = MakeStylesheet(
+                    "<xsl:template match=\"/\"><w><xsl:value-of select=\"kx:twice(string(/r/@v))\"/>"
+                    "</w></xsl:template>" + ScriptBlock("JavaScript", script));
+                CXmlNode source = ParseDocument("<r v=\"" + std::to_string(i) + "\"/>");
+                CXmlNode target;
+                XmlCreateDocument(target);
+                XmlTransformToDocument(source, stylesheet, target);
+                if (target.GetDocumentElement().GetText() != std::to_string(i) + std::to_string(i))
+                    ++workerFailures;
+                std::string output;
+                if (XmlApplyStylesheetSource("<broken", output) != 0)
+                    ++workerFailures;
+            } catch (const CVeskException&) {
+                ++workerFailures;
+            }
+        }
+    });
+    for (int i = 0; i < kRounds; ++i) {
+        const auto thrown = Thrown([&] { XmlParseFragment("", "<unclosed>"); });
+        EXPECT_TRUE(thrown.has_value() &&
+                    StartsWith(thrown->GetMessage(), "Error parsing XML source\n"));
+        CXmlNode document = ParseDocument("<m n=\"" + std::to_string(i) + "\"><x/></m>");
+        CXmlNode stylesheet =
+            MakeStylesheet("<xsl:template match=\"/\"><xsl:value-of select=\"/m/@n\"/>"
+                           "</xsl:template>");
+        EXPECT_EQ(XmlTransformToString(document, stylesheet), std::to_string(i));
+    }
+    worker.join();
+    EXPECT_EQ(workerFailures.load(), 0);
+}
+
+}  // namespace
