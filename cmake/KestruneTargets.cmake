@@ -27,6 +27,9 @@ function(kestrune_folder_tests target folder)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock
                         kestrune_testsupport)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "${KESTRUNE_TEST_ENVIRONMENT}")
+  # The test environment reaches every test (and the listing of tests) through `env`: a list
+  # handed to gtest_discover_tests' ENVIRONMENT property would keep only its first entry.
+  set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR
+               ${CMAKE_COMMAND} -E env ${KESTRUNE_TEST_ENVIRONMENT})
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST)
 endfunction()
