@@ -527,6 +527,10 @@ std::string GetInstanceTempFolder()
     EnsureSharedTempFolder(shared);
     if (g_instanceFolder.empty())
         g_instanceFolder = CreateUniqueTempFolder(shared);
+    else if (mkdir(g_instanceFolder.c_str(), 0700) != 0 && errno != EEXIST)
+        // Gone with the shared folder: the same path is made again, so callers keep working.
+        ThrowVeskException(FormatString("Error creating directory \"%s\"", g_instanceFolder.c_str()),
+                           static_cast<unsigned>(errno));
     return g_instanceFolder;
 }
 

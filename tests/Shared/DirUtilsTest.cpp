@@ -321,8 +321,8 @@ TEST(DirUtils, InstanceFolderIsPrivateAndStable)
     ASSERT_EQ(stat(shared.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 
-    // The shared folder comes back when something removed it; the instance folder stays.
+    // When something removed the shared folder, both come back under the same names.
     ASSERT_TRUE(DeleteFolderTree(shared));
     EXPECT_EQ(GetInstanceTempFolder(), instance);
-    EXPECT_TRUE(IsFolder(shared));
+    EXPECT_TRUE(IsFolder(instance));
 }
