@@ -17,15 +17,6 @@ std::string Read(const std::string& path, std::string_view section, std::string_
     return ReadIniString(path, section, key, defaultValue, kBuffer);
 }
 
-std::vector<std::string> FolderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 }  // namespace
 
 TEST(IniFile, MissingFileSectionOrKeyGivesTheDefault)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class ScopedTempDir {
 public:
@@ -21,6 +22,8 @@ private:
 // Writes bytes to a file, creating missing parent folders.
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string ReadFileBytes(const std::string& path);
+// The names of a folder's entries, sorted.
+std::vector<std::string> FolderEntries(const std::string& folder);
 
 // Sets an environment variable for the lifetime of the object and restores it after.
 class ScopedEnv {

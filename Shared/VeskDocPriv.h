@@ -1,0 +1,27 @@
+// Inside the project document and the element model: DOM-error conversion, the failure that
+// carries the thread's last system error, empty program elements, and the save that replaces
+// a file only once the new content is safely on disk.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "Shared/XmlDomError.h"
+#include "Shared/XmlNode.h"
+
+// Rethrows a DOM failure as a plain CVeskException with the same description and code.
+[[noreturn]] void ThrowConvertedDomError(const CXmlDomError& error);
+
+// The internal failure of the location, with errno as its system error code.
+[[noreturn]] void ThrowInternalErrorWithLastError(const char* sourceFile, int line);
+#define VESK_THROW_INTERNAL_ERROR_WITH_LAST_ERROR()                                             \
+    ThrowInternalErrorWithLastError(__FILE__, __LINE__)
+
+// A new, empty element "<name/>" parsed with the program's namespace declarations; it stays
+// held by the fragment it was parsed into.
+CXmlNode ParseEmptyProgramElement(std::string_view qualifiedName);
+
+// Saves the document with XmlSaveDocument into a new file in the target's folder, flushes it
+// to disk and renames it over the target (keeping the target's permissions). False on any
+// failure, with the new file removed and the target untouched.
+bool SaveDocumentReplacing(const CXmlNode& document, const std::string& path);

@@ -1,0 +1,334 @@
+// CVeskElement: identity, lifetime, DOM binding and properties.
+#include "Shared/VeskElement.h"
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+
+#include "Shared/StringFormat.h"
+#include "Shared/Utils.h"
+#include "Shared/VeskDoc.h"
+#include "Shared/VeskDocPriv.h"
+#include "Shared/VeskElementRecords.h"
+#include "Shared/VeskException.h"
+#include "Shared/Xml.h"
+
+namespace {
+
+constexpr const char* kIdAttribute = "kxid";
+constexpr std::size_t kChildKeyPositionWidth = 15;
+
+// One counter for the process; atomic so that no thread can ever draw an id twice.
+std::atomic<int> g_nextElementId{1};
+
+// The value of a text or CDATA node; a node without one is an internal failure.
+std::string ReadNodeText(const CXmlNode& node)
+{
+    std::string value;
+    VESK_CHECK_INTERNAL(node.GetNodeValue(value));
+    return value;
+}
+
+}  // namespace
+
+CVeskElement::CVeskElement(const CXmlNode& xmlElement)
+{
+    SetXmlElement(xmlElement);
+}
+
+CVeskElement::~CVeskElement()
+{
+    m_xmlElement = CXmlNode();
+    m_childOrder.clear();
+    // Children that others still hold must not point back at this element any more.
+    std::map<int, CVeskElementPtr> children = std::exchange(m_children, {});
+    for (auto& entry : children) {
+        if (entry.second.Get() != nullptr && entry.second.Get()->m_parent == this)
+            entry.second.Get()->m_parent = nullptr;
+    }
+    children.clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// Reference count
+
+void CVeskElement::AddRef()
+{
+    ++m_useCount;
+}
+
+void CVeskElement::Release()
+{
+    VESK_CHECK_INTERNAL(m_useCount > 0);
+    if (--m_useCount == 0)
+        delete this;
+}
+
+// ---------------------------------------------------------------------------------------
+// Id
+
+int CVeskElement::GetId() const
+{
+    return GetXmlElementId(m_xmlElement);
+}
+
+void CVeskElement::SetId(int id)
+{
+    SetXmlElementId(m_xmlElement, id);
+}
+
+int CVeskElement::GetXmlElementId(const CXmlNode& element)
+{
+    return ReadXmlElementId(element);
+}
+
+void CVeskElement::SetXmlElementId(const CXmlNode& element, int id)
+{
+    if (!element.IsNull())
+        element.SetAttribute(kIdAttribute, FormatString("%i", id));
+}
+
+int CVeskElement::NextElementId()
+{
+    return g_nextElementId.fetch_add(1);
+}
+
+// ---------------------------------------------------------------------------------------
+// DOM binding
+
+void CVeskElement::SetXmlElement(const CXmlNode& xmlElement)
+{
+    const int oldId = GetId();
+    RemoveAllChildren();
+    if (!m_xmlElement.IsNull() && !xmlElement.IsNull() && !(xmlElement == m_xmlElement)) {
+        const CXmlNode domParent = m_xmlElement.GetParentNode();
+        if (!domParent.IsNull())
+            domParent.ReplaceChild(xmlElement, m_xmlElement);
+    }
+    m_xmlElement = xmlElement;
+    if (m_xmlElement.IsNull())
+        return;
+    if (oldId != 0)
+        SetXmlElementId(m_xmlElement, oldId);
+    WrapChildren();
+}
+
+void CVeskElement::WrapChildren()
+{
+    XmlNodeVector nodes;
+    XmlGetChildNodes(m_xmlElement, nodes);
+    for (const CXmlNode& node : nodes) {
+        VESK_CHECK_INTERNAL(!node.IsNull());
+        if (node.GetNodeType() == kXmlNodeElement)
+            AppendChild(CVeskElementPtr(new CVeskElement(node)));
+    }
+}
+
+CXmlNode CVeskElement::CloneXmlElement(bool stripInternal) const
+{
+    if (m_xmlElement.IsNull())
+        return CXmlNode();
+    CXmlNode clone = m_xmlElement.CloneNode(true);
+    VESK_CHECK_INTERNAL(!clone.IsNull() && clone.GetNodeType() == kXmlNodeElement);
+    if (stripInternal)
+        StripInternalAttributes(clone);
+    return clone;
+}
+
+void CVeskElement::StripInternalAttributes(const CXmlNode& element)
+{
+    VESK_CHECK_ARGS(!element.IsNull());
+    XmlNodeVector elements;
+    XmlCollectElements(element, true, elements);
+    for (const CXmlNode& each : elements) {
+        std::vector<std::string> names;
+        XmlGetAttributeNames(each, names);
+        for (const std::string& name : names) {
+            if (IsInternalPropertyName(name))
+                each.RemoveAttribute(name);
+        }
+    }
+}
+
+std::string CVeskElement::GetTagName() const
+{
+    VESK_CHECK_INTERNAL(!m_xmlElement.IsNull());
+    return m_xmlElement.GetNodeName();
+}
+
+// ---------------------------------------------------------------------------------------
+// Properties
+
+std::string CVeskElement::GetProperty(std::string_view name)
+{
+    if (name == kCDataPropertyName) {
+        const CXmlNode section = XmlGetCDataChild(m_xmlElement);
+        VESK_CHECK_ARGS(!section.IsNull());
+        return ReadNodeText(section);
+    }
+    if (name == kTextPropertyName) {
+        const CXmlNode text = XmlGetTextChild(m_xmlElement, true);
+        return text.IsNull() ? std::string() : ReadNodeText(text);
+    }
+    if (name == kElementNamePropertyName)
+        return GetTagName();
+    if (IsChildKey(name)) {
+        CVeskElementPtr child = GetChildByKey(name);
+        VESK_CHECK_ARGS(child.Get() != nullptr);
+        return child->GetProperty(kTextPropertyName);
+    }
+    VESK_CHECK_INTERNAL(!m_xmlElement.IsNull());
+    try {
+        const CXmlNode attribute = GetAttributeNode(name);
+        return attribute.IsNull() ? std::string() : XmlGetNodeValue(attribute);
+    } catch (const CXmlDomError& e) {
+        ThrowConvertedDomError(e);
+    }
+}
+
+void CVeskElement::SetProperty(std::string_view name, std::string_view value)
+{
+    if (name == kTextPropertyName) {
+        const CXmlNode text = XmlGetTextChild(m_xmlElement, true);
+        VESK_CHECK_ARGS(!text.IsNull());
+        text.SetNodeValue(value);
+    } else if (name == kCDataPropertyName) {
+        const CXmlNode section = XmlGetCDataChild(m_xmlElement);
+        VESK_CHECK_ARGS(!section.IsNull());
+        section.SetNodeValue(value);
+    } else if (name == kElementNamePropertyName) {
+        RenameElement(value);
+    } else if (IsChildKey(name)) {
+        CVeskElementPtr child = GetChildByKey(name);
+        VESK_CHECK_ARGS(child.Get() != nullptr);
+        child->SetProperty(kTextPropertyName, value);
+    } else {
+        VESK_CHECK_INTERNAL(!m_xmlElement.IsNull());
+        const CXmlNode attribute = GetOrCreateAttributeNode(name);
+        VESK_CHECK_ARGS(!attribute.IsNull());
+        attribute.SetNodeValue(value);
+    }
+    ElementPropertyRecord record{std::string(name), this};
+    Notify(&record);
+}
+
+void CVeskElement::GetPropertyNames(std::vector<std::string>* names, bool all,
+                                    bool childKeysOnly)
+{
+    VESK_CHECK_ARGS(names != nullptr);
+    // Without a DOM element this raises the DOM's null-reference error.
+    m_xmlElement.GetNodeType();
+    VESK_CHECK_INTERNAL(m_xmlElement.HasAttributeMap());
+    if (childKeysOnly) {
+        for (int id : m_childOrder) {
+            const auto found = m_children.find(id);
+            VESK_CHECK_INTERNAL(found != m_children.end());
+            names->push_back(MakeChildKey(found->second));
+        }
+        return;
+    }
+    for (const CXmlNode& attribute : m_xmlElement.GetAttributes().GetNodes()) {
+        std::string name = attribute.GetNodeName();
+        if (all || !IsInternalPropertyName(name))
+            names->push_back(std::move(name));
+    }
+    if (!all)
+        return;
+    names->push_back(kElementNamePropertyName);
+    names->push_back(kTextPropertyName);
+    if (HasCDataSection())
+        names->push_back(kCDataPropertyName);
+}
+
+void CVeskElement::RenameProperty(std::string_view oldName, std::string_view newName)
+{
+    VESK_CHECK_INTERNAL(!m_xmlElement.IsNull());
+    try {
+        std::string value;
+        m_xmlElement.GetAttribute(oldName, value);
+        m_xmlElement.RemoveAttribute(oldName);
+        m_xmlElement.SetAttribute(newName, value);
+    } catch (const CXmlDomError&) {
+        ThrowVeskException("Error while setting attribute name.", 0);
+    }
+}
+
+void CVeskElement::RemoveProperty(std::string_view name)
+{
+    VESK_CHECK_INTERNAL(!m_xmlElement.IsNull());
+    m_xmlElement.RemoveAttribute(name);
+}
+
+bool CVeskElement::HasCDataSection() const
+{
+    if (m_xmlElement.IsNull())
+        return false;
+    for (const CXmlNode& child : m_xmlElement.GetChildNodes().GetNodes()) {
+        if (child.GetNodeType() == kXmlNodeCData)
+            return true;
+    }
+    return false;
+}
+
+CXmlNode CVeskElement::GetAttributeNode(std::string_view name) const
+{
+    VESK_CHECK_INTERNAL(!m_xmlElement.IsNull());
+    return m_xmlElement.GetAttributeNode(name);
+}
+
+CXmlNode CVeskElement::GetOrCreateAttributeNode(std::string_view name)
+{
+    CXmlNode attribute = GetAttributeNode(name);
+    if (!attribute.IsNull())
+        return attribute;
+    m_xmlElement.SetAttribute(name, "");
+    return m_xmlElement.GetAttributeNode(name);
+}
+
+void CVeskElement::RenameElement(std::string_view newName)
+{
+    CXmlNode renamed;
+    XmlRenameElement(newName, m_xmlElement, renamed);
+    m_xmlElement = renamed;
+}
+
+// ---------------------------------------------------------------------------------------
+// Child keys
+
+std::string CVeskElement::MakeChildKey(const CVeskElementPtr& child) const
+{
+    VESK_CHECK_ARGS(child.Get() != nullptr);
+    const int id = child->GetId();
+    const auto found = std::find(m_childOrder.begin(), m_childOrder.end(), id);
+    VESK_CHECK_INTERNAL(found != m_childOrder.end());
+    std::string position = FormatString("%i", static_cast<int>(found - m_childOrder.begin()));
+    VESK_CHECK_INTERNAL(position.size() <= kChildKeyPositionWidth);
+    position.insert(0, kChildKeyPositionWidth - position.size(), '0');
+    return position + kChildKeyMarker + FormatString("%i", id);
+}
+
+bool CVeskElement::IsChildKey(std::string_view name)
+{
+    return name.find(kChildKeyMarker) != std::string_view::npos;
+}
+
+std::string CVeskElement::GetChildKeyId(std::string_view key)
+{
+    const std::string_view marker = kChildKeyMarker;
+    const std::size_t found = key.find(marker);
+    VESK_CHECK_ARGS(found != std::string_view::npos && found + marker.size() < key.size());
+    return std::string(key.substr(found + marker.size()));
+}
+
+CVeskElementPtr CVeskElement::GetChildByKey(std::string_view key)
+{
+    if (!IsChildKey(key))
+        return CVeskElementPtr();
+    try {
+        int id = 0;
+        VariantToInt(Variant(GetChildKeyId(key)), &id);
+        return FindElementById(id);
+    } catch (...) {
+        return CVeskElementPtr();
+    }
+}

@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Shared/VeskDoc.h"
+#include "Shared/Xml.h"
+#include "Support/TestFiles.h"
+#include "XmlTestSupport.h"
+
+namespace {
+
+const std::string kDeclarations = kProgramNamespaceDeclarations;
+const std::string kNbspDoctype = "<!DOCTYPE kx:website [<!ENTITY nbsp \"&#160;\">]>";
+
+std::string LoadMessage(const std::string& path)
+{
+    return "Error loading Kestrune document \"" + path + "\"";
+}
+
+bool IsInternalError(const std::optional<CVeskException>& e)
+{
+    return e && e->GetMessage().find(" : An internal error has occurred.") != std::string::npos;
+}
+
+bool IsInvalidArguments(const std::optional<CVeskException>& e)
+{
+    return e && e->GetMessage().ends_with(" : Invalid arguments passed");
+}
+
+}  // namespace
+
+TEST(VeskDocProject, NewSaveLoadRoundTripOnDisk)
+{
+    ScopedTempDir dir;
+    const std::string path = dir / "site.ksp";
+    CXmlNode project = NewProject();
+    EXPECT_TRUE(project.GetValidateOnParse());
+    EXPECT_TRUE(ValidateProject(project));
+    EXPECT_EQ(Summary(project.GetDocumentElement()), "<kx:content> <kx:layout>");
+    EXPECT_EQ(XmlGetAttribute(GetOrCreateContentElement(project), "id"), "content");
+    EXPECT_EQ(project.GetDocumentElement().GetNamespaceURI(), kProgramNamespaceUri);
+
+    // Some content with a non-breaking space, a page and a stylesheet part.
+    const CXmlNode content = GetOrCreateContentElement(project);
+    const CXmlNode item = project.CreateElement("item");
+    item.AppendChild(project.CreateTextNode("a\xC2\xA0" "b"));
+    content.AppendChild(item);
+    const CXmlNode layout = GetOrCreateLayoutElement(project);
+    layout.AppendChild(CreatePageElement(layout));
+    GetOrCreateStylesheetElement(project).AppendChild(project.CreateTextNode("p { }"));
+
+    EXPECT_EQ(SaveProject(project, path), 1);
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"site.ksp"});
+    const CXmlNode loaded = LoadProject(path);
+    EXPECT_TRUE(loaded.GetValidateOnParse());
+    EXPECT_EQ(loaded.GetXml(), project.GetXml());
+    EXPECT_EQ(XmlFindDescendant(loaded, "item").GetText(), "a\xC2\xA0" "b");
+
+    // Saving again over the file replaces it and keeps its permissions.
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    GetOrCreateWebsiteChild(project, "kx:crc-info");
+    EXPECT_EQ(SaveProject(project, path), 1);
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_FALSE(XmlFindDescendant(LoadProject(path), "kx:crc-info").IsNull());
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"site.ksp"});
+}
+
+TEST(VeskDocProject, HandWrittenProjectWithNbspAndAnUnknownPart)
+{
+    ScopedTempDir dir;
+    const std::string path = dir / "hand.ksp";
+    WriteFileBytes(path, "<?xml version=\"1.0\"?>\n" + kNbspDoctype + "\n<kx:website " +
+                             kDeclarations +
+                             ">\n  <kx:future-part keep=\"yes\"/>\n"
+                             "  <kx:content id=\"content\"><news>one&nbsp;two</news></kx:content>\n"
+                             "  <kx:layout/>\n</kx:website>\n");
+    const CXmlNode project = LoadProject(path);
+    EXPECT_EQ(XmlFindDescendant(project, "news").GetText(), "one\xC2\xA0two");
+    const CXmlNode unknown = GetOrCreateWebsiteChild(project, "kx:future-part");
+    EXPECT_EQ(XmlGetAttribute(unknown, "keep"), "yes");
+    EXPECT_EQ(Summary(project.GetDocumentElement()),
+              "<kx:future-part> <kx:content>(<news>('one\xC2\xA0two')) <kx:layout>");
+}
+
+TEST(VeskDocProject, InvalidProjectFilesFailWithTheirMessages)
+{
+    ScopedTempDir dir;
+    WriteFileBytes(dir / "secret.txt", "TOP-SECRET");
+    struct Case {
+        const char* name;
+        std::optional<std::string> text;  // none: the file does not exist
+        bool titleOnly;                   // the message is the title alone
+        const char* detail;               // else a text the parser's report holds
+    };
+    const std::string website = "<kx:website " + kDeclarations + ">";
+    const std::vector<Case> cases{
+        {"only kx:layout", website + "<kx:layout/></kx:website>", true, nullptr},
+        {"only kx:content", website + "<kx:content/></kx:website>", true, nullptr},
+        {"another prefix for the namespace",
+         "<site:website xmlns:site=\"" + std::string(kProgramNamespaceUri) +
+             "\"><site:content/><site:layout/></site:website>",
+         true, nullptr},
+        {"no kx:website at all", "<kx:content " + kDeclarations + "><kx:layout/></kx:content>",
+         true, nullptr},
+        {"not well-formed", website + "\n<kx:content><a></b></kx:content></kx:website>", false,
+         "XML Error at line 2"},
+        {"nbsp without its declaration",
+         website + "<kx:content>a&nbsp;b</kx:content><kx:layout/></kx:website>", false, "nbsp"},
+        {"empty file", "", false, "Error ("},
+        {"missing file", std::nullopt, false, "Error ("},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        const std::string path = dir / ("case" + std::to_string(index++) + ".ksp");
+        if (c.text)
+            WriteFileBytes(path, *c.text);
+        const auto thrown = Thrown([&] { LoadProject(path); });
+        ASSERT_TRUE(thrown) << c.name;
+        if (c.titleOnly) {
+            EXPECT_EQ(thrown->GetMessage(), LoadMessage(path)) << c.name;
+        } else {
+            EXPECT_TRUE(StartsWith(thrown->GetMessage(), LoadMessage(path) + "\n\n"))
+                << c.name << ": " << thrown->GetMessage();
+            EXPECT_NE(thrown->GetMessage().find(c.detail), std::string::npos)
+                << c.name << ": " << thrown->GetMessage();
+        }
+        EXPECT_EQ(thrown->GetSystemErrorCode(), 0u) << c.name;
+    }
+    EXPECT_TRUE(IsInvalidArguments(Thrown([] { LoadProject(""); })));
+
+    // An external entity is never read: the file loads without the secret.
+    const std::string external = dir / "external.ksp";
+    WriteFileBytes(external, "<!DOCTYPE kx:website [<!ENTITY s SYSTEM \"secret.txt\">]>" +
+                                 website + "<kx:content>&s;</kx:content><kx:layout/></kx:website>");
+    std::string text;
+    try {
+        text = LoadProject(external).GetXml();
+    } catch (const CVeskException& e) {
+        text = e.GetMessage();
+    }
+    EXPECT_EQ(text.find("TOP-SECRET"), std::string::npos) << text;
+}
+
+TEST(VeskDocProject, ValidityRuleLooksForTheFirstWebsiteAtAnyDepth)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        bool valid;
+    };
+    const std::vector<Case> cases{
+        {"kx:website inside another root",
+         "<outer " + kDeclarations + "><kx:website><kx:content/><kx:layout/></kx:website></outer>",
+         true},
+        {"kx:content nested deeper",
+         "<kx:website " + kDeclarations + "><x><kx:content/></x><kx:layout/></kx:website>", true},
+        {"parts outside the first kx:website",
+         "<outer " + kDeclarations +
+             "><kx:website/><kx:website><kx:content/><kx:layout/></kx:website></outer>",
+         false},
+        {"names compare case-sensitively",
+         "<kx:website " + kDeclarations + "><kx:Content/><kx:layout/></kx:website>", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ValidateProject(ParseDocument(c.text)), c.valid) << c.name;
+    EXPECT_FALSE(ValidateProject(CXmlNode()));
+}
+
+TEST(VeskDocProject, AFailedSaveLeavesThePreviousFileByteForByte)
+{
+    ScopedTempDir dir;
+    const std::string folder = dir / "project";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    // Root writes anywhere, so for root a small file system that is filled up stands in for a
+    // full disk; anyone else gets a read-only folder.
+    struct Restore {
+        std::string folder;
+        bool mounted = false;
+        ~Restore()
+        {
+            if (mounted)
+                umount(folder.c_str());
+            else
+                chmod(folder.c_str(), 0755);
+        }
+    } restore{folder};
+    if (geteuid() == 0) {
+        restore.mounted = mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+        if (!restore.mounted)
+            GTEST_SKIP() << "cannot mount a small tmpfs";
+    }
+    const std::string path = folder + "/site.ksp";
+    CXmlNode project = NewProject();
+    SaveProject(project, path);
+    const std::string previous = ReadFileBytes(path);
+
+    if (restore.mounted) {
+        FILE* filler = fopen((folder + "/filler").c_str(), "w");
+        ASSERT_NE(filler, nullptr);
+        const std::string block(1024, 'x');
+        while (fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+               fflush(filler) == 0) {
+        }
+        fclose(filler);
+    } else {
+        ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    }
+    // Far more than the space left.
+    const CXmlNode content = GetOrCreateContentElement(project);
+    for (int i = 0; i < 2000; ++i)
+        content.AppendChild(project.CreateElement("item"));
+
+    const auto thrown = Thrown([&] { SaveProject(project, path); });
+    ASSERT_TRUE(thrown);
+    EXPECT_EQ(thrown->GetMessage(), "Error saving Kestrune document \"" + path + "\"");
+    EXPECT_EQ(thrown->GetSystemErrorCode(), 0u);
+    EXPECT_EQ(ReadFileBytes(path), previous);
+    std::vector<std::string> left = FolderEntries(folder);
+    std::erase(left, "filler");
+    EXPECT_EQ(left, std::vector<std::string>{"site.ksp"});
+}
+
+TEST(VeskDocWebsite, PartsAreFoundOrAppended)
+{
+    CXmlNode project = NewProject();
+    const CXmlNode crc = GetOrCreateWebsiteChild(project, "kx:crc-info");
+    EXPECT_EQ(Summary(project.GetDocumentElement()), "<kx:content> <kx:layout> <kx:crc-info>");
+    EXPECT_EQ(crc.GetNamespaceURI(), kProgramNamespaceUri);
+    EXPECT_TRUE(GetOrCreateWebsiteChild(project, "kx:crc-info") == crc);
+    EXPECT_TRUE(GetOrCreateLayoutElement(project) == XmlFindDescendant(project, "kx:layout"));
+
+    // Removing a part that is not there leaves the document as it was.
+    const std::string before = project.GetXml();
+    RemoveStylesheetElement(project);
+    EXPECT_EQ(project.GetXml(), before);
+    RemoveContentElement(project);
+    EXPECT_EQ(Summary(project.GetDocumentElement()), "<kx:layout> <kx:crc-info>");
+
+    // Putting a part back appends it; one that is there moves to the end.
+    const CXmlNode layout = GetOrCreateLayoutElement(project);
+    AppendWebsitePart(layout, project);
+    AppendWebsiteChild(GetOrCreateStylesheetElement(project), project);
+    EXPECT_EQ(Summary(project.GetDocumentElement()), "<kx:crc-info> <kx:layout> <kx:stylesheet>");
+    RemoveLayoutElement(project);
+    EXPECT_EQ(Summary(project.GetDocumentElement()), "<kx:crc-info> <kx:stylesheet>");
+
+    // No kx:website: appending fails, the getter creates one.
+    const CXmlNode empty = ParseDocument("<other/>");
+    const CXmlNode node = empty.CreateElement("x");
+    EXPECT_TRUE(IsInternalError(Thrown([&] { AppendToWebsiteElement(node, empty); })));
+    EXPECT_TRUE(IsInvalidArguments(Thrown([&] { AppendToWebsiteElement(CXmlNode(), project); })));
+    EXPECT_TRUE(IsInvalidArguments(Thrown([] { GetOrCreateWebsiteChild(CXmlNode(), "kx:x"); })));
+    CXmlNode bare;
+    ASSERT_EQ(XmlCreateDocument(bare), 1);
+    const CXmlNode website = GetOrCreateWebsiteElement(bare);
+    EXPECT_EQ(website.GetNamespaceURI(), kProgramNamespaceUri);
+    EXPECT_TRUE(bare.GetDocumentElement() == website);
+}
+
+TEST(VeskDocPages, PageTemplateAndUniqueIds)
+{
+    const CXmlNode layout =
+        ParseDocument("<kx:layout " + kDeclarations +
+                      "><kx:page id=\"page\"/><x id=\"page-1\"/><kx:page id=\"page-2\"/>"
+                      "<kx:page id=\"index\"/></kx:layout>")
+            .GetDocumentElement();
+    EXPECT_EQ(MakeUniquePageId(layout), "page-1");
+    EXPECT_EQ(MakeUniquePageId(layout, "index"), "index-1");
+    EXPECT_EQ(MakeUniquePageId(layout, "page-2"), "page-2-1");
+    EXPECT_EQ(MakeUniquePageId(layout, "news"), "news");
+    EXPECT_EQ(MakeUniquePageId(layout, ""), "");
+    const CXmlNode none = ParseDocument("<kx:layout " + kDeclarations + "/>").GetDocumentElement();
+    EXPECT_EQ(MakeUniquePageId(none), "page");
+
+    const CXmlNode page = CreatePageElement(layout);
+    EXPECT_TRUE(page.GetParentNode().IsNull());
+    EXPECT_EQ(page.GetNodeName(), "kx:page");
+    EXPECT_EQ(page.GetNamespaceURI(), kProgramNamespaceUri);
+    EXPECT_EQ(GetPageId(page), "page-1");
+    EXPECT_EQ(Summary(page), "<kx:head> <kx:body>");
+    std::vector<std::string> names;
+    XmlGetAttributeNames(page, names);
+    std::erase_if(names, [](const std::string& name) { return IsXmlnsAttributeName(name); });
+    std::string joined;
+    for (const std::string& name : names)
+        joined += name + " ";
+    EXPECT_EQ(joined,
+              "show-when output src key id background bgcolor bottommargin class lang language "
+              "leftmargin rightmargin scroll style topmargin bgproperties link vlink onactivate "
+              "onafterprint onbeforecut onbeforedeactivate onbeforepaste onbeforeprint "
+              "onbeforeunload onclick oncontextmenu oncontrolselect oncut ondblclick "
+              "ondeactivate ondrag ondragend ondragenter ondragleave ondragover ondragstart "
+              "ondrop onfilterchange onkeydown onkeypress onkeyup onload onlosecapture "
+              "onmousedown onmouseenter onmouseleave onmousemove onmouseout onmouseover "
+              "onmouseup onpaste onpropertychange onreadystatechange onresizeend onresizestart "
+              "onscroll onselect onselectstart onunload ");
+    std::string value;
+    EXPECT_TRUE(page.GetAttribute("xmlns:kx", value));
+    EXPECT_EQ(value, kProgramNamespaceUri);
+
+    EXPECT_TRUE(IsInvalidArguments(Thrown([] { GetPageId(CXmlNode()); })));
+    EXPECT_TRUE(IsInvalidArguments(Thrown([&] { GetPageId(layout); })));
+    EXPECT_TRUE(IsInvalidArguments(Thrown([&] { GetPageId(layout.GetOwnerDocument()); })));
+}
+
+TEST(VeskDocNames, SmallPredicates)
+{
+    const CXmlNode root = ParseDocument("<r " + kDeclarations +
+                                        "><kx:page/><kx:layout/><kx:content/><kx:stylesheet/>"
+                                        "<page/>text</r>")
+                              .GetDocumentElement();
+    XmlNodeVector nodes;
+    XmlGetChildNodes(root, nodes);
+    ASSERT_EQ(nodes.size(), 6u);
+    struct Case {
+        bool (*predicate)(const CXmlNode&);
+        const char* name;
+        size_t matching;
+    };
+    for (const Case& c : std::vector<Case>{{IsPageElement, "page", 0},
+                                           {IsLayoutElement, "layout", 1},
+                                           {IsContentElement, "content", 2},
+                                           {IsStylesheetElement, "stylesheet", 3}}) {
+        for (size_t i = 0; i < nodes.size(); ++i)
+            EXPECT_EQ(c.predicate(nodes[i]), i == c.matching) << c.name << " " << i;
+    }
+    EXPECT_FALSE(IsLayoutElement(CXmlNode()));
+    EXPECT_FALSE(IsContentElement(CXmlNode()));
+    EXPECT_TRUE(IsInvalidArguments(Thrown([] { IsPageElement(CXmlNode()); })));
+    EXPECT_TRUE(IsInvalidArguments(Thrown([] { IsStylesheetElement(CXmlNode()); })));
+
+    for (const char* name : {"kxid", "kxsupid", "kxtext", "kx:thing", "xmlns:kx", "xmlns:xsl"})
+        EXPECT_TRUE(IsInternalPropertyName(name)) << name;
+    for (const char* name : {"id", "xmlns", "KXID", "xmlns:other", "k"})
+        EXPECT_FALSE(IsInternalPropertyName(name)) << name;
+
+    EXPECT_FALSE(IsNonBlankText(nullptr));
+    EXPECT_FALSE(IsNonBlankText(""));
+    EXPECT_FALSE(IsNonBlankText(" \t\r\n"));
+    EXPECT_TRUE(IsNonBlankText("  x "));
+
+    const CXmlNode ids =
+        ParseDocument("<r><a kxid=\"42\"/><b kxid=\"7x\"/><c kxid=\"x\"/><d/></r>")
+            .GetDocumentElement();
+    XmlNodeVector elements;
+    XmlGetChildElements(ids, elements);
+    EXPECT_EQ(ReadXmlElementId(elements[0]), 42);
+    EXPECT_EQ(ReadXmlElementId(elements[1]), 7);
+    EXPECT_EQ(ReadXmlElementId(elements[2]), 0);
+    EXPECT_EQ(ReadXmlElementId(elements[3]), 0);
+}
