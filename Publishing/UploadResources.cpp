@@ -1,0 +1,188 @@
+#include "Publishing/UploadResources.h"
+
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "Publishing/PublishingPriv.h"
+#include "Shared/DirUtils.h"
+#include "Shared/StringFormat.h"
+#include "Shared/VeskDoc.h"
+#include "Shared/Xml.h"
+
+namespace {
+
+constexpr const char* kResourcesElement = "kx:resources";
+constexpr const char* kResourceSnippet = "<kx:resource/>";
+constexpr const char* kBinaryType = "binary";
+constexpr const char* kTextType = "text";
+constexpr const char* kAbsoluteTargetMessage =
+    "Error copying the resource: Absolute target path is not allowed.";
+
+// The target's parts with "." dropped and ".." resolved; nothing when the target is
+// absolute, names a drive or climbs above the folder.
+std::optional<std::vector<std::string>> SplitRelativeTarget(const std::string& target)
+{
+    if (target.empty() || target[0] == '/' || target.find("://") != std::string::npos)
+        return std::nullopt;
+    const bool drive = target.size() >= 2 && target[1] == ':' &&
+                       ((target[0] >= 'A' && target[0] <= 'Z') || (target[0] >= 'a' && target[0] <= 'z'));
+    if (drive)
+        return std::nullopt;
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= target.size()) {
+        size_t end = target.find('/', start);
+        if (end == std::string::npos)
+            end = target.size();
+        const std::string part = target.substr(start, end - start);
+        if (part == "..") {
+            if (parts.empty())
+                return std::nullopt;
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    return parts;
+}
+
+std::optional<std::string> RealPath(const std::string& path)
+{
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr)
+        return std::nullopt;
+    std::string result(resolved);
+    free(resolved);
+    return result;
+}
+
+bool IsInsideFolder(const std::string& path, const std::string& folder)
+{
+    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                              (folder.back() == '/' || path[folder.size()] == '/'));
+}
+
+// False when an existing part of the way from the folder to the target is a symbolic link
+// that leads outside the folder (or nowhere).
+bool StaysInsideFolder(const std::string& folder, const std::vector<std::string>& parts)
+{
+    const std::optional<std::string> realFolder = RealPath(folder);
+    if (!realFolder)
+        return false;
+    std::string path = folder;
+    for (const std::string& part : parts) {
+        path = JoinPath(path, part);
+        struct stat status {};
+        if (lstat(path.c_str(), &status) != 0)
+            return true;  // what does not exist yet is created as a plain folder or file
+        if (!S_ISLNK(status.st_mode))
+            continue;
+        const std::optional<std::string> real = RealPath(path);
+        if (!real || !IsInsideFolder(*real, *realFolder))
+            return false;
+    }
+    return true;
+}
+
+void Report(ResourceCopyCallback callback, void* context, const std::string& message,
+            const SiteResource& resource)
+{
+    if (callback != nullptr)
+        callback(message, resource.id, resource.source, resource.target, context);
+}
+
+// Copies one resource; false when it was refused or the copy failed (reported).
+bool CopyResource(const SiteResource& resource, const std::string& folder,
+                  ResourceCopyCallback callback, void* context)
+{
+    std::string target = TrimWhiteSpace(ConvertToForwardSlashes(resource.target));
+    if (target.empty())
+        target = GetFileNamePart(resource.source);
+    const std::optional<std::vector<std::string>> parts = SplitRelativeTarget(target);
+    if (!parts || !StaysInsideFolder(folder, *parts)) {
+        Report(callback, context, kAbsoluteTargetMessage, resource);
+        return false;
+    }
+    std::string destination = folder;
+    for (const std::string& part : *parts)
+        destination = JoinPath(destination, part);
+    CreateFolderTree(GetFolderPart(destination), false);
+
+    std::error_code error;
+    std::filesystem::copy_file(resource.source, destination,
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (!error)
+        return true;
+    if (callback != nullptr) {
+        SetErrorTextFromLastError(static_cast<unsigned>(error.value()));
+        std::string message = FormatString("Error copying the resource: %s", GetErrorText().c_str());
+        for (char& c : message)
+            if (c == '\r' || c == '\n')
+                c = ' ';
+        Report(callback, context, message, resource);
+    }
+    return false;
+}
+
+}  // namespace
+
+void LoadSiteResources(const CXmlNode& document, SiteResourceList& list)
+{
+    VESK_CHECK_ARGS(!document.IsNull());
+    try {
+        list.Clear();
+        const CXmlNode resources = GetOrCreateWebsiteChild(document, kResourcesElement);
+        VESK_CHECK_INTERNAL(!resources.IsNull());
+        for (const CXmlNode& child : resources.GetChildNodes().GetNodes()) {
+            if (child.GetNodeType() != kXmlNodeElement)
+                continue;
+            SiteResource resource;
+            resource.id = XmlGetAttribute(child, "id");
+            resource.source = XmlGetAttribute(child, "source");
+            resource.target = XmlGetAttribute(child, "target");
+            resource.binary = XmlGetAttribute(child, "type") == kBinaryType ? 1 : 0;
+            list.Add(resource);
+        }
+    } catch (const std::exception& e) {
+        ThrowVeskException(GetExceptionText(&e));
+    }
+}
+
+void SaveSiteResources(const CXmlNode& document, const SiteResourceList& list)
+{
+    VESK_CHECK_ARGS(!document.IsNull());
+    try {
+        const CXmlNode resources = GetOrCreateWebsiteChild(document, kResourcesElement);
+        VESK_CHECK_INTERNAL(!resources.IsNull());
+        XmlRemoveChildren(resources);
+        for (int i = 0; i < list.GetCount(); ++i) {
+            const SiteResource& resource = list.GetAt(i);
+            const CXmlNode element = XmlParseElement(kProgramNamespaceDeclarations, kResourceSnippet);
+            VESK_CHECK_INTERNAL(!element.IsNull());
+            XmlSetAttribute(element, "id", resource.id);
+            XmlSetAttribute(element, "source", resource.source);
+            XmlSetAttribute(element, "target", resource.target);
+            XmlSetAttribute(element, "type", resource.binary != 0 ? kBinaryType : kTextType);
+            resources.AppendChild(element);
+        }
+    } catch (const std::exception& e) {
+        ThrowVeskException(GetExceptionText(&e));
+    }
+}
+
+bool CopySiteResources(const SiteResourceList& list, const std::string& folder,
+                       ResourceCopyCallback callback, void* context)
+{
+    CreateFolderTree(folder, true);
+    bool copied = true;
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (!CopyResource(list.GetAt(i), folder, callback, context))
+            copied = false;
+    return copied;
+}

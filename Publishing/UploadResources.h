@@ -1,0 +1,36 @@
+// The site resources in the project file (the kx:resources child of kx:website) and their
+// copy into an output or preview folder.
+#pragma once
+
+#include <string>
+
+#include "Publishing/SiteResourceList.h"
+#include "Shared/XmlNode.h"
+
+// The message for a project file that holds one resource id twice. Loading keeps every
+// record (FindById gives the first) and shows nothing; the text is there for the editors.
+inline constexpr const char* kDuplicateResourceIdMessage =
+    "There's more than one resource with the same id: %s";
+
+// Told about each resource that could not be copied.
+using ResourceCopyCallback = void (*)(const std::string& message, const std::string& id,
+                                      const std::string& source, const std::string& target,
+                                      void* context);
+
+// Replaces the list's content with the kx:resource elements of the document (any element
+// child of kx:resources counts; a missing part is created). A null document: argument
+// failure; other failures throw a CVeskException carrying their message.
+void LoadSiteResources(const CXmlNode& document, SiteResourceList& list);
+// Replaces the children of kx:resources by one kx:resource per resource, in list order.
+void SaveSiteResources(const CXmlNode& document, const SiteResourceList& list);
+
+// Creates the folder (and its parents) and copies every resource into it, over files that
+// are there. The target is the stored target trimmed ("\" read as "/"), or the source's
+// file name when that is empty. A target that begins with "/", holds "://", names a drive,
+// climbs above the folder with "..", or leads through a symbolic link to a place outside
+// the folder is refused. Each resource that is refused or fails to copy is reported through
+// the callback (when given) and the rest are still copied. True when every resource was
+// copied. Only the creation of a folder throws. Sources are used as given: callers make
+// relative sources absolute first.
+bool CopySiteResources(const SiteResourceList& list, const std::string& folder,
+                       ResourceCopyCallback callback, void* context);
