@@ -1,0 +1,115 @@
+// CVeskSelectionInfo.
+#include "Shared/VeskSelectionInfo.h"
+
+#include <algorithm>
+
+#include "Shared/VeskException.h"
+#include "Shared/VeskSelectionRecords.h"
+
+CVeskSelectionInfo::CVeskSelectionInfo()
+{
+    m_focus.Attach(this);
+}
+
+void CVeskSelectionInfo::AddSelection(CSubject* source, const SelectionPtr& selection,
+                                      const SelectionPtr& linked)
+{
+    // Checked first, so a null selection leaves no entry behind.
+    CVeskSelection* registered = selection.operator->();
+    m_sourceToSelection[source] = selection;
+    m_selectionToLinked[selection] = linked;
+    const bool known = std::any_of(m_selections.begin(), m_selections.end(),
+                                   [registered](const SelectionPtr& entry) {
+                                       return entry.Get() == registered;
+                                   });
+    if (!known)
+        m_selections.push_back(selection);
+    if (!registered->IsAttached(this))
+        registered->Attach(this);
+}
+
+CVeskSelectionInfo::SelectionPtr
+CVeskSelectionInfo::GetLinkedSelection(const SelectionPtr& selection) const
+{
+    const auto found = m_selectionToLinked.find(selection);
+    return found == m_selectionToLinked.end() ? SelectionPtr() : found->second;
+}
+
+CVeskSelectionInfo::SelectionPtr CVeskSelectionInfo::GetSelectionOfSource(CSubject* source) const
+{
+    const auto found = m_sourceToSelection.find(source);
+    return found == m_sourceToSelection.end() ? SelectionPtr() : found->second;
+}
+
+CVeskSelectionInfo::SelectionPtr CVeskSelectionInfo::GetFocusedSelection(int group) const
+{
+    CSubject* focused = m_focus.GetFocused(group);
+    return focused == nullptr ? SelectionPtr() : GetSelectionOfSource(focused);
+}
+
+CSubject* CVeskSelectionInfo::GetSelectionSource(const SelectionPtr& selection) const
+{
+    VESK_CHECK_ARGS(selection.Get() != nullptr);
+    for (const auto& [source, registered] : m_sourceToSelection) {
+        if (registered.Get() == selection.Get())
+            return source;
+    }
+    return nullptr;
+}
+
+void CVeskSelectionInfo::ClearAllSelections()
+{
+    // Observers of a selection may register others while they are told; walk a copy.
+    const std::vector<SelectionPtr> selections = m_selections;
+    for (const SelectionPtr& selection : selections)
+        selection->Clear();
+}
+
+void CVeskSelectionInfo::SaveTo(CVeskSelectionInfo* snapshot) const
+{
+    VESK_CHECK_ARGS(snapshot != nullptr);
+    snapshot->m_sourceToSelection = m_sourceToSelection;
+    snapshot->m_selectionToLinked = m_selectionToLinked;
+    for (const SelectionPtr& selection : m_selections) {
+        CVeskSelection* live = selection.operator->();
+        SelectionPtr copy(new CVeskSelection());
+        live->CopyTo(copy.Get());
+        snapshot->m_selections.push_back(copy);
+    }
+    m_focus.CopyTo(&snapshot->m_focus);
+}
+
+void CVeskSelectionInfo::RestoreFrom(const CVeskSelectionInfo& snapshot)
+{
+    VESK_CHECK_ARGS(snapshot.m_sourceToSelection.size() == m_sourceToSelection.size() &&
+                    snapshot.m_selectionToLinked.size() == m_selectionToLinked.size());
+    m_sourceToSelection = snapshot.m_sourceToSelection;
+    m_selectionToLinked = snapshot.m_selectionToLinked;
+    VESK_CHECK_INTERNAL(snapshot.m_selections.size() == m_selections.size());
+    for (size_t index = 0; index < m_selections.size(); ++index) {
+        CVeskSelection* live = m_selections[index].operator->();
+        live->Assign(*snapshot.m_selections[index]);
+    }
+    // The focus's notification reaches Update, which passes it on.
+    m_focus.Assign(snapshot.m_focus);
+}
+
+void CVeskSelectionInfo::Update(NotificationRecord* record)
+{
+    if (dynamic_cast<CVeskSelection*>(record->sender) != nullptr) {
+        if (record->code != kSelectionChanged)
+            return;
+        SelectionPtr changed;
+        for (const auto& [source, selection] : m_sourceToSelection) {
+            if (static_cast<CSubject*>(selection.Get()) == record->sender) {
+                changed = selection;
+                break;
+            }
+        }
+        SelectionChangedRecord passed(changed);
+        Notify(&passed);
+    } else if (dynamic_cast<CVeskFocus*>(record->sender) != nullptr) {
+        NotificationRecord passed(kSelectionInfoFocusChanged);
+        Notify(&passed);
+    }
+}

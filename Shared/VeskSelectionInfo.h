@@ -1,0 +1,67 @@
+// CVeskSelectionInfo: a page's view of its panes' selections and of the focus. It tells the
+// commands which selection to act on (the selection of the focused pane of a group, and the
+// selection linked behind it), and undo commands save it into a snapshot of their own when
+// they run and restore it when they are undone or redone.
+//
+// It passes on each registered selection's kSelectionChanged as
+// kSelectionInfoSelectionChanged, and every notification of its focus as
+// kSelectionInfoFocusChanged. A snapshot is a plain CVeskSelectionInfo that nothing observes;
+// it can only be restored into the info it was saved from, since selections are matched by
+// position. User-interface thread only.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "Shared/Observer.h"
+#include "Shared/SharedPointer.h"
+#include "Shared/VeskFocus.h"
+#include "Shared/VeskSelection.h"
+
+class CVeskSelectionInfo : public CSubject, public CObserver {
+public:
+    using SelectionPtr = CSharedPointer<CVeskSelection>;
+
+    CVeskSelectionInfo();
+    ~CVeskSelectionInfo() override = default;
+
+    // Registers the source's selection (replacing the source's earlier one) and the selection
+    // behind it (null allowed), and observes the selection. A null selection fails with the
+    // counted pointer's access failure before anything changes.
+    void AddSelection(CSubject* source, const SelectionPtr& selection, const SelectionPtr& linked);
+    // Null when none is registered.
+    SelectionPtr GetLinkedSelection(const SelectionPtr& selection) const;
+    SelectionPtr GetSelectionOfSource(CSubject* source) const;
+    // The selection of the group's focused source; null when there is none.
+    SelectionPtr GetFocusedSelection(int group) const;
+    // The first source (in pointer order) whose selection is that object; null when none. A
+    // null selection is an argument failure.
+    CSubject* GetSelectionSource(const SelectionPtr& selection) const;
+    // Clears every selection in order of registration; the focus stays.
+    void ClearAllSelections();
+    CVeskFocus& GetFocus() { return m_focus; }
+
+    // Copies both maps, a private copy of each selection (appended; the snapshot's list is
+    // not emptied first) and the focus into the snapshot. Null is an argument failure.
+    void SaveTo(CVeskSelectionInfo* snapshot) const;
+    // Puts the maps back, gives each live selection its saved elements (with notifications)
+    // and restores the focus. Maps of another size: argument failure, nothing changed; a
+    // selection list of another length: internal failure after the maps were restored.
+    void RestoreFrom(const CVeskSelectionInfo& snapshot);
+
+    void Update(NotificationRecord* record) override;
+
+private:
+    // Orders selections by the address of the object they share.
+    struct BySelectionAddress {
+        bool operator()(const SelectionPtr& a, const SelectionPtr& b) const
+        {
+            return a.Get() < b.Get();
+        }
+    };
+
+    std::vector<SelectionPtr> m_selections;
+    std::map<CSubject*, SelectionPtr> m_sourceToSelection;
+    std::map<SelectionPtr, SelectionPtr, BySelectionAddress> m_selectionToLinked;
+    CVeskFocus m_focus;
+};
