@@ -1,0 +1,23 @@
+#include "Publishing/XslScripts.h"
+
+#include "Shared/VeskException.h"
+#include "Shared/Xml.h"
+
+int CollectXslScripts(const CXmlNode& node, void* scriptList)
+{
+    VESK_CHECK_ARGS(scriptList != nullptr);
+    if (node.IsNull() || node.GetNodeType() != kXmlNodeElement ||
+        node.GetNodeName() != kXslScriptElementName)
+        return 0;
+    auto& entries = *static_cast<std::vector<XslScriptEntry>*>(scriptList);
+    node.Normalize();
+    XslScriptEntry entry;
+    const CXmlNode textChild = XmlGetTextChild(node, false);
+    if (!textChild.IsNull())
+        entry.scriptText = XmlGetNodeValue(textChild);
+    else
+        entry.scriptText = node.GetText();
+    entry.language = XmlGetAttribute(node, "language");
+    entries.push_back(std::move(entry));
+    return 0;
+}
