@@ -1,12 +1,32 @@
 #include "Publishing/PublishingPriv.h"
 
 #include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+
+#include "Shared/DirUtils.h"
 
 namespace {
 
 bool IsWhiteSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::optional<std::string> RealPath(const std::string& path)
+{
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr)
+        return std::nullopt;
+    std::string result(resolved);
+    free(resolved);
+    return result;
+}
+
+bool IsInsideFolder(const std::string& path, const std::string& folder)
+{
+    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                              (folder.back() == '/' || path[folder.size()] == '/'));
 }
 
 }  // namespace
@@ -41,4 +61,52 @@ std::string TrimWhiteSpace(std::string_view text)
     while (end > begin && IsWhiteSpace(text[end - 1]))
         --end;
     return std::string(text.substr(begin, end - begin));
+}
+
+std::optional<std::vector<std::string>> SplitRelativeTarget(std::string_view text)
+{
+    const std::string target = ConvertToForwardSlashes(text);
+    if (target.empty() || target[0] == '/' || target.find("://") != std::string::npos)
+        return std::nullopt;
+    const bool drive = target.size() >= 2 && target[1] == ':' &&
+                       ((target[0] >= 'A' && target[0] <= 'Z') || (target[0] >= 'a' && target[0] <= 'z'));
+    if (drive)
+        return std::nullopt;
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= target.size()) {
+        size_t end = target.find('/', start);
+        if (end == std::string::npos)
+            end = target.size();
+        const std::string part = target.substr(start, end - start);
+        if (part == "..") {
+            if (parts.empty())
+                return std::nullopt;
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    return parts;
+}
+
+bool StaysInsideFolder(const std::string& folder, const std::vector<std::string>& parts)
+{
+    const std::optional<std::string> realFolder = RealPath(folder);
+    if (!realFolder)
+        return false;
+    std::string path = folder;
+    for (const std::string& part : parts) {
+        path = JoinPath(path, part);
+        struct stat status {};
+        if (lstat(path.c_str(), &status) != 0)
+            return true;  // what does not exist yet is created as a plain folder or file
+        if (!S_ISLNK(status.st_mode))
+            continue;
+        const std::optional<std::string> real = RealPath(path);
+        if (!real || !IsInsideFolder(*real, *realFolder))
+            return false;
+    }
+    return true;
 }

@@ -1,10 +1,12 @@
-// Small helpers shared by the translation, checksum, replacer and resource modules of the
-// build: the runtime's decimal conversion, white-space trimming, and the error texts of
+// Small helpers shared by the modules of the build: the runtime's decimal conversion,
+// white-space trimming, targets that must stay inside a folder, and the error texts of
 // refused arguments and broken invariants for functions that report through their result.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Shared/ErrorTextStore.h"
 #include "Shared/VeskException.h"
@@ -15,6 +17,15 @@ int ReadDecimalInt(std::string_view text);
 
 // The text without white space (blank, tab, CR, LF, VT, FF) at both ends.
 std::string TrimWhiteSpace(std::string_view text);
+
+// The parts of a target path below a folder ("\\" read as "/", "." dropped, ".." applied);
+// nothing when the target is absolute (begins with "/", holds "://" or names a drive) or climbs
+// above the folder.
+std::optional<std::vector<std::string>> SplitRelativeTarget(std::string_view target);
+
+// False when an existing part of the way from the folder through `parts` is a symbolic link
+// that leads outside the folder (or nowhere), or when the folder cannot be resolved.
+bool StaysInsideFolder(const std::string& folder, const std::vector<std::string>& parts);
 
 // Set the calling thread's error text to the argument-check or internal-error message of
 // the current source location.

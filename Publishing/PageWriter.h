@@ -1,0 +1,81 @@
+// Writes the pages document of a build into files: resolves kx:getUrl page references,
+// "~" links and "res://" references, serialises each page as HTML text through the program
+// folder's raw.xsl, applies the replacer rules and keeps the checksum records.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "Publishing/CrcInfo.h"
+#include "Publishing/GeneratedPage.h"
+#include "Publishing/ReplaceRule.h"
+#include "Shared/XmlNode.h"
+
+struct GenerationContext;
+class SiteResourceList;
+
+struct PageMapEntry {
+    std::string target;  // relative to the output folder
+    CXmlNode element;    // the html-page; null for a page known only from the checksum records
+};
+
+// By key: page id, or id with index or key in square brackets; ordered byte by byte.
+using PageMap = std::map<std::string, PageMapEntry>;
+
+struct GetUrlContext {
+    const PageMap* pageMap = nullptr;
+    std::string pageFolder;
+    std::string urlRoot;
+    bool relative = true;
+    GenerationContext* context = nullptr;
+};
+
+struct SiteRootLinkContext {
+    std::string pageFolder;
+    std::string urlRoot;
+    bool relative = true;
+};
+
+inline constexpr const char* kRawStylesheetName = "raw.xsl";
+inline constexpr const char* kSavingPageMessage = "Saving generated page to \"%s\"";
+inline constexpr const char* kUnknownPageMessage =
+    "Invalid kx:getUrl(...) argument. Page \"%s\" does not exist.";
+inline constexpr const char* kGetUrlSyntaxMessage = "Invalid kx:getUrl syntax.";
+inline constexpr const char* kGetUrlArgumentMessage = "Invalid kx:getUrl argument.";
+inline constexpr const char* kMissingRawStylesheetMessage =
+    "The page stylesheet \"%s\" is missing or cannot be read.";
+// A page whose file would land outside the output folder (%s: the page key, the target).
+inline constexpr const char* kPageOutsideOutputMessage =
+    "Page \"%s\" is not written: its target \"%s\" lies outside the output folder.";
+
+// The program folder's raw.xsl, loaded once for a build. Missing or unreadable: throws a
+// CVeskException with kMissingRawStylesheetMessage.
+CXmlNode LoadRawStylesheet();
+
+// Writes every page of the document into the folder. `rawStylesheet` may be null: it is then
+// loaded for this call. `pages` may be null. Throws on failure.
+void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoot,
+                        const std::string& folder, bool relative,
+                        const SiteResourceList* resources, GenerationContext* context,
+                        CrcInfo* crcInfo, GeneratedPages* pages,
+                        const CXmlNode& rawStylesheet = CXmlNode());
+
+// XmlWalk callbacks: CollectHtmlPage (context: PageMap*), ResolveGetUrlInNode (GetUrlContext*),
+// RewriteSiteRootLinks (SiteRootLinkContext*). Always 0.
+int CollectHtmlPage(const CXmlNode& node, void* pageMap);
+int ResolveGetUrlInNode(const CXmlNode& node, void* context);
+int RewriteSiteRootLinks(const CXmlNode& node, void* context);
+
+// Replaces every kx:getUrl(...) of the text; true when at least one was replaced. False with
+// the result unset when the context has no generation context. Syntax errors throw.
+bool ResolveGetUrl(const GetUrlContext* context, const std::string& text, std::string* result);
+// At the first "#": the page before it, the anchor from it on.
+void SplitPageAnchor(const std::string& reference, std::string* page, std::string* anchor);
+bool FindPageTarget(const PageMap* pageMap, const std::string& key, std::string* target);
+// "a", "area" and "link", ignoring case.
+bool IsLinkElement(const std::string& name);
+
+// Serialises the page's children through the stylesheet, applies the rules (may be null)
+// and writes the text, creating the file's folder.
+void SavePageFile(const CXmlNode& htmlPage, const ReplaceRules* rules,
+                  const CXmlNode& rawStylesheet, const std::string& filePath);

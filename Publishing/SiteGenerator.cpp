@@ -1,0 +1,124 @@
+// The site generator and the preview folder.
+#include "Publishing/SiteGenerator.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+
+#include "Publishing/CrcInfo.h"
+#include "Publishing/PageWriter.h"
+#include "Publishing/SiteResourceList.h"
+#include "Publishing/Skins.h"
+#include "Publishing/StylesheetPage.h"
+#include "Shared/ConfigKeys.h"
+#include "Shared/DirUtils.h"
+#include "Publishing/PublishingPriv.h"
+#include "Shared/StringFormat.h"
+#include "Shared/VeskDoc.h"
+#include "Shared/VeskException.h"
+#include "Shared/Xml.h"
+
+namespace {
+
+void StopWhenErrors(const GenerationContext& context, const char* format)
+{
+    if (context.errorCount > 0)
+        ThrowVeskException(FormatString(format, context.errorCount));
+}
+
+// The preview pass writes a copy of the pages: the writer resolves links in place and marks
+// the pages it wrote, and neither may reach the final pass. It keeps no checksum records, so
+// the final pass alone decides what changed.
+void WritePreviewPages(const CXmlNode& pagesDocument, const std::string& previewPath,
+                       const SiteResourceList* resources, GenerationContext& context,
+                       const CXmlNode& rawStylesheet)
+{
+    const CXmlNode copy = pagesDocument.CloneNode(true);
+    context.quiet = true;
+    try {
+        SaveGeneratedPages(copy, previewPath, previewPath, true, resources, &context, nullptr,
+                           nullptr, rawStylesheet);
+    } catch (...) {
+        context.quiet = false;
+        throw;
+    }
+    context.quiet = false;
+}
+
+}  // namespace
+
+void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
+                  const std::string& outputFolder, const std::string& projectFolder,
+                  const std::string& previewPath, const std::vector<std::string>& selectedPageIds,
+                  CrcInfo* crcInfo, bool modifiedOnly, bool relativeLinks,
+                  GenerationMessageCallback messageCallback, void* callbackUser,
+                  SiteResourceList* resources, GeneratedPages* pages,
+                  const TRANSLATION_DATA* translationData, const ReplaceRules* rules, bool notLocal,
+                  const LayoutObjectTemplateList& layoutObjectTemplates)
+{
+    VESK_CHECK_ARGS(!siteDocument.IsNull() && ValidateProject(siteDocument));
+    VESK_CHECK_ARGS(!outputFolder.empty() && !previewPath.empty() && crcInfo != nullptr);
+    CXmlNode pagesDocument;
+    VESK_CHECK_INTERNAL(XmlCreateDocument(pagesDocument) == 1);
+    CreateFolderTree(outputFolder, false);
+
+    GenerationContext context;
+    context.outputFolder = outputFolder;
+    context.projectFolder = projectFolder;
+    context.crcInfo = crcInfo;
+    context.modifiedOnly = modifiedOnly;
+    context.selectedPageIds = selectedPageIds;
+    context.messageCallback = messageCallback;
+    context.callbackUser = callbackUser;
+    context.replaceRules = rules;
+    context.notLocal = notLocal;
+
+    std::uint32_t contentCrc = 0;
+    std::uint32_t replacerCrc = 0;
+    std::uint32_t translationCrc = 0;
+    std::string languageName;
+    context.siteChanged = HasSiteChanged(siteDocument, outputFolder, translationData, rules, crcInfo,
+                                         &contentCrc, &replacerCrc, &translationCrc, &languageName);
+    StoreSiteState(outputFolder, languageName, contentCrc, replacerCrc, translationCrc, crcInfo);
+
+    LinkStandardTemplates(siteDocument);
+    ApplySkin(siteDocument, GetSkinPath(), translationData, &context, layoutObjectTemplates,
+              &pagesDocument);
+    StopWhenErrors(context, kStopGeneratingMessage);
+
+    (void)AddStylesheetPage(siteDocument, &context, pagesDocument);
+    if (resources != nullptr)
+        RegisterPlugInResources(context.plugInResources, *resources);
+    StopWhenErrors(context, kStopErrorsMessage);
+
+    // One parse of the page serialiser serves both passes.
+    const CXmlNode rawStylesheet = LoadRawStylesheet();
+    if (!IsSamePath(previewPath, outputFolder))
+        WritePreviewPages(pagesDocument, previewPath, resources, context, rawStylesheet);
+    SaveGeneratedPages(pagesDocument, urlRoot, outputFolder, relativeLinks, resources, &context,
+                       crcInfo, pages, rawStylesheet);
+    StopWhenErrors(context, kStopSavingMessage);
+}
+
+std::string GetPreviewOutputFolder()
+{
+    static std::string folder = GetConfigString(kConfigBuildPreviewOutputFolder);
+    folder = TrimWhiteSpace(folder);
+    if (folder.empty())
+        folder = CreateUniqueTempFolder(GetInstanceTempFolder());
+    CreateFolderTree(folder, false);
+    return folder;
+}
+
+bool IsPreviewOutputFolderUnset()
+{
+    return TrimWhiteSpace(GetConfigString(kConfigBuildPreviewOutputFolder)).empty();
+}
+
+bool IsNotCssPage(const GeneratedPage& page)
+{
+    std::string extension = GetFileExtension(page.outputFile);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension != "css";
+}

@@ -1,0 +1,153 @@
+// Loading and running the skin.
+#include "Publishing/Skins.h"
+
+#include <cerrno>
+
+#include "Publishing/GenerationContext.h"
+#include "Publishing/LayoutCompiler.h"
+#include "Publishing/LayoutExpressions.h"
+#include "Publishing/NodeTreeWalk.h"
+#include "Publishing/PlugInHost.h"
+#include "Publishing/SkinsPriv.h"
+#include "Shared/DirUtils.h"
+#include "Shared/StringFormat.h"
+#include "Shared/VeskDoc.h"
+#include "Shared/VeskException.h"
+#include "Shared/Xml.h"
+
+namespace {
+
+constexpr const char* kTransformErrorPrefix = "XSL transformation error: ";
+
+// The exception's message on one line, as the build's output shows it.
+std::string OneLineMessage(const std::exception& exception)
+{
+    std::string text = FormatExceptionMessage("%s", &exception);
+    text = ReplaceAll(text, "\r", "");
+    return ReplaceAll(text, "\n", "; ");
+}
+
+// Runs one external step (an XSL file or a script); a failure of the program's own kind is
+// reported once, then every failure ends in the step's message naming the file.
+template <typename Step>
+void RunExternalStep(GenerationContext* context, const char* failureFormat,
+                     const std::string& path, Step&& step)
+{
+    try {
+        step();
+    } catch (const CVeskException& exception) {
+        ReportGenerationMessage(context, kGenerationError,
+                                kTransformErrorPrefix + OneLineMessage(exception));
+        ThrowVeskException(FormatString(failureFormat, path.c_str()));
+    } catch (const std::exception&) {
+        ThrowVeskException(FormatString(failureFormat, path.c_str()));
+    }
+}
+
+void ApplyXslStep(const CXmlNode& current, const std::string& path, GenerationContext* context,
+                  CXmlNode* output)
+{
+    CXmlNode stylesheet;
+    if (XmlLoadDocument(path, stylesheet) != 1)
+        XmlThrowParseError(stylesheet, "Error opening XSL file");
+    RunExternalStep(context,
+                    "Error while transforming the document using an external XSL file:  \"%s\".",
+                    path, [&] {
+                        CXmlNode result;
+                        VESK_CHECK_INTERNAL(XmlCreateDocument(result) == 1);
+                        XmlTransformToDocument(current, stylesheet, result);
+                        *output = result;
+                    });
+}
+
+void ApplyScriptStep(const SkinStep& step, const CXmlNode& current, const std::string& path,
+                     GenerationContext* context, CXmlNode* output)
+{
+    RunExternalStep(
+        context, "Error while transforming the document using an external script file:  \"%s\".",
+        path, [&] { XmlRunScript(step.language, current, path, *output); });
+}
+
+void ApplyLayoutStep(const CXmlNode& current, const TRANSLATION_DATA* translationData,
+                     GenerationContext* context,
+                     const LayoutObjectTemplateList& layoutObjectTemplates, CXmlNode* output)
+{
+    const CXmlNode layout = GetOrCreateLayoutElement(current);
+    VESK_CHECK_INTERNAL(!layout.IsNull());
+    const CXmlNode stylesheet =
+        CompileLayoutStylesheet(translationData, layout, context, layoutObjectTemplates);
+    VESK_CHECK_INTERNAL(!stylesheet.IsNull());
+    CXmlNode result;
+    if (XmlCreateDocument(result) != 1)
+        ThrowVeskException(InternalErrorMessage(__FILE__, __LINE__), static_cast<unsigned>(errno));
+    constexpr const char* kLayoutTransformFailed =
+        "Error while applying XSL transformation to the document.";
+    try {
+        XmlTransformToDocument(current, stylesheet, result);
+    } catch (const CVeskException& exception) {
+        ReportGenerationMessage(context, kGenerationError,
+                                kTransformErrorPrefix + OneLineMessage(exception));
+        (void)ValidateRecordedExpressions(layout, context, translationData);
+        ThrowVeskException(kLayoutTransformFailed);
+    } catch (const std::exception&) {
+        ThrowVeskException(kLayoutTransformFailed);
+    }
+    RunPlugInsOverPages(context, result, layoutObjectTemplates);
+    *output = result;
+}
+
+}  // namespace
+
+void LoadSkin(const std::string& skinPath, std::vector<SkinStep>* steps)
+{
+    VESK_CHECK_ARGS(!skinPath.empty() && steps != nullptr);
+    if (!PathExists(skinPath))
+        ThrowVeskException(FormatString("Error loading skin \"%s\": invalid path", skinPath.c_str()));
+    if (!IsFileReadable(skinPath))
+        ThrowVeskException(FormatString("Error loading skin \"%s\": cannot open file for reading",
+                                        skinPath.c_str()));
+    CXmlNode document;
+    if (XmlLoadDocument(skinPath, document) != 1)
+        XmlThrowParseError(document, "Error opening skin file");
+    XmlWalk(document, steps, ReadSkinStep);
+}
+
+void ApplySkin(const CXmlNode& siteDocument, const std::string& skinPath,
+               const TRANSLATION_DATA* translationData, GenerationContext* context,
+               const LayoutObjectTemplateList& layoutObjectTemplates, CXmlNode* output)
+{
+    VESK_CHECK_ARGS(!siteDocument.IsNull() && !skinPath.empty() && output != nullptr);
+    std::vector<SkinStep> steps;
+    LoadSkin(skinPath, &steps);
+    if (steps.empty())
+        ReportGenerationMessage(context, kGenerationWarning,
+                                FormatString(kSkinWithoutStepsMessage, skinPath.c_str()));
+    const std::string skinFolder = GetFolderPart(skinPath);
+    CXmlNode current = siteDocument;
+    for (const SkinStep& step : steps) {
+        const std::string path = JoinPath(skinFolder, step.file);
+        switch (step.kind) {
+        case kSkinStepXsl:
+            ApplyXslStep(current, path, context, output);
+            break;
+        case kSkinStepScript:
+            ApplyScriptStep(step, current, path, context, output);
+            break;
+        case kSkinStepLayout:
+            ApplyLayoutStep(current, translationData, context, layoutObjectTemplates, output);
+            break;
+        default:
+            VESK_THROW_INTERNAL_ERROR();
+        }
+        current = *output;
+    }
+}
+
+void RunPlugInsOverPages(GenerationContext* context, const CXmlNode& document,
+                         const LayoutObjectTemplateList& layoutObjectTemplates)
+{
+    PlugInWalkContext walkContext;
+    walkContext.generationContext = context;
+    walkContext.templates = &layoutObjectTemplates;
+    WalkNodeTree(document, RunPlugInsCallback, &walkContext);
+}

@@ -1,0 +1,52 @@
+// The skin: the list of steps, read from skin.xml beside the program, that turns the site
+// document into the html-pages document the page writer reads (XSL transforms, scripts and
+// the layout step, which compiles the layout, applies it and lets the element plug-ins
+// render their elements).
+//
+// Threads: runs on the build worker; the step list and every intermediate document live for
+// one ApplySkin call.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Shared/LayoutObjectTemplate.h"
+#include "Shared/XmlNode.h"
+
+struct GenerationContext;
+struct TRANSLATION_DATA;
+
+inline constexpr int kSkinStepXsl = 0;
+inline constexpr int kSkinStepScript = 1;
+inline constexpr int kSkinStepLayout = 2;
+
+inline constexpr const char* kSkinXslStepName = "apply-xsl";
+inline constexpr const char* kSkinScriptStepName = "apply-script";
+inline constexpr const char* kSkinLayoutStepName = "apply-layout";
+inline constexpr const char* kSkinDefaultScriptLanguage = "VBScript";
+
+// Logged when a skin yields no step; the build still goes on (and writes no page).
+inline constexpr const char* kSkinWithoutStepsMessage =
+    "The skin \"%s\" has no recognised step: no page is generated.";
+
+struct SkinStep {
+    std::string file;      // relative to the skin file's folder; empty when not given
+    int kind = kSkinStepXsl;
+    std::string language;  // script steps only ("VBScript" unless the step names one)
+};
+
+// Appends the skin's steps in file order. An empty path or a null list: argument failure; a
+// missing or unreadable file and a file that does not parse throw.
+void LoadSkin(const std::string& skinPath, std::vector<SkinStep>* steps);
+
+// Runs the skin's steps over the site document. On return the output holds the document of
+// the last step; it stays as it was when the skin has no step (a warning is reported). A
+// failed transform or script is reported once and then thrown with the step's message.
+void ApplySkin(const CXmlNode& siteDocument, const std::string& skinPath,
+               const TRANSLATION_DATA* translationData, GenerationContext* context,
+               const LayoutObjectTemplateList& layoutObjectTemplates, CXmlNode* output);
+
+// The plug-in pass over a pages document: every plug-in element is rendered by its plug-in.
+// A failed plug-in run passes through.
+void RunPlugInsOverPages(GenerationContext* context, const CXmlNode& document,
+                         const LayoutObjectTemplateList& layoutObjectTemplates);

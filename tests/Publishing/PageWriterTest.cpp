@@ -1,0 +1,255 @@
+// The page writer over real pages documents: a compiled layout fixture's pages and small
+// hand-written ones, written into temporary folders through the program folder's raw.xsl.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "LayoutTestSupport.h"
+#include "Publishing/CrcInfo.h"
+#include "Publishing/PageWriter.h"
+#include "Publishing/SiteResourceList.h"
+#include "Shared/DirUtils.h"
+#include "Shared/VeskException.h"
+#include "Support/TestFiles.h"
+
+namespace {
+
+struct WriterRun {
+    std::vector<std::string> messages;
+    GenerationContext context;
+    CrcInfo crc;
+    GeneratedPages pages;
+    SiteResourceList resources;
+
+    WriterRun()
+    {
+        context.messageCallback = [](int kind, const std::string& text, void* user) {
+            static_cast<WriterRun*>(user)->messages.push_back(std::to_string(kind) + ": " + text);
+        };
+        context.callbackUser = this;
+        resources.Add({"logo", "art/logo.gif", "img/logo.gif", 1, 0});
+    }
+
+    bool HasMessage(const std::string& message) const
+    {
+        for (const std::string& m : messages) {
+            if (m == message)
+                return true;
+        }
+        return false;
+    }
+};
+
+CXmlNode PagesDocument(const std::string& pages)
+{
+    CXmlNode document;
+    EXPECT_EQ(XmlCreateDocument(document), 1);
+    EXPECT_TRUE(document.LoadXml(std::string("<html-pages ") + kProgramNamespaceDeclarations + ">" +
+                                 pages + "</html-pages>"));
+    return document;
+}
+
+TEST(PageWriterTest, WritesCompiledPagesWithTheirLinksResolved)
+{
+    const std::string content = "<item id=\"n1\">News</item>";
+    const std::string layout =
+                "<kx:page id=\"home\" output=\"index.htm\"><kx:body>"
+                "<a href=\"kx:getUrl('news')\">n</a><a href=\"kx:getUrl('news#top')\">t</a>"
+                "<a href=\"~/img/x.gif\">h</a><img src=\"res://logo\"/><p>Acme MARK</p>"
+                "</kx:body></kx:page>"
+                "<kx:page id=\"news\" output=\"news/index.html\"><kx:body>"
+                "<a href=\"kx:getUrl('home')\">h</a><a href=\"kx:getUrl('gone')\">g</a>"
+                "<a href=\"kx:getUrl('news')\">self</a></kx:body></kx:page>";
+    const ScopedTempDir folder;
+    const ReplaceRules rules = {{"mark", "Brand", true, ""}, {"acme", "<b>", true, ""}};
+
+    struct Case {
+        const char* name;
+        bool relative;
+        bool notLocal;
+        std::vector<std::string> home;
+        std::vector<std::string> news;
+    };
+    const std::vector<Case> cases = {
+        {"relative, FTP build", true, true,
+         {"href=\"news/\"", "href=\"news/#top\"", "href=\"img/x.gif\"", "src=\"img/logo.gif\"",
+          "<b> Brand"},
+         {"href=\"../\"", "href=\"#\"", "href=\"index.html\""}},
+        {"relative, local build", true, false,
+         {"href=\"news/index.html\"", "href=\"news/index.html#top\""},
+         {"href=\"../index.htm\"", "href=\"index.html\""}},
+        {"absolute, FTP build", false, true,
+         {"href=\"http://h.test/news/\"", "href=\"http://h.test/news/#top\"",
+          "href=\"http://h.test/img/x.gif\"", "src=\"http://h.test/img/logo.gif\""},
+         {"href=\"http://h.test/\"", "href=\"http://h.test/news/\""}},
+    };
+    for (const Case& test : cases) {
+        WriterRun run;
+        run.context.notLocal = test.notLocal;
+        run.context.replaceRules = &rules;
+        LayoutFixture fixture;
+        fixture.Run(content, layout);
+        const CXmlNode pages = fixture.pages;
+        ASSERT_FALSE(pages.IsNull()) << test.name;
+        const std::string out = folder / test.name;
+        SaveGeneratedPages(pages, "http://h.test", out, test.relative, &run.resources,
+                           &run.context, &run.crc, &run.pages);
+
+        const std::string home = ReadFileBytes(out + "/index.htm");
+        const std::string news = ReadFileBytes(out + "/news/index.html");
+        for (const std::string& expected : test.home)
+            EXPECT_NE(home.find(expected), std::string::npos)
+                << test.name << ": " << expected << "\n"
+                << home;
+        for (const std::string& expected : test.news)
+            EXPECT_NE(news.find(expected), std::string::npos)
+                << test.name << ": " << expected << "\n"
+                << news;
+        EXPECT_NE(home.find("charset=UTF-8"), std::string::npos) << test.name;
+        EXPECT_EQ(home.find("kx:"), std::string::npos) << test.name;
+        EXPECT_EQ(home.find('\r'), std::string::npos) << test.name;
+        EXPECT_TRUE(run.HasMessage(
+            "2: Invalid kx:getUrl(...) argument. Page \"gone\" does not exist."))
+            << test.name;
+        EXPECT_TRUE(run.HasMessage("1: Saving generated page to \"news/index.html\"")) << test.name;
+        EXPECT_EQ(run.context.errorCount, 0) << test.name;
+        ASSERT_EQ(run.pages.size(), 2u) << test.name;
+        EXPECT_EQ(run.pages[0], (GeneratedPage{"home", out + "/index.htm", "index.htm"}));
+        EXPECT_EQ(run.crc.records.at("news").pageTarget, "news/index.html") << test.name;
+        EXPECT_EQ(run.crc.records.at("news").outputPath, out + "/news/index.html") << test.name;
+    }
+}
+
+TEST(PageWriterTest, SerialisesRawAndCDataWrappers)
+{
+    const ScopedTempDir folder;
+    WriterRun run;
+    const CXmlNode pages = PagesDocument(
+        "<html-page id=\"p\" target=\"p.htm\"><kx:raw><![CDATA[<!DOCTYPE html>]]></kx:raw>"
+        "<html><head><title>T</title></head><body>"
+        "<kx:cdata disable-output-escaping=\"yes\"><![CDATA[<i>yes</i>]]></kx:cdata>"
+        "<kx:cdata disable-output-escaping=\"no\"><![CDATA[<i>no</i>]]></kx:cdata>"
+        "<kx:other><em>kept</em></kx:other><p><![CDATA[a < b]]></p>"
+        "<p title=\"kx:getUrl\">kx:getUrl and kx:getUrl ('p')</p>"
+        "</body></html><kx:raw><![CDATA[<!-- end -->]]></kx:raw></html-page>");
+    SaveGeneratedPages(pages, "", folder.Path(), true, &run.resources, &run.context, nullptr,
+                       nullptr);
+    const std::string text = ReadFileBytes(folder / "p.htm");
+    for (const char* expected :
+         {"<!DOCTYPE html><html>", "charset=UTF-8", "<i>yes</i>", "&lt;i&gt;no&lt;/i&gt;",
+          "<em>kept</em>", "a &lt; b", "title=\"kx:getUrl\"", "kx:getUrl and p.htm",
+          "</html><!-- end -->"}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    }
+    EXPECT_EQ(text.find("kx:other"), std::string::npos) << text;
+    EXPECT_EQ(text.find("xmlns"), std::string::npos) << text;
+    EXPECT_EQ(XmlGetAttribute(XmlFindDescendant(pages, "html-page"), "is-generated"), "yes");
+}
+
+TEST(PageWriterTest, ResolvesSplitPagesRecordedPagesAndDuplicateIds)
+{
+    const ScopedTempDir folder;
+    WriterRun run;
+    run.crc.records["old"] = CrcRecord{0, "", "archive/old.htm", "", 0};
+    const CXmlNode pages = PagesDocument(
+        "<html-page id=\"links\" target=\"links.htm\"><html><body>"
+        "<a href=\"kx:getUrl('news', 2)\">2</a><a href=\"kx:getUrl('news',0)\">0</a>"
+        "<a href=\"kx:getUrl('news' , 02 )\">02</a><a href=\"kx:getUrl('news', 'k1')\">k</a>"
+        "<a href=\"kx:getUrl('old#x')\">old</a><a href=\"kx:getUrl('Links')\">case</a>"
+        "<a name=\"only\">n</a><p><![CDATA[cdata kx:getUrl(\"news\")]]></p>"
+        "<p>text kx:getUrl(\"links\")</p></body></html></html-page>"
+        "<html-page id=\"news\" index=\"1\" target=\"news1.htm\"><html/></html-page>"
+        "<html-page id=\"news\" index=\"2\" key=\"k1\" target=\"news2.htm\"><html/></html-page>"
+        "<html-page id=\"news\" target=\"news3.htm\"><html/></html-page>");
+    SaveGeneratedPages(pages, "", folder.Path(), true, nullptr, &run.context, &run.crc, &run.pages);
+
+    const std::string text = ReadFileBytes(folder / "links.htm");
+    for (const char* expected :
+         {"href=\"news2.htm\">2<", "href=\"news1.htm\">0<", "href=\"news1.htm\">02<",
+          "href=\"news2.htm\">k<", "href=\"archive/old.htm#x\"", "href=\"#\">case<",
+          "<a name=\"only\" href=\"\">", "cdata news1.htm", "text links.htm"}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    }
+    // news3.htm has neither index nor key: the first page took the id.
+    EXPECT_FALSE(PathExists(folder / "news3.htm"));
+    EXPECT_FALSE(PathExists(folder / "archive/old.htm"));
+    std::vector<std::string> names;
+    for (const GeneratedPage& page : run.pages)
+        names.push_back(page.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"links", "news", "news[2]"}));
+    EXPECT_EQ(run.crc.records.size(), 6u);
+    EXPECT_EQ(run.crc.records.at("news[k1]").pageTarget, "news2.htm");
+}
+
+TEST(PageWriterTest, GetUrlSyntaxErrorsStopTheWriter)
+{
+    const ScopedTempDir folder;
+    for (const char* body : {"<a href=\"kx:getUrl(p)\"/>", "<a href=\"kx:getUrl('p';)\"/>",
+                             "<a href=\"kx:getUrl('')\"/>"}) {
+        WriterRun run;
+        const CXmlNode pages = PagesDocument(
+            std::string("<html-page id=\"p\" target=\"p.htm\"><html>") + body +
+            "</html></html-page>");
+        EXPECT_THROW(SaveGeneratedPages(pages, "", folder.Path(), true, nullptr, &run.context,
+                                        nullptr, nullptr),
+                     CVeskException)
+            << body;
+    }
+}
+
+TEST(PageWriterTest, RefusesTargetsOutsideTheOutputFolder)
+{
+    const ScopedTempDir base;
+    const std::string out = base / "out/site";
+    CreateFolderTree(out, false);
+    CreateFolderTree(base / "elsewhere", false);
+    ASSERT_EQ(symlink((base / "elsewhere").c_str(), (out + "/link").c_str()), 0);
+    const std::string absolute = base / "abs.htm";
+    WriterRun run;
+    const CXmlNode pages = PagesDocument(
+        "<html-page id=\"climb\" target=\"../../x.htm\"><html/></html-page>"
+        "<html-page id=\"abs\" target=\"" + absolute + "\"><html/></html-page>"
+        "<html-page id=\"tmp\" target=\"/tmp/x.htm\"><html/></html-page>"
+        "<html-page id=\"link\" target=\"link/x.htm\"><html/></html-page>"
+        "<html-page id=\"fine\" target=\"a/../b/ok.htm\"><html/></html-page>");
+    SaveGeneratedPages(pages, "", out, true, nullptr, &run.context, &run.crc, &run.pages);
+
+    EXPECT_EQ(run.context.errorCount, 4);
+    EXPECT_TRUE(run.HasMessage(
+        "0: Page \"climb\" is not written: its target \"../../x.htm\" lies outside the output "
+        "folder."));
+    EXPECT_FALSE(PathExists(base / "x.htm"));
+    EXPECT_FALSE(PathExists(absolute));
+    EXPECT_FALSE(PathExists(base / "elsewhere/x.htm"));
+    EXPECT_TRUE(PathExists(out + "/b/ok.htm"));
+    ASSERT_EQ(run.pages.size(), 1u);
+    EXPECT_EQ(run.pages[0].name, "fine");
+}
+
+TEST(PageWriterTest, FileInTheWayInsideIsReplacedAndMissingStylesheetStops)
+{
+    const ScopedTempDir folder;
+    WriteFileBytes(folder / "sub", "not a folder");
+    {
+        WriterRun run;
+        const CXmlNode pages = PagesDocument(
+            "<html-page id=\"p\" target=\"sub/p.htm\"><html><p>x</p></html></html-page>");
+        SaveGeneratedPages(pages, "", folder.Path(), true, nullptr, &run.context, nullptr, nullptr);
+        EXPECT_NE(ReadFileBytes(folder / "sub/p.htm").find("<p>x</p>"), std::string::npos);
+    }
+    const ScopedTempDir emptyProgramFolder;
+    const ScopedEnv program("KESTRUNE_PROGRAM_FOLDER", emptyProgramFolder.Path());
+    WriterRun run;
+    const CXmlNode pages =
+        PagesDocument("<html-page id=\"q\" target=\"q.htm\"><html/></html-page>");
+    EXPECT_THROW(LoadRawStylesheet(), CVeskException);
+    EXPECT_THROW(SaveGeneratedPages(pages, "", folder.Path(), true, nullptr, &run.context, nullptr,
+                                    nullptr),
+                 CVeskException);
+    EXPECT_FALSE(PathExists(folder / "q.htm"));
+}
+
+}  // namespace

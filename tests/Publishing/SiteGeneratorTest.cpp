@@ -1,0 +1,145 @@
+// The site generator over small fixture projects with the program folder's skin, templates
+// and page serialiser: the local build, the quiet preview pass, the stops on errors, and the
+// small preview-folder services.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "LayoutTestSupport.h"
+#include "Publishing/CrcInfo.h"
+#include "Publishing/SiteGenerator.h"
+#include "Publishing/SiteResourceList.h"
+#include "Shared/DirUtils.h"
+#include "Shared/VeskException.h"
+#include "Shared/Xml.h"
+#include "Support/TestFiles.h"
+
+namespace {
+
+struct Generation {
+    ScopedTempDir dir;
+    std::vector<std::string> messages;
+    CrcInfo crcInfo;
+    SiteResourceList resources;
+    GeneratedPages pages;
+    LayoutObjectTemplateList templates;
+
+    // Generates the site (content and layout as in the layout fixtures, with a style sheet)
+    // into dir/out with the URL root http://example.org, with the preview in dir/<preview>;
+    // the thrown text when it throws.
+    std::optional<std::string> Generate(const std::string& layout, const std::string& preview = "out",
+                                        bool relative = true)
+    {
+        CXmlNode site;
+        EXPECT_EQ(XmlCreateDocument(site), 1);
+        EXPECT_TRUE(site.LoadXml(LayoutFixture::SiteText(
+            "<item>a</item><item>b</item>", layout, "<kx:stylesheet>p { color: red }</kx:stylesheet>")));
+        const auto callback = [](int kind, const std::string& text, void* user) {
+            static_cast<Generation*>(user)->messages.push_back(std::to_string(kind) + ": " + text);
+        };
+        try {
+            GenerateSite(site, "http://example.org", dir / "out", dir.Path(), dir / preview, {}, &crcInfo,
+                         false, relative, callback, this, &resources, &pages, nullptr, nullptr, false, templates);
+        } catch (const CVeskException& exception) {
+            return exception.GetMessage();
+        }
+        return std::nullopt;
+    }
+
+    int Count(const std::string& start) const
+    {
+        int count = 0;
+        for (const std::string& message : messages)
+            count += message.rfind(start, 0) == 0 ? 1 : 0;
+        return count;
+    }
+
+    std::string PageNames() const
+    {
+        std::string names;
+        for (const GeneratedPage& page : pages)
+            names += page.name + "=" + page.target + " ";
+        return names;
+    }
+};
+
+constexpr const char* kTwoPages =
+    "<kx:page kxid=\"1\" id=\"home\" output=\"index.htm\"><kx:head/><kx:body>"
+    "<kx:list kxid=\"2\" src=\"/kx:website/kx:content/item\"><kx:text kxid=\"3\">=.</kx:text></kx:list>"
+    "</kx:body></kx:page>"
+    "<kx:page kxid=\"4\" id=\"about\" output=\"info/about.htm\"><kx:body>About</kx:body></kx:page>";
+
+TEST(SiteGeneratorTest, LocalBuildWritesEveryPageOnceWithTheStyleSheet)
+{
+    Generation generation;
+    const auto thrown = generation.Generate(kTwoPages);
+    ASSERT_FALSE(thrown.has_value()) << *thrown << ::testing::PrintToString(generation.messages);
+    EXPECT_EQ(generation.PageNames(), "about=info/about.htm home=index.htm kestrune-stylesheet=styles.css ");
+    EXPECT_EQ(generation.Count("1: Saving generated page"), 3);
+    const std::string home = ReadFileBytes(generation.dir / "out/index.htm");
+    EXPECT_NE(home.find("<ol><li>a</li><li>b</li></ol>"), std::string::npos) << home;
+    EXPECT_NE(home.find("styles.css"), std::string::npos) << home;
+    EXPECT_NE(ReadFileBytes(generation.dir / "out/styles.css").find("p { color: red }"), std::string::npos);
+    EXPECT_TRUE(PathExists(generation.dir / "out/info/about.htm"));
+    EXPECT_EQ(generation.crcInfo.outputFolder, generation.dir / "out");
+    EXPECT_EQ(generation.crcInfo.records.count("home"), 1u);
+}
+
+TEST(SiteGeneratorTest, PreviewPassWritesAnotherFolderQuietly)
+{
+    Generation generation;
+    const auto thrown = generation.Generate(kTwoPages, "preview", false);
+    ASSERT_FALSE(thrown.has_value()) << *thrown;
+    // Both folders hold the pages, the list and the log only the final pass's.
+    EXPECT_EQ(generation.PageNames(), "about=info/about.htm home=index.htm kestrune-stylesheet=styles.css ");
+    EXPECT_EQ(generation.Count("1: Saving generated page"), 3);
+    for (const char* file : {"index.htm", "info/about.htm", "styles.css"}) {
+        EXPECT_TRUE(PathExists(generation.dir / (std::string("preview/") + file))) << file;
+        EXPECT_TRUE(PathExists(generation.dir / (std::string("out/") + file))) << file;
+    }
+    // The preview links relatively within its folder; the final pass resolves the same links
+    // for its own URL root, untouched by the preview pass.
+    const std::string preview = ReadFileBytes(generation.dir / "preview/index.htm");
+    const std::string final = ReadFileBytes(generation.dir / "out/index.htm");
+    EXPECT_NE(preview.find("href=\"styles.css\""), std::string::npos) << preview;
+    EXPECT_NE(final.find("href=\"http://example.org/styles.css\""), std::string::npos) << final;
+}
+
+TEST(SiteGeneratorTest, ALayoutErrorStopsBeforeAnyPageIsWritten)
+{
+    Generation generation;
+    const auto thrown = generation.Generate(
+        "<kx:page kxid=\"1\" id=\"home\" output=\"index.htm\"><kx:body><kx:grid kxid=\"2\" src=\"\"/></kx:body></kx:page>");
+    ASSERT_TRUE(thrown.has_value());
+    EXPECT_EQ(*thrown, "Stopping build. 1 error(s) while generating web pages.");
+    EXPECT_FALSE(PathExists(generation.dir / "out/index.htm"));
+    EXPECT_FALSE(PathExists(generation.dir / "out/styles.css"));
+    EXPECT_TRUE(generation.pages.empty());
+}
+
+TEST(SiteGeneratorTest, IsNotCssPageComparesTheExtensionWithoutCase)
+{
+    const struct {
+        const char* outputFile;
+        bool page;
+    } cases[] = {{"/o/styles.css", false}, {"/o/STYLES.CSS", false}, {"/o/index.htm", true},
+                 {"/o/css", true}, {"/o/a.css.htm", true}};
+    for (const auto& test : cases)
+        EXPECT_EQ(IsNotCssPage(GeneratedPage{"x", test.outputFile, "t"}), test.page) << test.outputFile;
+}
+
+TEST(SiteGeneratorTest, PreviewFolderOfBlanksIsATemporaryFolderKeptForTheProcess)
+{
+    ScopedTempDir dir;
+    ScopedEnv home("HOME", dir.Path());
+    ScopedEnv config("XDG_CONFIG_HOME", dir.Path());
+    EXPECT_TRUE(IsPreviewOutputFolderUnset());
+    const std::string folder = GetPreviewOutputFolder();
+    EXPECT_FALSE(folder.empty());
+    EXPECT_TRUE(PathExists(folder));
+    EXPECT_EQ(GetPreviewOutputFolder(), folder);
+}
+
+}  // namespace
