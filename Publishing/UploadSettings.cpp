@@ -1,0 +1,309 @@
+// The upload settings of a project, their XML form and the choice of files to send again.
+#include "Publishing/UploadSettings.h"
+
+#include "Publishing/PublishingPriv.h"
+#include "Publishing/TranslationTable.h"
+#include "Publishing/Upload.h"
+#include "Shared/DirUtils.h"
+#include "Shared/StringFormat.h"
+#include "Shared/Utils.h"
+#include "Shared/VeskDoc.h"
+#include "Shared/VeskException.h"
+#include "Shared/Xml.h"
+
+namespace {
+
+constexpr const char* kOutputSettingsName = "kx:output-settings";
+constexpr const char* kVersionName = "kx:version";
+constexpr const char* kUploadedFileName = "uploaded-file";
+
+const char* YesNo(bool value)
+{
+    return value ? "yes" : "no";
+}
+
+bool IsYes(const CXmlNode& element, const char* name)
+{
+    return XmlGetAttribute(element, name) == "yes";
+}
+
+int ReadIntAttribute(const CXmlNode& element, const char* name)
+{
+    return ReadDecimalInt(XmlGetAttribute(element, name));
+}
+
+// Checksums are stored as signed numbers, so one with the top bit set reads back negative.
+std::string FormatCrc(std::uint32_t crc)
+{
+    return FormatString("%i", static_cast<std::int32_t>(crc));
+}
+
+std::uint32_t ReadCrcAttribute(const CXmlNode& element, const char* name)
+{
+    return static_cast<std::uint32_t>(ReadIntAttribute(element, name));
+}
+
+CXmlNode GetOutputSettingsElement(const CXmlNode& document)
+{
+    CXmlNode element = GetOrCreateWebsiteChild(document, kOutputSettingsName);
+    VESK_CHECK_INTERNAL(!element.IsNull());
+    return element;
+}
+
+}  // namespace
+
+UPLOAD_SETTINGS_SET& UPLOAD_SETTINGS_SET::operator=(const UPLOAD_SETTINGS_SET& other)
+{
+    if (this != &other) {
+        versions = other.versions;
+        activeIndex = other.activeIndex;
+    }
+    return *this;
+}
+
+UploadSettings* UPLOAD_SETTINGS_SET::GetEntry(UPLOAD_SETTINGS_SET& set)
+{
+    VESK_CHECK_INTERNAL(set.activeIndex >= 0 &&
+                        static_cast<size_t>(set.activeIndex) < set.versions.size());
+    return &set.versions[static_cast<size_t>(set.activeIndex)];
+}
+
+void UPLOAD_SETTINGS_SET::SetActiveIndex(int index, UPLOAD_SETTINGS_SET& set)
+{
+    VESK_CHECK_ARGS(index >= 0 && static_cast<size_t>(index) < set.versions.size());
+    const int previous = set.activeIndex;
+    set.activeIndex = index;
+    set.NotifyActiveChanged(previous, index);
+}
+
+void UPLOAD_SETTINGS_SET::NotifyActiveChanged(int previous, int current)
+{
+    UploadActiveChangedRecord record(previous, current);
+    Notify(&record);
+}
+
+void UPLOAD_SETTINGS_SET::Update(NotificationRecord* record)
+{
+    if (record == nullptr)
+        return;
+    if (const auto* data = dynamic_cast<const TRANSLATION_DATA*>(record->sender)) {
+        if (record->code != kTranslationCurrentLanguageChanged)
+            return;
+        int language = -1;
+        GetCurrentLanguage(*data, language);
+        if (language + 1 >= 0 && static_cast<size_t>(language + 1) < versions.size())
+            SetActiveIndex(language + 1, *this);
+        return;
+    }
+    if (dynamic_cast<const TRANSLATION_TABLE*>(record->sender) == nullptr)
+        return;
+    if (record->code == kTranslationLanguageAdded) {
+        AddDefaultUploadSettings(*this);
+    } else if (record->code == kTranslationLanguageRemoved) {
+        if (const auto* removed = dynamic_cast<const TranslationLanguageRemovedRecord*>(record))
+            RemoveUploadSettings(removed->languageIndex + 1, *this);
+    }
+}
+
+void AddDefaultUploadSettings(UPLOAD_SETTINGS_SET& set)
+{
+    set.versions.emplace_back();
+}
+
+void RemoveUploadSettings(int index, UPLOAD_SETTINGS_SET& set)
+{
+    VESK_CHECK_ARGS(index >= 0 && static_cast<size_t>(index) < set.versions.size());
+    set.versions.erase(set.versions.begin() + index);
+}
+
+bool UploadSettingsDiffer(const UPLOAD_SETTINGS_SET& a, const UPLOAD_SETTINGS_SET& b)
+{
+    return a.activeIndex != b.activeIndex || a.versions != b.versions;
+}
+
+void LoadUploadSettings(const CXmlNode& document, UPLOAD_SETTINGS_SET& set)
+{
+    VESK_CHECK_ARGS(!document.IsNull());
+    set.versions.clear();
+    const CXmlNode element = GetOutputSettingsElement(document);
+    for (CXmlNode child = element.GetFirstChild(); !child.IsNull(); child = child.GetNextSibling()) {
+        if (child.GetNodeType() != kXmlNodeElement)
+            continue;
+        UploadSettings version;
+        ReadUploadSettingsEntry(child, version);
+        set.versions.push_back(std::move(version));
+    }
+    if (set.versions.empty()) {
+        set.activeIndex = 0;
+        AddDefaultUploadSettings(set);
+    }
+    const int active = ReadIntAttribute(element, "active-version");
+    const bool valid = active >= 0 && static_cast<size_t>(active) < set.versions.size();
+    UPLOAD_SETTINGS_SET::SetActiveIndex(valid ? active : 0, set);
+}
+
+void SaveUploadSettings(const UPLOAD_SETTINGS_SET& set, const CXmlNode& document)
+{
+    VESK_CHECK_ARGS(!document.IsNull());
+    const CXmlNode element = GetOutputSettingsElement(document);
+    XmlSetAttribute(element, "active-version", FormatString("%i", set.activeIndex));
+    const std::string versionText = FormatString("<%s />", kVersionName);
+    for (const UploadSettings& settings : set.versions) {
+        const CXmlNode version = XmlParseElement(kProgramNamespaceDeclarations, versionText);
+        VESK_CHECK_INTERNAL(!version.IsNull());
+        WriteUploadSettingsEntry(settings, version);
+        XmlAppendChild(element, version);
+    }
+}
+
+void ReadUploadSettingsEntry(const CXmlNode& element, UploadSettings& settings)
+{
+    VESK_CHECK_ARGS(!element.IsNull());
+    settings.type = XmlGetAttribute(element, "type") == "ftp" ? kUploadTypeFtp : kUploadTypeLocal;
+    settings.path = XmlGetAttribute(element, "path");
+    settings.absolutePaths = IsYes(element, "absolute-paths");
+    settings.httpRoot = XmlGetAttribute(element, "http-root");
+    settings.host = XmlGetAttribute(element, "host");
+    const int port = ReadIntAttribute(element, "port");
+    settings.port = port == 0 ? 21 : port;
+    settings.user = XmlGetAttribute(element, "user");
+    // Only a clear-text value from an older file can be here; protected values are not written yet.
+    settings.password = XmlGetAttribute(element, "password");
+    settings.passwordRemember = IsYes(element, "password-remember");
+    settings.proxyEnabled = IsYes(element, "proxy-enabled");
+    settings.proxyType = ReadIntAttribute(element, "proxy-type");
+    settings.proxyHost = XmlGetAttribute(element, "proxy-host");
+    settings.proxyPort = ReadIntAttribute(element, "proxy-port");
+    settings.proxyUser = XmlGetAttribute(element, "proxy-user");
+    settings.proxyPassword = XmlGetAttribute(element, "proxy-password");
+    settings.proxyPasswordRemember = IsYes(element, "proxy-password-remember");
+
+    settings.uploadedFiles.clear();
+    XmlNodeVector children;
+    XmlGetChildElements(element, children);
+    for (const CXmlNode& child : children) {
+        if (child.GetNodeName() != kUploadedFileName)
+            continue;
+        UploadedFileRecord record;
+        record.target = XmlGetAttribute(child, "target");
+        record.binary = IsYes(child, "binary");
+        record.fileCrc = ReadCrcAttribute(child, "file-crc");
+        record.settingsCrc = ReadCrcAttribute(child, "settings-crc");
+        settings.uploadedFiles[record.target] = record;
+    }
+}
+
+void WriteUploadSettingsEntry(const UploadSettings& settings, const CXmlNode& element)
+{
+    VESK_CHECK_ARGS(!element.IsNull());
+    XmlSetAttribute(element, "type", settings.type == kUploadTypeLocal ? "local" : "ftp");
+    XmlSetAttribute(element, "path", settings.path);
+    XmlSetAttribute(element, "absolute-paths", YesNo(settings.absolutePaths));
+    XmlSetAttribute(element, "http-root", settings.httpRoot);
+    XmlSetAttribute(element, "host", settings.host);
+    XmlSetAttribute(element, "port", FormatString("%i", settings.port));
+    XmlSetAttribute(element, "user", settings.user);
+    // Remembered passwords stay out of the file until they can be stored protected.
+    XmlSetAttribute(element, "password-remember", YesNo(settings.passwordRemember));
+    XmlSetAttribute(element, "proxy-enabled", YesNo(settings.proxyEnabled));
+    XmlSetAttribute(element, "proxy-type", FormatString("%i", settings.proxyType));
+    XmlSetAttribute(element, "proxy-host", settings.proxyHost);
+    XmlSetAttribute(element, "proxy-port", FormatString("%i", settings.proxyPort));
+    XmlSetAttribute(element, "proxy-user", settings.proxyUser);
+    XmlSetAttribute(element, "proxy-password-remember", YesNo(settings.proxyPasswordRemember));
+
+    const CXmlNode owner = element.GetOwnerDocument();
+    VESK_CHECK_INTERNAL(!owner.IsNull());
+    for (const auto& [target, record] : settings.uploadedFiles) {
+        const CXmlNode file = owner.CreateElement(kUploadedFileName);
+        XmlSetAttribute(file, "target", record.target);
+        XmlSetAttribute(file, "binary", YesNo(record.binary));
+        XmlSetAttribute(file, "file-crc", FormatCrc(record.fileCrc));
+        XmlSetAttribute(file, "settings-crc", FormatCrc(record.settingsCrc));
+        XmlAppendChild(element, file);
+    }
+}
+
+std::uint32_t ComputeSettingsCrc(const UploadSettings& settings)
+{
+    // Never empty: the two numbers always give digits.
+    return Crc32String(settings.path + FormatString("%i", settings.absolutePaths ? 1 : 0) +
+                       settings.httpRoot + settings.host + FormatString("%i", settings.port) +
+                       settings.user);
+}
+
+void MakeUploadedFileRecord(const UploadSettings& settings, const UploadFileEntry& file,
+                            UploadedFileRecord& record)
+{
+    record.target = file.target;
+    record.binary = file.binary;
+    record.fileCrc = ComputeFileCrc(file.source);
+    record.settingsCrc = ComputeSettingsCrc(settings);
+}
+
+bool IsFileChanged(const UploadSettings& settings, const UploadFileEntry& file,
+                   const UploadedFileRecord& stored)
+{
+    UploadedFileRecord fresh;
+    MakeUploadedFileRecord(settings, file, fresh);
+    return !(fresh == stored);
+}
+
+void SelectChangedFiles(const UploadSettings& settings, const std::vector<UploadFileEntry>& all,
+                        std::vector<UploadFileEntry>& selected)
+{
+    for (const UploadFileEntry& file : all) {
+        const auto found = settings.uploadedFiles.find(file.target);
+        if (found == settings.uploadedFiles.end() || IsFileChanged(settings, file, found->second))
+            selected.push_back(file);
+    }
+}
+
+void RecordUploadedFiles(const std::vector<UploadFileEntry>& sent, UploadSettings& settings)
+{
+    // Every checksum is taken before any record changes, so a file that cannot be read
+    // leaves the records as they were.
+    std::vector<UploadedFileRecord> records(sent.size());
+    for (size_t i = 0; i < sent.size(); ++i)
+        MakeUploadedFileRecord(settings, sent[i], records[i]);
+    for (UploadedFileRecord& record : records)
+        settings.uploadedFiles[record.target] = std::move(record);
+}
+
+bool UploadSite(UPLOAD_SETTINGS_SET& set, const std::vector<UploadFileEntry>& files, int retryCount,
+                int timeout, bool uploadAll, void* messageContext,
+                UploadMessageCallback messageCallback, void* cancelContext,
+                UploadCancelCallback cancelCallback, void* proxyLoginContext,
+                UploadLoginCallback proxyLoginCallback, void* ftpLoginContext,
+                UploadLoginCallback ftpLoginCallback)
+{
+    UploadSettings& version = *UPLOAD_SETTINGS_SET::GetEntry(set);
+    std::vector<UploadFileEntry> toSend;
+    if (uploadAll)
+        toSend = files;
+    else
+        SelectChangedFiles(version, files, toSend);
+
+    int proxyCode = 0;
+    if (version.proxyEnabled) {
+        VESK_CHECK_ARGS(version.proxyType >= 0 && version.proxyType <= 3);
+        proxyCode = version.proxyType + 1;
+    }
+
+    // What an earlier, unfinished upload to this host left on the server. Nothing stored
+    // (or no host) simply leaves the set empty.
+    PendingTempFiles pending;
+    static_cast<void>(LoadPendingTempFiles(version.host, pending));
+
+    const bool uploaded = UploadFiles(
+        toSend, version.host, version.port, version.user, version.password, proxyCode,
+        version.proxyHost, version.proxyPort, version.proxyUser, version.proxyPassword, retryCount,
+        timeout, messageContext, messageCallback, cancelContext, cancelCallback, proxyLoginContext,
+        proxyLoginCallback, ftpLoginContext, ftpLoginCallback, pending);
+    if (!uploaded) {
+        SavePendingTempFiles(pending, version.host);
+        return false;
+    }
+    RecordUploadedFiles(toSend, version);
+    return true;
+}

@@ -1,0 +1,538 @@
+// The upload settings: their form in the project file, the versions that follow the
+// translation languages, the settings checksum and the choice of files to send again.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Publishing/TranslationTable.h"
+#include "Publishing/UploadSettings.h"
+#include "Shared/VeskException.h"
+#include "Shared/Xml.h"
+#include "Shared/XmlTestSupport.h"
+#include "SiteTestSupport.h"
+#include "Support/FtpTestServer.h"
+#include "Support/TestFiles.h"
+
+namespace {
+
+CXmlNode Project(const std::string& parts)
+{
+    return ParseDocument(WebsiteText("", parts));
+}
+
+std::string StoredSettings(const CXmlNode& document)
+{
+    const CXmlNode element = XmlFindDescendant(document, "kx:output-settings");
+    EXPECT_FALSE(element.IsNull());
+    return element.IsNull() ? std::string() : WithoutNamespaceDeclarations(element.GetXml());
+}
+
+// Counts the notifications of the set and keeps the last indexes.
+struct ActiveRecorder : CObserver {
+    int count = 0;
+    int previous = -100;
+    int current = -100;
+
+    void Update(NotificationRecord* record) override
+    {
+        ++count;
+        const auto* changed = dynamic_cast<const UploadActiveChangedRecord*>(record);
+        ASSERT_NE(changed, nullptr);
+        EXPECT_EQ(record->code, 0);
+        previous = changed->previousIndex;
+        current = changed->newIndex;
+    }
+};
+
+UploadSettings FtpVersion()
+{
+    UploadSettings ftp;
+    ftp.type = kUploadTypeFtp;
+    ftp.path = "/www";
+    ftp.absolutePaths = true;
+    ftp.httpRoot = "http://example.test/";
+    ftp.host = "ftp.example.test";
+    ftp.port = 2121;
+    ftp.user = "ann";
+    ftp.proxyEnabled = true;
+    ftp.proxyType = 1;
+    ftp.proxyHost = "proxy.test";
+    ftp.proxyPort = 8021;
+    ftp.proxyUser = "bob";
+    ftp.uploadedFiles["b.png"] = {"b.png", true, 0x80000001u, 7};
+    ftp.uploadedFiles["a.html"] = {"a.html", false, 12345, 0xFFFFFFFFu};
+    return ftp;
+}
+
+}  // namespace
+
+TEST(UploadSettingsTest, SaveWritesExactFormAndLoadsBackEqual)
+{
+    UPLOAD_SETTINGS_SET set;
+    AddDefaultUploadSettings(set);
+    set.versions.push_back(FtpVersion());
+    set.activeIndex = 1;
+
+    const CXmlNode document = Project("");
+    SaveUploadSettings(set, document);
+    EXPECT_EQ(StoredSettings(document),
+              "<kx:output-settings active-version=\"1\">"
+              "<kx:version type=\"local\" path=\"\" absolute-paths=\"no\" http-root=\"\" host=\"\" "
+              "port=\"21\" user=\"\" password-remember=\"no\" proxy-enabled=\"no\" proxy-type=\"2\" "
+              "proxy-host=\"\" proxy-port=\"0\" proxy-user=\"\" proxy-password-remember=\"no\"/>"
+              "<kx:version type=\"ftp\" path=\"/www\" absolute-paths=\"yes\" "
+              "http-root=\"http://example.test/\" host=\"ftp.example.test\" port=\"2121\" "
+              "user=\"ann\" password-remember=\"no\" proxy-enabled=\"yes\" proxy-type=\"1\" "
+              "proxy-host=\"proxy.test\" proxy-port=\"8021\" proxy-user=\"bob\" "
+              "proxy-password-remember=\"no\">"
+              "<uploaded-file target=\"a.html\" binary=\"no\" file-crc=\"12345\" settings-crc=\"-1\"/>"
+              "<uploaded-file target=\"b.png\" binary=\"yes\" file-crc=\"-2147483647\" "
+              "settings-crc=\"7\"/>"
+              "</kx:version></kx:output-settings>");
+
+    UPLOAD_SETTINGS_SET loaded;
+    ActiveRecorder recorder;
+    loaded.Attach(&recorder);
+    LoadUploadSettings(document, loaded);
+    EXPECT_FALSE(UploadSettingsDiffer(set, loaded));
+    EXPECT_EQ(recorder.count, 1);
+    EXPECT_EQ(recorder.current, 1);
+}
+
+TEST(UploadSettingsTest, PasswordsNeverReachTheProjectFileInClear)
+{
+    UPLOAD_SETTINGS_SET set;
+    UploadSettings ftp = FtpVersion();
+    ftp.password = "ftp-secret";
+    ftp.passwordRemember = true;
+    ftp.proxyPassword = "proxy-secret";
+    ftp.proxyPasswordRemember = true;
+    set.versions.push_back(ftp);
+    ftp.passwordRemember = false;
+    ftp.proxyPasswordRemember = false;
+    set.versions.push_back(ftp);
+
+    const CXmlNode document = Project("");
+    SaveUploadSettings(set, document);
+    const std::string xml = document.GetXml();
+    EXPECT_EQ(xml.find("secret"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find(" password=\""), std::string::npos) << xml;
+    EXPECT_EQ(xml.find(" proxy-password=\""), std::string::npos) << xml;
+
+    UPLOAD_SETTINGS_SET loaded;
+    LoadUploadSettings(document, loaded);
+    ASSERT_EQ(loaded.versions.size(), 2u);
+    EXPECT_TRUE(loaded.versions[0].passwordRemember);
+    EXPECT_TRUE(loaded.versions[0].proxyPasswordRemember);
+    EXPECT_FALSE(loaded.versions[1].passwordRemember);
+    for (const UploadSettings& version : loaded.versions) {
+        EXPECT_EQ(version.password, "");
+        EXPECT_EQ(version.proxyPassword, "");
+    }
+}
+
+TEST(UploadSettingsTest, ClearPasswordOfAnOlderFileIsTakenAsThePassword)
+{
+    const CXmlNode document = Project(
+        "<kx:output-settings><kx:version type=\"ftp\" password=\"old\" password-remember=\"yes\" "
+        "proxy-password=\"older\" proxy-password-remember=\"yes\"/></kx:output-settings>");
+    UPLOAD_SETTINGS_SET set;
+    LoadUploadSettings(document, set);
+    ASSERT_EQ(set.versions.size(), 1u);
+    EXPECT_EQ(set.versions[0].password, "old");
+    EXPECT_EQ(set.versions[0].proxyPassword, "older");
+}
+
+TEST(UploadSettingsTest, ProjectWithoutSettingsLoadsOneNewVersion)
+{
+    const CXmlNode document = Project("");
+    UPLOAD_SETTINGS_SET set;
+    set.versions.resize(3);
+    set.activeIndex = 2;
+    LoadUploadSettings(document, set);
+    ASSERT_EQ(set.versions.size(), 1u);
+    EXPECT_EQ(set.activeIndex, 0);
+    const UploadSettings& version = set.versions[0];
+    EXPECT_EQ(version.type, kUploadTypeLocal);
+    EXPECT_EQ(version.port, 21);
+    EXPECT_EQ(version.proxyType, 2);
+    EXPECT_FALSE(XmlFindDescendant(document, "kx:output-settings").IsNull());
+}
+
+TEST(UploadSettingsTest, ActiveVersionOutsideTheVersionsMakesTheFirstActive)
+{
+    struct Case {
+        const char* name;
+        const char* attribute;
+        int expected;
+    };
+    const Case cases[] = {
+        {"missing", "", 0},          {"negative", " active-version=\"-1\"", 0},
+        {"too high", " active-version=\"2\"", 0}, {"not a number", " active-version=\"x\"", 0},
+        {"valid", " active-version=\"1\"", 1},
+    };
+    for (const Case& c : cases) {
+        const CXmlNode document = Project(std::string("<kx:output-settings") + c.attribute +
+                                          "><kx:version/><kx:version/></kx:output-settings>");
+        UPLOAD_SETTINGS_SET set;
+        ActiveRecorder recorder;
+        set.Attach(&recorder);
+        LoadUploadSettings(document, set);
+        EXPECT_EQ(set.activeIndex, c.expected) << c.name;
+        EXPECT_EQ(recorder.count, 1) << c.name;
+    }
+}
+
+TEST(UploadSettingsTest, ReadsHandEditedVersions)
+{
+    struct Case {
+        const char* name;
+        const char* attributes;
+        int type;
+        int port;
+        int proxyType;
+        bool absolutePaths;
+    };
+    const Case cases[] = {
+        {"nothing", "", kUploadTypeLocal, 21, 0, false},
+        {"empty type", " type=\"\"", kUploadTypeLocal, 21, 0, false},
+        {"upper-case FTP", " type=\"FTP\"", kUploadTypeLocal, 21, 0, false},
+        {"ftp", " type=\"ftp\"", kUploadTypeFtp, 21, 0, false},
+        {"port 0", " port=\"0\"", kUploadTypeLocal, 21, 0, false},
+        {"port not a number", " port=\"abc\"", kUploadTypeLocal, 21, 0, false},
+        {"port and proxy type", " port=\" 990x\" proxy-type=\"3\"", kUploadTypeLocal, 990, 3,
+         false},
+        {"flag YES", " absolute-paths=\"YES\"", kUploadTypeLocal, 21, 0, false},
+        {"flag yes", " absolute-paths=\"yes\"", kUploadTypeLocal, 21, 0, true},
+    };
+    for (const Case& c : cases) {
+        const CXmlNode document =
+            Project(std::string("<kx:output-settings><kx:version") + c.attributes + "/></kx:output-settings>");
+        UPLOAD_SETTINGS_SET set;
+        LoadUploadSettings(document, set);
+        ASSERT_EQ(set.versions.size(), 1u) << c.name;
+        EXPECT_EQ(set.versions[0].type, c.type) << c.name;
+        EXPECT_EQ(set.versions[0].port, c.port) << c.name;
+        EXPECT_EQ(set.versions[0].proxyType, c.proxyType) << c.name;
+        EXPECT_EQ(set.versions[0].absolutePaths, c.absolutePaths) << c.name;
+    }
+}
+
+TEST(UploadSettingsTest, ReadsUploadedFilesAndIgnoresOtherChildren)
+{
+    const CXmlNode document = Project(
+        "<kx:output-settings>text<other/><kx:version>"
+        "<uploaded-file target=\"a\" binary=\"no\" file-crc=\"1\" settings-crc=\"2\"/>"
+        "<kx:uploaded-file target=\"b\"/><note/>"
+        "<uploaded-file target=\"a\" binary=\"yes\" file-crc=\"-1\" settings-crc=\"4\"/>"
+        "</kx:version></kx:output-settings>");
+    UPLOAD_SETTINGS_SET set;
+    LoadUploadSettings(document, set);
+    // Every element child is a version, whatever its name.
+    ASSERT_EQ(set.versions.size(), 2u);
+    const auto& files = set.versions[1].uploadedFiles;
+    ASSERT_EQ(files.size(), 1u);
+    const UploadedFileRecord expected{"a", true, 0xFFFFFFFFu, 4};
+    EXPECT_EQ(files.at("a"), expected);
+}
+
+TEST(UploadSettingsTest, NullDocumentOrElementIsRefused)
+{
+    UPLOAD_SETTINGS_SET set;
+    UploadSettings settings;
+    EXPECT_TRUE(Thrown([&] { LoadUploadSettings(CXmlNode(), set); }));
+    EXPECT_TRUE(Thrown([&] { SaveUploadSettings(set, CXmlNode()); }));
+    EXPECT_TRUE(Thrown([&] { ReadUploadSettingsEntry(CXmlNode(), settings); }));
+    EXPECT_TRUE(Thrown([&] { WriteUploadSettingsEntry(settings, CXmlNode()); }));
+}
+
+TEST(UploadSettingsTest, ActiveIndexAndVersionsAreChecked)
+{
+    UPLOAD_SETTINGS_SET set;
+    EXPECT_TRUE(Thrown([&] { UPLOAD_SETTINGS_SET::GetEntry(set); }));
+    AddDefaultUploadSettings(set);
+    AddDefaultUploadSettings(set);
+    ActiveRecorder recorder;
+    set.Attach(&recorder);
+    for (int bad : {-1, 2})
+        EXPECT_TRUE(Thrown([&] { UPLOAD_SETTINGS_SET::SetActiveIndex(bad, set); })) << bad;
+    EXPECT_EQ(recorder.count, 0);
+
+    UPLOAD_SETTINGS_SET::SetActiveIndex(1, set);
+    UPLOAD_SETTINGS_SET::SetActiveIndex(1, set);
+    EXPECT_EQ(recorder.count, 2);
+    EXPECT_EQ(recorder.previous, 1);
+    EXPECT_EQ(UPLOAD_SETTINGS_SET::GetEntry(set), &set.versions[1]);
+
+    for (int bad : {-1, 2})
+        EXPECT_TRUE(Thrown([&] { RemoveUploadSettings(bad, set); })) << bad;
+    RemoveUploadSettings(0, set);
+    EXPECT_EQ(set.versions.size(), 1u);
+    EXPECT_EQ(set.activeIndex, 1);
+    EXPECT_TRUE(Thrown([&] { UPLOAD_SETTINGS_SET::GetEntry(set); }));
+}
+
+TEST(UploadSettingsTest, AssignmentCopiesDataButNotObservers)
+{
+    UPLOAD_SETTINGS_SET source;
+    ActiveRecorder recorder;
+    source.Attach(&recorder);
+    source.versions.push_back(FtpVersion());
+    AddDefaultUploadSettings(source);
+    source.activeIndex = 1;
+
+    UPLOAD_SETTINGS_SET copy;
+    copy = source;
+    EXPECT_FALSE(UploadSettingsDiffer(source, copy));
+    EXPECT_TRUE(copy.GetObservers().empty());
+    UPLOAD_SETTINGS_SET::SetActiveIndex(0, copy);
+    EXPECT_EQ(recorder.count, 0);
+    EXPECT_TRUE(UploadSettingsDiffer(source, copy));
+
+    copy = source;
+    copy.versions[0].uploadedFiles["a.html"].fileCrc = 1;
+    EXPECT_TRUE(UploadSettingsDiffer(source, copy));
+    copy = source;
+    copy.versions[0].proxyPassword = "x";
+    EXPECT_TRUE(UploadSettingsDiffer(source, copy));
+}
+
+TEST(UploadSettingsTest, VersionsFollowTheTranslationLanguages)
+{
+    TRANSLATION_DATA data;
+    UPLOAD_SETTINGS_SET set;
+    AddDefaultUploadSettings(set);
+    set.activeIndex = 0;
+    ASSERT_EQ(AttachTranslationDataObserver(data, &set), 1);
+    ASSERT_EQ(AttachTranslationTableObserver(data.table, &set), 1);
+
+    ASSERT_EQ(TRANSLATION_TABLE::AddLanguage("de", data.table), 1);
+    ASSERT_EQ(TRANSLATION_TABLE::AddLanguage("fr", data.table), 1);
+    ASSERT_EQ(set.versions.size(), 3u);
+    EXPECT_EQ(set.versions[2], UploadSettings());
+
+    set.versions[2].host = "fr.example.test";
+    ASSERT_EQ(SetCurrentLanguage(1, data), 1);
+    EXPECT_EQ(set.activeIndex, 2);
+    ASSERT_EQ(SetCurrentLanguage(-1, data), 1);
+    EXPECT_EQ(set.activeIndex, 0);
+
+    ASSERT_EQ(TRANSLATION_TABLE::RemoveLanguage(0, data.table, data), 1);
+    ASSERT_EQ(set.versions.size(), 2u);
+    EXPECT_EQ(set.versions[1].host, "fr.example.test");
+    ASSERT_EQ(SetCurrentLanguage(0, data), 1);
+    EXPECT_EQ(set.activeIndex, 1);
+}
+
+TEST(UploadSettingsTest, SettingsChecksumCoversWhereAndHowFilesLand)
+{
+    const UploadSettings base = FtpVersion();
+    const std::uint32_t baseCrc = ComputeSettingsCrc(base);
+    struct Case {
+        const char* name;
+        void (*change)(UploadSettings&);
+        bool changes;
+    };
+    const Case cases[] = {
+        {"path", [](UploadSettings& s) { s.path = "/www2"; }, true},
+        {"absolute paths", [](UploadSettings& s) { s.absolutePaths = false; }, true},
+        {"http root", [](UploadSettings& s) { s.httpRoot = "http://other.test/"; }, true},
+        {"host", [](UploadSettings& s) { s.host = "other.test"; }, true},
+        {"port", [](UploadSettings& s) { s.port = 21; }, true},
+        {"user", [](UploadSettings& s) { s.user = "anna"; }, true},
+        {"type", [](UploadSettings& s) { s.type = kUploadTypeLocal; }, false},
+        {"password", [](UploadSettings& s) { s.password = "new"; }, false},
+        {"password remember", [](UploadSettings& s) { s.passwordRemember = true; }, false},
+        {"proxy", [](UploadSettings& s) {
+             s.proxyEnabled = false;
+             s.proxyType = 3;
+             s.proxyHost = "p";
+             s.proxyPort = 1;
+             s.proxyUser = "u";
+             s.proxyPassword = "pw";
+         }, false},
+        {"records", [](UploadSettings& s) { s.uploadedFiles.clear(); }, false},
+    };
+    for (const Case& c : cases) {
+        UploadSettings changed = base;
+        c.change(changed);
+        EXPECT_EQ(ComputeSettingsCrc(changed) != baseCrc, c.changes) << c.name;
+    }
+    // The fields are joined without separators.
+    UploadSettings a;
+    a.path = "x1";
+    UploadSettings b;
+    b.path = "x";
+    b.absolutePaths = true;
+    b.httpRoot = "0";
+    EXPECT_EQ(ComputeSettingsCrc(a), ComputeSettingsCrc(b));
+}
+
+TEST(UploadSettingsTest, ChoosesFilesWithNoRecordOrAChangedRecord)
+{
+    ScopedTempDir dir;
+    const std::string folder = dir.Path();
+    const auto file = [&](const std::string& name, const std::string& text, bool binary) {
+        WriteFileBytes(folder + "/" + name, text);
+        return UploadFileEntry{folder + "/" + name, "site/" + name, binary};
+    };
+    const std::vector<UploadFileEntry> all = {file("a.html", "A", false), file("b.png", "B", true),
+                                              file("c.css", "C", false), file("empty.txt", "", false)};
+    UploadSettings settings = FtpVersion();
+    settings.uploadedFiles.clear();
+    settings.uploadedFiles["gone.html"] = {"gone.html", false, 1, 2};
+
+    std::vector<UploadFileEntry> selected;
+    SelectChangedFiles(settings, all, selected);
+    EXPECT_EQ(selected.size(), all.size());
+
+    RecordUploadedFiles(all, settings);
+    ASSERT_EQ(settings.uploadedFiles.size(), 5u);
+    EXPECT_EQ(settings.uploadedFiles.at("site/empty.txt").fileCrc, 0u);
+    EXPECT_EQ(settings.uploadedFiles.at("site/b.png").settingsCrc, ComputeSettingsCrc(settings));
+    EXPECT_TRUE(settings.uploadedFiles.at("site/b.png").binary);
+    selected.clear();
+    SelectChangedFiles(settings, all, selected);
+    EXPECT_TRUE(selected.empty());
+
+    // Contents, transfer mode and target each count; the record of a file no longer sent stays.
+    WriteFileBytes(all[0].source, "A2");
+    std::vector<UploadFileEntry> changed = all;
+    changed[1].binary = false;
+    changed[2].target = "site/C.css";
+    selected.clear();
+    SelectChangedFiles(settings, changed, selected);
+    ASSERT_EQ(selected.size(), 3u);
+    EXPECT_EQ(selected[0].target, "site/a.html");
+    EXPECT_EQ(selected[1].target, "site/b.png");
+    EXPECT_EQ(selected[2].target, "site/C.css");
+    RecordUploadedFiles({selected[0]}, settings);
+    EXPECT_EQ(settings.uploadedFiles.count("gone.html"), 1u);
+    EXPECT_FALSE(IsFileChanged(settings, all[0], settings.uploadedFiles.at("site/a.html")));
+
+    // A password change sends nothing again; a user change sends everything.
+    UploadSettings passwordChanged = settings;
+    passwordChanged.password = "new";
+    EXPECT_FALSE(IsFileChanged(passwordChanged, all[3], settings.uploadedFiles.at("site/empty.txt")));
+    UploadSettings userChanged = settings;
+    userChanged.user = "other";
+    selected.clear();
+    SelectChangedFiles(userChanged, {all[2], all[3]}, selected);
+    EXPECT_EQ(selected.size(), 2u);
+}
+
+TEST(UploadSettingsTest, UnreadableFileLeavesTheRecordsAsTheyWere)
+{
+    ScopedTempDir dir;
+    WriteFileBytes(dir.Path() + "/a.html", "A");
+    UploadSettings settings;
+    const std::vector<UploadFileEntry> sent = {{dir.Path() + "/a.html", "a.html", false},
+                                               {dir.Path() + "/missing.html", "missing.html", false}};
+    EXPECT_ANY_THROW(RecordUploadedFiles(sent, settings));
+    EXPECT_TRUE(settings.uploadedFiles.empty());
+}
+
+namespace {
+
+void CollectMessage(int kind, const std::string& text, void* context)
+{
+    static_cast<std::vector<std::string>*>(context)->push_back(std::to_string(kind) + ": " + text);
+}
+
+// How many files the messages say were sent.
+size_t SentCount(const std::vector<std::string>& messages)
+{
+    size_t count = 0;
+    for (const std::string& line : messages)
+        count += line.find("under temporary name.") != std::string::npos ? 1 : 0;
+    return count;
+}
+
+class UploadSiteTest : public FtpServerTest {
+protected:
+    UploadSiteTest()
+    {
+        AddDefaultUploadSettings(m_set);
+        UploadSettings ftp;
+        ftp.type = kUploadTypeFtp;
+        ftp.host = Server().Host();
+        ftp.port = Server().Port();
+        ftp.user = Server().User();
+        ftp.password = Server().Password();
+        m_set.versions.push_back(ftp);
+        m_set.activeIndex = 1;
+    }
+
+    UploadFileEntry File(const std::string& name, const std::string& text)
+    {
+        WriteFileBytes(m_local.Path() + "/" + name, text);
+        return {m_local.Path() + "/" + name, "pub/" + name, false};
+    }
+
+    bool Upload(const std::vector<UploadFileEntry>& files, bool uploadAll)
+    {
+        m_messages.clear();
+        return UploadSite(m_set, files, 1, 10, uploadAll, &m_messages, CollectMessage, nullptr,
+                          nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+
+    UploadSettings& Active() { return m_set.versions[1]; }
+
+    ScopedTempDir m_local;
+    UPLOAD_SETTINGS_SET m_set;
+    std::vector<std::string> m_messages;
+};
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+}  // namespace
+
+TEST_F(UploadSiteTest, SendsChangedFilesOrAllAndRecordsThem)
+{
+    const std::vector<UploadFileEntry> files = {File("a.htm", "one"), File("b.htm", "two")};
+    ASSERT_TRUE(Upload(files, false)) << Joined(m_messages);
+    EXPECT_EQ(SentCount(m_messages), 2u) << Joined(m_messages);
+    EXPECT_EQ(ReadFileBytes(Server().LocalPath("pub/a.htm")), "one");
+    ASSERT_EQ(Active().uploadedFiles.size(), 2u);
+    EXPECT_TRUE(m_set.versions[0].uploadedFiles.empty());
+
+    WriteFileBytes(files[1].source, "two, changed");
+    ASSERT_TRUE(Upload(files, false)) << Joined(m_messages);
+    EXPECT_EQ(SentCount(m_messages), 1u) << Joined(m_messages);
+    EXPECT_EQ(ReadFileBytes(Server().LocalPath("pub/b.htm")), "two, changed");
+
+    // Nothing changed: the engine still runs and says so.
+    ASSERT_TRUE(Upload(files, false)) << Joined(m_messages);
+    EXPECT_EQ(m_messages, std::vector<std::string>{"1: No files to upload."});
+
+    ASSERT_TRUE(Upload(files, true)) << Joined(m_messages);
+    EXPECT_EQ(SentCount(m_messages), 2u) << Joined(m_messages);
+
+    // A new remote folder changes the settings checksum, so everything goes again.
+    Active().path = "/elsewhere";
+    ASSERT_TRUE(Upload(files, false)) << Joined(m_messages);
+    EXPECT_EQ(SentCount(m_messages), 2u) << Joined(m_messages);
+    EXPECT_EQ(Active().uploadedFiles.at("pub/a.htm").settingsCrc, ComputeSettingsCrc(Active()));
+}
+
+TEST_F(UploadSiteTest, FailedUploadChangesNoRecord)
+{
+    const std::vector<UploadFileEntry> files = {File("a.htm", "one")};
+    Active().password = "wrong";
+    EXPECT_FALSE(Upload(files, false));
+    EXPECT_TRUE(Active().uploadedFiles.empty());
+}
+
+TEST_F(UploadSiteTest, EnabledProxyOfUnknownTypeIsRefused)
+{
+    Active().proxyEnabled = true;
+    Active().proxyType = 4;
+    EXPECT_TRUE(Thrown([&] { static_cast<void>(Upload({}, true)); }));
+}
