@@ -1,6 +1,9 @@
 # Warnings that every target of the project's own code is built with.
 function(kestrune_target_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # GCC 12's -Wrestrict misfires on std::string code at -O3 (a false positive), so it only
+  # warns there.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror
+                         $<$<CONFIG:Release>:-Wno-error=restrict>)
 endfunction()
 
 # A static library made of every .cpp file of one source folder (not its sub-folders).
