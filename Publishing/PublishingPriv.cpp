@@ -52,17 +52,6 @@ int ReadDecimalInt(std::string_view text)
     return value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }
 
-std::string TrimWhiteSpace(std::string_view text)
-{
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && IsWhiteSpace(text[begin]))
-        ++begin;
-    while (end > begin && IsWhiteSpace(text[end - 1]))
-        --end;
-    return std::string(text.substr(begin, end - begin));
-}
-
 std::optional<std::vector<std::string>> SplitRelativeTarget(std::string_view text)
 {
     const std::string target = ConvertToForwardSlashes(text);

@@ -9,14 +9,12 @@
 #include <vector>
 
 #include "Shared/ErrorTextStore.h"
+#include "Shared/TextTrimPriv.h"
 #include "Shared/VeskException.h"
 
 // Leading white space, an optional sign, then decimal digits up to the first other
 // character; 0 when there are none. Values beyond int saturate.
 int ReadDecimalInt(std::string_view text);
-
-// The text without white space (blank, tab, CR, LF, VT, FF) at both ends.
-std::string TrimWhiteSpace(std::string_view text);
 
 // The parts of a target path below a folder ("\\" read as "/", "." dropped, ".." applied);
 // nothing when the target is absolute (begins with "/", holds "://" or names a drive) or climbs

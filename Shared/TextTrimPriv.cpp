@@ -1,10 +1,11 @@
 #include "Shared/TextTrimPriv.h"
 
-#include <cctype>
 
 std::string TrimWhiteSpace(std::string_view text)
 {
-    auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    auto isSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    };
     std::size_t first = 0;
     std::size_t last = text.size();
     while (first < last && isSpace(text[first]))

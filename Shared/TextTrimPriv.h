@@ -1,8 +1,8 @@
-// Trimming white space off texts, shared by the id and web-page import functions.
+// Trimming white space off texts, shared by the core and the build modules.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-// The text without the white space (as isspace knows it) at both ends.
+// The text without white space (blank, tab, CR, LF, VT, FF) at both ends, whatever the locale.
 std::string TrimWhiteSpace(std::string_view text);
