@@ -2,6 +2,7 @@
 # under AddressSanitizer and UndefinedBehaviorSanitizer.
 BUILD_DIR ?= build
 BENCH_DIR ?= build-bench
+TSAN_DIR ?= build-tsan
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps configure build test bench run clean
@@ -18,8 +19,14 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The build engine's tests run a second time under ThreadSanitizer, in a build folder of their
+# own, to check the worker thread for races.
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DKESTRUNE_TSAN=ON -DKESTRUNE_BUILD_BENCH=OFF
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target engine_tests
+	cd $(TSAN_DIR) && ctest --output-on-failure -j $(JOBS) -L '^engine_tests$$'
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_SANITIZE=OFF \
@@ -33,4 +40,4 @@ run:
 	@exit 1
 
 clean:
-	rm -rf $(BUILD_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(TSAN_DIR)

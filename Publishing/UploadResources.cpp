@@ -20,8 +20,6 @@ constexpr const char* kResourcesElement = "kx:resources";
 constexpr const char* kResourceSnippet = "<kx:resource/>";
 constexpr const char* kBinaryType = "binary";
 constexpr const char* kTextType = "text";
-constexpr const char* kAbsoluteTargetMessage =
-    "Error copying the resource: Absolute target path is not allowed.";
 
 void Report(ResourceCopyCallback callback, void* context, const std::string& message,
             const SiteResource& resource)
@@ -39,7 +37,7 @@ bool CopyResource(const SiteResource& resource, const std::string& folder,
         target = GetFileNamePart(resource.source);
     const std::optional<std::vector<std::string>> parts = SplitRelativeTarget(target);
     if (!parts || !StaysInsideFolder(folder, *parts)) {
-        Report(callback, context, kAbsoluteTargetMessage, resource);
+        Report(callback, context, kAbsoluteResourceTargetMessage, resource);
         return false;
     }
     std::string destination = folder;

@@ -12,6 +12,11 @@
 inline constexpr const char* kDuplicateResourceIdMessage =
     "There's more than one resource with the same id: %s";
 
+// The reason given for a resource whose target is an absolute URL; an FTP build refuses such
+// a resource with it too.
+inline constexpr const char* kAbsoluteResourceTargetMessage =
+    "Error copying the resource: Absolute target path is not allowed.";
+
 // Told about each resource that could not be copied.
 using ResourceCopyCallback = void (*)(const std::string& message, const std::string& id,
                                       const std::string& source, const std::string& target,

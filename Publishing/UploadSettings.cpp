@@ -1,11 +1,15 @@
 // The upload settings of a project, their XML form and the choice of files to send again.
 #include "Publishing/UploadSettings.h"
 
+#include <optional>
+
+#include "Platform/ProtectedText.h"
 #include "Publishing/PublishingPriv.h"
 #include "Publishing/TranslationTable.h"
 #include "Publishing/Upload.h"
 #include "Shared/DirUtils.h"
 #include "Shared/StringFormat.h"
+#include "Shared/UiServices.h"
 #include "Shared/Utils.h"
 #include "Shared/VeskDoc.h"
 #include "Shared/VeskException.h"
@@ -48,6 +52,154 @@ CXmlNode GetOutputSettingsElement(const CXmlNode& document)
     CXmlNode element = GetOrCreateWebsiteChild(document, kOutputSettingsName);
     VESK_CHECK_INTERNAL(!element.IsNull());
     return element;
+}
+
+// The first reason why a remembered password could not be protected or opened, told to the
+// user once per load or save. A reason never holds a password.
+class PasswordProblems {
+public:
+    explicit PasswordProblems(const char* message) : m_message(message) {}
+
+    void Note(const std::string& reason)
+    {
+        if (m_reason.empty())
+            m_reason = reason;
+    }
+    void Report() const
+    {
+        if (!m_reason.empty())
+            ShowMessageBox(m_message + m_reason + ".", MB_OK | MB_ICONWARNING);
+    }
+
+private:
+    std::string m_message;
+    std::string m_reason;
+};
+
+constexpr const char* kPasswordNotStoredMessage =
+    "A remembered password could not be stored protected, so it is not saved with the "
+    "project: ";
+constexpr const char* kPasswordNotReadMessage =
+    "A remembered password of the project could not be read, so it must be entered again: ";
+
+// The user's key lives in the application-data folder.
+std::optional<std::string> KeyFolder(PasswordProblems& problems)
+{
+    try {
+        return GetAppDataFolder();
+    } catch (const std::exception& e) {
+        problems.Note(GetExceptionText(&e));
+        return std::nullopt;
+    }
+}
+
+// A remembered password is written only in protected form; when it cannot be protected it
+// is left out, and the user is asked for it at the next publish. An empty one has nothing
+// to hide.
+void WritePassword(const CXmlNode& element, const char* name, const std::string& password,
+                   PasswordProblems& problems)
+{
+    if (password.empty()) {
+        XmlSetAttribute(element, name, "");
+        return;
+    }
+    const std::optional<std::string> folder = KeyFolder(problems);
+    if (!folder)
+        return;
+    const ProtectedTextResult sealed = ProtectText(password, *folder);
+    if (sealed.status == ProtectedTextStatus::Ok)
+        XmlSetAttribute(element, name, sealed.text);
+    else
+        problems.Note(sealed.error);
+}
+
+// A protected value is opened with the user's key; one that cannot be opened (another
+// user's key, altered) gives no password. A value without the tag is the clear text an
+// older file holds, taken unchanged.
+std::string ReadPassword(const CXmlNode& element, const char* name, PasswordProblems& problems)
+{
+    const std::string stored = XmlGetAttribute(element, name);
+    if (!IsProtectedText(stored))
+        return stored;
+    const std::optional<std::string> folder = KeyFolder(problems);
+    if (!folder)
+        return {};
+    ProtectedTextResult opened = UnprotectText(stored, *folder);
+    if (opened.status == ProtectedTextStatus::Ok)
+        return std::move(opened.text);
+    problems.Note(opened.error);
+    return {};
+}
+
+void ReadEntry(const CXmlNode& element, UploadSettings& settings, PasswordProblems& problems)
+{
+    VESK_CHECK_ARGS(!element.IsNull());
+    settings.type = XmlGetAttribute(element, "type") == "ftp" ? kUploadTypeFtp : kUploadTypeLocal;
+    settings.path = XmlGetAttribute(element, "path");
+    settings.absolutePaths = IsYes(element, "absolute-paths");
+    settings.httpRoot = XmlGetAttribute(element, "http-root");
+    settings.host = XmlGetAttribute(element, "host");
+    const int port = ReadIntAttribute(element, "port");
+    settings.port = port == 0 ? 21 : port;
+    settings.user = XmlGetAttribute(element, "user");
+    settings.password = ReadPassword(element, "password", problems);
+    settings.passwordRemember = IsYes(element, "password-remember");
+    settings.proxyEnabled = IsYes(element, "proxy-enabled");
+    settings.proxyType = ReadIntAttribute(element, "proxy-type");
+    settings.proxyHost = XmlGetAttribute(element, "proxy-host");
+    settings.proxyPort = ReadIntAttribute(element, "proxy-port");
+    settings.proxyUser = XmlGetAttribute(element, "proxy-user");
+    settings.proxyPassword = ReadPassword(element, "proxy-password", problems);
+    settings.proxyPasswordRemember = IsYes(element, "proxy-password-remember");
+
+    settings.uploadedFiles.clear();
+    XmlNodeVector children;
+    XmlGetChildElements(element, children);
+    for (const CXmlNode& child : children) {
+        if (child.GetNodeName() != kUploadedFileName)
+            continue;
+        UploadedFileRecord record;
+        record.target = XmlGetAttribute(child, "target");
+        record.binary = IsYes(child, "binary");
+        record.fileCrc = ReadCrcAttribute(child, "file-crc");
+        record.settingsCrc = ReadCrcAttribute(child, "settings-crc");
+        settings.uploadedFiles[record.target] = record;
+    }
+}
+
+void WriteEntry(const UploadSettings& settings, const CXmlNode& element, PasswordProblems& problems)
+{
+    VESK_CHECK_ARGS(!element.IsNull());
+    XmlSetAttribute(element, "type", settings.type == kUploadTypeLocal ? "local" : "ftp");
+    XmlSetAttribute(element, "path", settings.path);
+    XmlSetAttribute(element, "absolute-paths", YesNo(settings.absolutePaths));
+    XmlSetAttribute(element, "http-root", settings.httpRoot);
+    XmlSetAttribute(element, "host", settings.host);
+    XmlSetAttribute(element, "port", FormatString("%i", settings.port));
+    XmlSetAttribute(element, "user", settings.user);
+    // A password that is not remembered stays in memory only.
+    if (settings.passwordRemember)
+        WritePassword(element, "password", settings.password, problems);
+    XmlSetAttribute(element, "password-remember", YesNo(settings.passwordRemember));
+    XmlSetAttribute(element, "proxy-enabled", YesNo(settings.proxyEnabled));
+    XmlSetAttribute(element, "proxy-type", FormatString("%i", settings.proxyType));
+    XmlSetAttribute(element, "proxy-host", settings.proxyHost);
+    XmlSetAttribute(element, "proxy-port", FormatString("%i", settings.proxyPort));
+    XmlSetAttribute(element, "proxy-user", settings.proxyUser);
+    XmlSetAttribute(element, "proxy-password-remember", YesNo(settings.proxyPasswordRemember));
+    if (settings.proxyPasswordRemember)
+        WritePassword(element, "proxy-password", settings.proxyPassword, problems);
+
+    const CXmlNode owner = element.GetOwnerDocument();
+    VESK_CHECK_INTERNAL(!owner.IsNull());
+    for (const auto& [target, record] : settings.uploadedFiles) {
+        const CXmlNode file = owner.CreateElement(kUploadedFileName);
+        XmlSetAttribute(file, "target", record.target);
+        XmlSetAttribute(file, "binary", YesNo(record.binary));
+        XmlSetAttribute(file, "file-crc", FormatCrc(record.fileCrc));
+        XmlSetAttribute(file, "settings-crc", FormatCrc(record.settingsCrc));
+        XmlAppendChild(element, file);
+    }
 }
 
 }  // namespace
@@ -126,13 +278,15 @@ void LoadUploadSettings(const CXmlNode& document, UPLOAD_SETTINGS_SET& set)
     VESK_CHECK_ARGS(!document.IsNull());
     set.versions.clear();
     const CXmlNode element = GetOutputSettingsElement(document);
+    PasswordProblems problems(kPasswordNotReadMessage);
     for (CXmlNode child = element.GetFirstChild(); !child.IsNull(); child = child.GetNextSibling()) {
         if (child.GetNodeType() != kXmlNodeElement)
             continue;
         UploadSettings version;
-        ReadUploadSettingsEntry(child, version);
+        ReadEntry(child, version, problems);
         set.versions.push_back(std::move(version));
     }
+    problems.Report();
     if (set.versions.empty()) {
         set.activeIndex = 0;
         AddDefaultUploadSettings(set);
@@ -148,81 +302,30 @@ void SaveUploadSettings(const UPLOAD_SETTINGS_SET& set, const CXmlNode& document
     const CXmlNode element = GetOutputSettingsElement(document);
     XmlSetAttribute(element, "active-version", FormatString("%i", set.activeIndex));
     const std::string versionText = FormatString("<%s />", kVersionName);
+    PasswordProblems problems(kPasswordNotStoredMessage);
     for (const UploadSettings& settings : set.versions) {
         const CXmlNode version = XmlParseElement(kProgramNamespaceDeclarations, versionText);
         VESK_CHECK_INTERNAL(!version.IsNull());
-        WriteUploadSettingsEntry(settings, version);
+        WriteEntry(settings, version, problems);
         XmlAppendChild(element, version);
     }
+    problems.Report();
 }
 
 void ReadUploadSettingsEntry(const CXmlNode& element, UploadSettings& settings)
 {
-    VESK_CHECK_ARGS(!element.IsNull());
-    settings.type = XmlGetAttribute(element, "type") == "ftp" ? kUploadTypeFtp : kUploadTypeLocal;
-    settings.path = XmlGetAttribute(element, "path");
-    settings.absolutePaths = IsYes(element, "absolute-paths");
-    settings.httpRoot = XmlGetAttribute(element, "http-root");
-    settings.host = XmlGetAttribute(element, "host");
-    const int port = ReadIntAttribute(element, "port");
-    settings.port = port == 0 ? 21 : port;
-    settings.user = XmlGetAttribute(element, "user");
-    // Only a clear-text value from an older file can be here; protected values are not written yet.
-    settings.password = XmlGetAttribute(element, "password");
-    settings.passwordRemember = IsYes(element, "password-remember");
-    settings.proxyEnabled = IsYes(element, "proxy-enabled");
-    settings.proxyType = ReadIntAttribute(element, "proxy-type");
-    settings.proxyHost = XmlGetAttribute(element, "proxy-host");
-    settings.proxyPort = ReadIntAttribute(element, "proxy-port");
-    settings.proxyUser = XmlGetAttribute(element, "proxy-user");
-    settings.proxyPassword = XmlGetAttribute(element, "proxy-password");
-    settings.proxyPasswordRemember = IsYes(element, "proxy-password-remember");
-
-    settings.uploadedFiles.clear();
-    XmlNodeVector children;
-    XmlGetChildElements(element, children);
-    for (const CXmlNode& child : children) {
-        if (child.GetNodeName() != kUploadedFileName)
-            continue;
-        UploadedFileRecord record;
-        record.target = XmlGetAttribute(child, "target");
-        record.binary = IsYes(child, "binary");
-        record.fileCrc = ReadCrcAttribute(child, "file-crc");
-        record.settingsCrc = ReadCrcAttribute(child, "settings-crc");
-        settings.uploadedFiles[record.target] = record;
-    }
+    PasswordProblems problems(kPasswordNotReadMessage);
+    ReadEntry(element, settings, problems);
+    problems.Report();
 }
 
 void WriteUploadSettingsEntry(const UploadSettings& settings, const CXmlNode& element)
 {
-    VESK_CHECK_ARGS(!element.IsNull());
-    XmlSetAttribute(element, "type", settings.type == kUploadTypeLocal ? "local" : "ftp");
-    XmlSetAttribute(element, "path", settings.path);
-    XmlSetAttribute(element, "absolute-paths", YesNo(settings.absolutePaths));
-    XmlSetAttribute(element, "http-root", settings.httpRoot);
-    XmlSetAttribute(element, "host", settings.host);
-    XmlSetAttribute(element, "port", FormatString("%i", settings.port));
-    XmlSetAttribute(element, "user", settings.user);
-    // Remembered passwords stay out of the file until they can be stored protected.
-    XmlSetAttribute(element, "password-remember", YesNo(settings.passwordRemember));
-    XmlSetAttribute(element, "proxy-enabled", YesNo(settings.proxyEnabled));
-    XmlSetAttribute(element, "proxy-type", FormatString("%i", settings.proxyType));
-    XmlSetAttribute(element, "proxy-host", settings.proxyHost);
-    XmlSetAttribute(element, "proxy-port", FormatString("%i", settings.proxyPort));
-    XmlSetAttribute(element, "proxy-user", settings.proxyUser);
-    XmlSetAttribute(element, "proxy-password-remember", YesNo(settings.proxyPasswordRemember));
-
-    const CXmlNode owner = element.GetOwnerDocument();
-    VESK_CHECK_INTERNAL(!owner.IsNull());
-    for (const auto& [target, record] : settings.uploadedFiles) {
-        const CXmlNode file = owner.CreateElement(kUploadedFileName);
-        XmlSetAttribute(file, "target", record.target);
-        XmlSetAttribute(file, "binary", YesNo(record.binary));
-        XmlSetAttribute(file, "file-crc", FormatCrc(record.fileCrc));
-        XmlSetAttribute(file, "settings-crc", FormatCrc(record.settingsCrc));
-        XmlAppendChild(element, file);
-    }
+    PasswordProblems problems(kPasswordNotStoredMessage);
+    WriteEntry(settings, element, problems);
+    problems.Report();
 }
+
 
 std::uint32_t ComputeSettingsCrc(const UploadSettings& settings)
 {

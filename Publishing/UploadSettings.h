@@ -3,9 +3,12 @@
 // uploaded successfully; their form in the project document (kx:output-settings); and the
 // rule that picks the built files to send again.
 //
-// Passwords: remembered passwords are not written into the project document until they can
-// be stored protected for the user; a clear-text "password" or "proxy-password" found in an
-// older file is read as the password.
+// Passwords: a remembered password is written only in protected form, sealed with the user's
+// own key (Platform/ProtectedText.h); one that is not remembered is not written. Reading
+// opens a protected value with the user's key, and takes a value without the protected
+// form's tag (an older file's clear text) as the password. A value that cannot be protected
+// or opened (key file refused, another user's key, altered text) leaves no password, and the
+// user is told once per load or save, without the password.
 //
 // Threads: the project's set belongs to the user-interface thread; a build works on its own
 // copy (assignment, which carries no observers).

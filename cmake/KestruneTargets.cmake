@@ -34,5 +34,6 @@ function(kestrune_folder_tests target folder)
   # handed to gtest_discover_tests' ENVIRONMENT property would keep only its first entry.
   set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR
                ${CMAKE_COMMAND} -E env ${KESTRUNE_TEST_ENVIRONMENT})
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST)
+  # The label lets one program's tests run alone (the ThreadSanitizer pass runs only the engine's).
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${target})
 endfunction()

@@ -6,18 +6,39 @@
 // --dump FOLDER also writes the compiled layout stylesheet and the site document it is applied
 // to. The skin pipeline keeps both to itself, so they are made again here by the same public
 // steps (the skin's XSL steps, then the layout compiler) on a copy of the project.
+//
+// --publish PROJECT.ksp publishes the project as the program's Build Modified does: the real
+// build engine with the project's active upload settings (a local folder or an FTP server),
+// its upload records and checksum records, into the preview folder of the settings file. It
+// prints the build lines, and the upload lines after "Ftp: ", as they come, and exits 0 when
+// the build succeeded, 1 when it failed. A log-in that the upload needs (a password that is
+// not remembered) is read from standard input, the user name and the password on one line
+// each; at the end of the input the log-in is declined. The project file is not changed.
+#include <unistd.h>
+
+#include <termios.h>
+
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "Publishing/Build.h"
 #include "Publishing/CrcInfo.h"
 #include "Publishing/GenerationContext.h"
 #include "Publishing/LayoutCompiler.h"
 #include "Publishing/SiteGenerator.h"
 #include "Publishing/Skins.h"
 #include "Publishing/StylesheetPage.h"
+#include "Publishing/TranslationSerialization.h"
+#include "Publishing/UploadResources.h"
+#include "Publishing/UploadSettings.h"
 #include "Shared/DirUtils.h"
+#include "Shared/ErrorTextStore.h"
 #include "Shared/LayoutObjectTemplate.h"
 #include "Shared/VeskDoc.h"
 #include "Shared/VeskException.h"
@@ -84,8 +105,120 @@ void DumpLayoutInputs(const CXmlNode& project, const LayoutObjectTemplateList& t
 
 int Usage(const char* program)
 {
-    std::fprintf(stderr, "usage: %s PROJECT.ksp OUTPUT_FOLDER [--dump FOLDER]\n", program);
+    std::fprintf(stderr, "usage: %s PROJECT.ksp OUTPUT_FOLDER [--dump FOLDER]\n"
+                         "       %s --publish PROJECT.ksp\n",
+                 program, program);
     return 2;
+}
+
+// One line of standard input without its line end; false at the end of the input. With
+// `hidden` the terminal does not echo what is typed.
+bool ReadInputLine(bool hidden, std::string& line)
+{
+    termios saved{};
+    const bool terminal = hidden && isatty(STDIN_FILENO) != 0 && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        (void)tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    const bool read = static_cast<bool>(std::getline(std::cin, line));
+    if (terminal)
+        (void)tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    // The typed line end was not echoed, and at the end of the input there was none.
+    if (terminal || !read)
+        std::fputc('\n', stderr);
+    return read;
+}
+
+// The build engine of the driver: prints what the build reports and asks for log-ins on the
+// terminal.
+class PrintingBuild : public CBuild {
+public:
+    void AddBuildMessage(const std::string& text) override { Print(text); }
+    void AddUploadMessage(const std::string& text) override { Print("Ftp: " + text); }
+    bool AuthorizeFtp(std::string* user, std::string* password) override
+    {
+        return AskForLogin("FTP server", user, password);
+    }
+    bool AuthorizeProxy(std::string* user, std::string* password) override
+    {
+        return AskForLogin("proxy", user, password);
+    }
+    void OnBuildComplete() override
+    {
+        CBuild::OnBuildComplete();
+        std::lock_guard lock(m_mutex);
+        m_complete = true;
+        m_completed.notify_all();
+    }
+
+    void WaitUntilComplete()
+    {
+        std::unique_lock lock(m_mutex);
+        m_completed.wait(lock, [&] { return m_complete; });
+    }
+
+private:
+    static void Print(const std::string& line)
+    {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    }
+
+    static bool AskForLogin(const char* what, std::string* user, std::string* password)
+    {
+        std::fprintf(stderr, "User name for the %s [%s]: ", what, user->c_str());
+        std::string typedUser;
+        if (!ReadInputLine(false, typedUser))
+            return false;
+        std::fprintf(stderr, "Password: ");
+        std::string typedPassword;
+        if (!ReadInputLine(true, typedPassword))
+            return false;
+        if (!typedUser.empty())
+            *user = typedUser;
+        *password = typedPassword;
+        return true;
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_completed;
+    bool m_complete = false;
+};
+
+// Publishes the project with its active upload settings; 0 when the build succeeded.
+int Publish(const std::string& projectPath)
+{
+    const std::string path = std::filesystem::absolute(projectPath).string();
+    const CXmlNode project = LoadProject(path);
+    UPLOAD_SETTINGS_SET uploadSettings;
+    LoadUploadSettings(project, uploadSettings);
+    SiteResourceList resources;
+    LoadSiteResources(project, resources);
+    CrcInfo crcInfo;
+    if (!LoadCrcInfo(project, &crcInfo))
+        ThrowVeskException(GetErrorText());
+    ReplaceRules replaceRules;
+    LoadReplaceRules(project, replaceRules);
+    TRANSLATION_DATA translationData;
+    int currentLanguage = -1;
+    // A project without a translation table (or a part of one) reads as 0 without a reason.
+    if (LoadTranslationTable(project, translationData.filters, translationData.table, currentLanguage) != 1 &&
+        HasErrorText())
+        ThrowVeskException(GetErrorText());
+    if (SetCurrentLanguage(currentLanguage, translationData) != 1)
+        (void)SetCurrentLanguage(-1, translationData);
+    LayoutObjectTemplateList templates;
+    if (!LoadLayoutObjectTemplates(templates))
+        ThrowVeskException("Could not load the layout object templates from \"" +
+                           JoinPath(GetProgramFolder(), kLayoutObjectTemplatesFileName) + "\"");
+
+    PrintingBuild engine;
+    engine.Start(project, GetFolderPart(path), GetPreviewOutputFolder(), uploadSettings, resources, {}, true,
+                 crcInfo, translationData, replaceRules, templates);
+    engine.WaitUntilComplete();
+    return engine.GetCrcInfo().lastBuildFailed ? 1 : 0;
 }
 
 }  // namespace
@@ -93,6 +226,16 @@ int Usage(const char* program)
 int main(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (!arguments.empty() && arguments[0] == "--publish") {
+        if (arguments.size() != 2 || arguments[1].empty())
+            return Usage(argv[0]);
+        try {
+            return Publish(arguments[1]);
+        } catch (const std::exception& exception) {
+            std::fprintf(stderr, "%s\n", FormatExceptionMessage("%s", &exception).c_str());
+            return 1;
+        }
+    }
     std::string dumpFolder;
     if (arguments.size() == 4 && arguments[2] == "--dump")
         dumpFolder = arguments[3];

@@ -2,11 +2,16 @@
 // translation languages, the settings checksum and the choice of files to send again.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
+#include "Platform/ProtectedText.h"
 #include "Publishing/TranslationTable.h"
 #include "Publishing/UploadSettings.h"
+#include "Shared/DirUtils.h"
+#include "Shared/UiServices.h"
 #include "Shared/VeskException.h"
 #include "Shared/Xml.h"
 #include "Shared/XmlTestSupport.h"
@@ -44,6 +49,31 @@ struct ActiveRecorder : CObserver {
         current = changed->newIndex;
     }
 };
+
+// Collects the message boxes shown while it lives.
+struct MessageBoxRecorder {
+    std::vector<std::string> texts;
+    std::vector<unsigned> types;
+
+    MessageBoxRecorder()
+    {
+        SetMessageBoxHook([this](const std::string& text, unsigned type, unsigned) {
+            texts.push_back(text);
+            types.push_back(type);
+            return IDOK;
+        });
+    }
+    ~MessageBoxRecorder() { SetMessageBoxHook(nullptr); }
+    MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+    MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+};
+
+XmlNodeVector VersionElements(const CXmlNode& document)
+{
+    XmlNodeVector versions;
+    XmlGetChildElements(XmlFindDescendant(document, "kx:output-settings"), versions);
+    return versions;
+}
 
 UploadSettings FtpVersion()
 {
@@ -100,36 +130,159 @@ TEST(UploadSettingsTest, SaveWritesExactFormAndLoadsBackEqual)
     EXPECT_EQ(recorder.current, 1);
 }
 
-TEST(UploadSettingsTest, PasswordsNeverReachTheProjectFileInClear)
+TEST(UploadSettingsTest, RememberedPasswordsComeBackAndNeverReachTheFileInClear)
 {
+    struct Case {
+        const char* name;
+        bool rememberPassword;
+        bool rememberProxyPassword;
+        std::string password;
+    };
+    const Case cases[] = {
+        {"both remembered", true, true, "ftp-secret"},
+        {"neither remembered", false, false, "ftp-secret"},
+        {"only the FTP password remembered", true, false, "ftp-secret"},
+        {"only the proxy password remembered", false, true, "ftp-secret"},
+        {"empty password remembered", true, true, ""},
+    };
+    UPLOAD_SETTINGS_SET set;
+    for (const Case& c : cases) {
+        UploadSettings ftp = FtpVersion();
+        ftp.password = c.password;
+        ftp.passwordRemember = c.rememberPassword;
+        ftp.proxyPassword = "proxy-secret";
+        ftp.proxyPasswordRemember = c.rememberProxyPassword;
+        set.versions.push_back(ftp);
+    }
+    MessageBoxRecorder messages;
+    const CXmlNode document = Project("");
+    SaveUploadSettings(set, document);
+    const std::string xml = document.GetXml();
+    EXPECT_EQ(xml.find("secret"), std::string::npos) << xml;
+
+    const XmlNodeVector stored = VersionElements(document);
+    ASSERT_EQ(stored.size(), std::size(cases));
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const Case& c = cases[i];
+        // In their places: "password" before its flag, "proxy-password" after its flag.
+        std::vector<std::string> names;
+        XmlGetAttributeNames(stored[i], names);
+        std::erase_if(names, [](const std::string& name) { return IsXmlnsAttributeName(name); });
+        std::vector<std::string> expectedNames = {"type", "path", "absolute-paths", "http-root",
+                                                  "host", "port", "user"};
+        if (c.rememberPassword)
+            expectedNames.push_back("password");
+        expectedNames.insert(expectedNames.end(),
+                             {"password-remember", "proxy-enabled", "proxy-type", "proxy-host",
+                              "proxy-port", "proxy-user", "proxy-password-remember"});
+        if (c.rememberProxyPassword)
+            expectedNames.push_back("proxy-password");
+        EXPECT_EQ(names, expectedNames) << c.name;
+        const bool sealedPassword = c.rememberPassword && !c.password.empty();
+        EXPECT_EQ(IsProtectedText(XmlGetAttribute(stored[i], "password")), sealedPassword)
+            << c.name;
+        EXPECT_EQ(IsProtectedText(XmlGetAttribute(stored[i], "proxy-password")),
+                  c.rememberProxyPassword)
+            << c.name;
+    }
+
+    // What comes back is the set less the passwords that are not remembered.
+    UPLOAD_SETTINGS_SET expected;
+    expected = set;
+    for (UploadSettings& version : expected.versions) {
+        if (!version.passwordRemember)
+            version.password.clear();
+        if (!version.proxyPasswordRemember)
+            version.proxyPassword.clear();
+    }
+    UPLOAD_SETTINGS_SET loaded;
+    LoadUploadSettings(document, loaded);
+    ASSERT_EQ(loaded.versions.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(loaded.versions[i].password, expected.versions[i].password) << cases[i].name;
+        EXPECT_EQ(loaded.versions[i].proxyPassword, expected.versions[i].proxyPassword)
+            << cases[i].name;
+    }
+    EXPECT_FALSE(UploadSettingsDiffer(expected, loaded));
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST(UploadSettingsTest, PasswordsThatCannotBeOpenedLoadEmptyAndAreReportedOnce)
+{
+    // Sealed by another user (another key), and sealed by this user but altered since.
+    ScopedTempDir otherUser;
+    const ProtectedTextResult foreign = ProtectText("their-secret", otherUser.Path());
+    ASSERT_EQ(foreign.status, ProtectedTextStatus::Ok) << foreign.error;
+    const ProtectedTextResult mine = ProtectText("my-secret", GetAppDataFolder());
+    ASSERT_EQ(mine.status, ProtectedTextStatus::Ok) << mine.error;
+    std::string altered = mine.text;
+    altered[altered.size() / 2] = altered[altered.size() / 2] == 'A' ? 'B' : 'A';
+
+    const CXmlNode document = Project(
+        "<kx:output-settings active-version=\"1\">"
+        "<kx:version type=\"ftp\" host=\"h\" user=\"ann\" password=\"" + foreign.text +
+        "\" password-remember=\"yes\" proxy-password-remember=\"yes\" proxy-password=\"" +
+        altered + "\"/>"
+        "<kx:version type=\"ftp\" password=\"" + foreign.text + "\" proxy-password=\"" +
+        mine.text + "\"/></kx:output-settings>");
+    MessageBoxRecorder messages;
+    UPLOAD_SETTINGS_SET set;
+    LoadUploadSettings(document, set);
+    ASSERT_EQ(set.versions.size(), 2u);
+    EXPECT_EQ(set.activeIndex, 1);
+    const UploadSettings& first = set.versions[0];
+    EXPECT_EQ(first.password, "");
+    EXPECT_EQ(first.proxyPassword, "");
+    EXPECT_TRUE(first.passwordRemember);
+    EXPECT_TRUE(first.proxyPasswordRemember);
+    EXPECT_EQ(first.host, "h");
+    EXPECT_EQ(first.user, "ann");
+    EXPECT_EQ(set.versions[1].password, "");
+    EXPECT_EQ(set.versions[1].proxyPassword, "my-secret");
+
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.types[0], MB_OK | MB_ICONWARNING);
+    EXPECT_NE(messages.texts[0].find("could not be read"), std::string::npos) << messages.texts[0];
+    EXPECT_EQ(messages.texts[0].find("secret"), std::string::npos) << messages.texts[0];
+}
+
+TEST(UploadSettingsTest, PasswordThatCannotBeProtectedIsLeftOutAndReported)
+{
+    // A key file that others can read is refused, so nothing can be sealed with it.
+    const std::string keyPath = GetAppDataFolder() + kProtectionKeyFileName;
+    ASSERT_EQ(ProtectText("x", GetAppDataFolder()).status, ProtectedTextStatus::Ok);
+    struct ModeRestorer {
+        std::string path;
+        ~ModeRestorer() { chmod(path.c_str(), 0600); }
+    } restorer{keyPath};
+    ASSERT_EQ(chmod(keyPath.c_str(), 0644), 0);
+
     UPLOAD_SETTINGS_SET set;
     UploadSettings ftp = FtpVersion();
     ftp.password = "ftp-secret";
     ftp.passwordRemember = true;
     ftp.proxyPassword = "proxy-secret";
     ftp.proxyPasswordRemember = true;
-    set.versions.push_back(ftp);
-    ftp.passwordRemember = false;
-    ftp.proxyPasswordRemember = false;
-    set.versions.push_back(ftp);
-
+    set.versions = {ftp, ftp};
+    MessageBoxRecorder messages;
     const CXmlNode document = Project("");
     SaveUploadSettings(set, document);
+
     const std::string xml = document.GetXml();
     EXPECT_EQ(xml.find("secret"), std::string::npos) << xml;
-    EXPECT_EQ(xml.find(" password=\""), std::string::npos) << xml;
-    EXPECT_EQ(xml.find(" proxy-password=\""), std::string::npos) << xml;
+    for (const CXmlNode& version : VersionElements(document)) {
+        EXPECT_TRUE(XmlGetAttributeNode(version, "password").IsNull()) << version.GetXml();
+        EXPECT_TRUE(XmlGetAttributeNode(version, "proxy-password").IsNull()) << version.GetXml();
+        EXPECT_EQ(XmlGetAttribute(version, "password-remember"), "yes");
+    }
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_NE(messages.texts[0].find(keyPath), std::string::npos) << messages.texts[0];
+    EXPECT_EQ(messages.texts[0].find("secret"), std::string::npos) << messages.texts[0];
 
     UPLOAD_SETTINGS_SET loaded;
     LoadUploadSettings(document, loaded);
-    ASSERT_EQ(loaded.versions.size(), 2u);
-    EXPECT_TRUE(loaded.versions[0].passwordRemember);
-    EXPECT_TRUE(loaded.versions[0].proxyPasswordRemember);
-    EXPECT_FALSE(loaded.versions[1].passwordRemember);
-    for (const UploadSettings& version : loaded.versions) {
-        EXPECT_EQ(version.password, "");
-        EXPECT_EQ(version.proxyPassword, "");
-    }
+    EXPECT_EQ(loaded.versions.at(0).password, "");
+    EXPECT_TRUE(loaded.versions.at(0).passwordRemember);
 }
 
 TEST(UploadSettingsTest, ClearPasswordOfAnOlderFileIsTakenAsThePassword)

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "Shared/ConfigKeys.h"
+#include "Support/ChildProcesses.h"
 #include "Support/TestFiles.h"
 
 namespace {
@@ -224,11 +225,7 @@ TEST_F(ConfigFileTest, TwoThreadsAndTwoProcessesLoseNoKey)
     std::thread second(writeKeys, "Thread2");
     first.join();
     second.join();
-    for (const pid_t child : children) {
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    ExpectChildrenSucceeded(children);
 
     for (const char* writer : {"Process1", "Process2", "Thread1", "Thread2"})
         for (int i = 0; i < kWrites; ++i)

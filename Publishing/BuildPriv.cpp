@@ -1,0 +1,88 @@
+#include "Publishing/BuildPriv.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "Shared/DirUtils.h"
+
+void NormalizeResourceTargets(SiteResourceList& resources)
+{
+    for (int i = 0; i < resources.GetCount(); ++i) {
+        SiteResource& resource = resources.GetAt(i);
+        if (resource.target.empty())
+            resource.target = GetFileNamePart(resource.source);
+        else if (EndsWithSlash(resource.target))
+            resource.target = JoinUrlPath(resource.target, GetFileNamePart(resource.source));
+    }
+}
+
+void MakeResourceSourcesAbsolute(SiteResourceList& resources, const std::string& projectFolder)
+{
+    for (int i = 0; i < resources.GetCount(); ++i) {
+        SiteResource& resource = resources.GetAt(i);
+        if (IsRelativePath(resource.source))
+            resource.source = JoinPath(projectFolder, resource.source);
+    }
+}
+
+bool AddResourceUploadEntries(const SiteResourceList& resources, const std::string& remoteFolder,
+                              std::vector<UploadFileEntry>& entries, ResourceCopyCallback refused,
+                              void* context)
+{
+    bool allAdded = true;
+    for (int i = 0; i < resources.GetCount(); ++i) {
+        const SiteResource& resource = resources.GetAt(i);
+        // Sent there, it would land wherever the URL's text leads on the server: the local
+        // copy refuses it for the same reason.
+        if (IsAbsoluteUrl(resource.target)) {
+            if (refused != nullptr)
+                refused(kAbsoluteResourceTargetMessage, resource.id, resource.source, resource.target, context);
+            allAdded = false;
+            continue;
+        }
+        entries.push_back({resource.source, JoinUrlPath(remoteFolder, resource.target), resource.binary != 0});
+    }
+    return allAdded;
+}
+
+void AddPageUploadEntries(const GeneratedPages& pages, const std::string& remoteFolder,
+                          std::vector<UploadFileEntry>& entries)
+{
+    for (const GeneratedPage& page : pages) {
+        const std::string target = IsAbsoluteUrl(page.target) ? page.target : JoinUrlPath(remoteFolder, page.target);
+        entries.push_back({page.outputFile, target, false});
+    }
+}
+
+bool LiesInsideFolder(const std::string& path, const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    const fs::path file(path);
+    const fs::path name = file.filename();
+    if (folder.empty() || !file.is_absolute() || name.empty() || name == "." || name == "..")
+        return false;
+    std::error_code error;
+    const fs::path base = fs::canonical(folder, error);
+    if (error)
+        return false;
+    const fs::path parent = fs::canonical(file.parent_path(), error);
+    if (error)
+        return false;
+    const fs::path relative = parent.lexically_relative(base);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+void DeleteTemporaryResources(const SiteResourceList& resources, const std::vector<std::string>& folders)
+{
+    for (int i = 0; i < resources.GetCount(); ++i) {
+        const SiteResource& resource = resources.GetAt(i);
+        if (resource.temporary == 0)
+            continue;
+        for (const std::string& folder : folders) {
+            if (LiesInsideFolder(resource.source, folder)) {
+                (void)TryDeleteFile(resource.source);
+                break;
+            }
+        }
+    }
+}

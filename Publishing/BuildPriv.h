@@ -1,0 +1,56 @@
+// What the build engine keeps to itself: the request of one build with every input it owns,
+// and the steps of a build that work on the build's own copies of the resources and pages.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Publishing/CrcInfo.h"
+#include "Publishing/GeneratedPage.h"
+#include "Publishing/ReplaceRule.h"
+#include "Publishing/SiteResourceList.h"
+#include "Publishing/TranslationTable.h"
+#include "Publishing/UploadResources.h"
+#include "Publishing/UploadSettings.h"
+#include "Shared/LayoutObjectTemplate.h"
+#include "Shared/XmlNode.h"
+
+// One requested build: copies taken when it was requested, used by its worker alone.
+struct BuildJob {
+    std::uint64_t ticket = 0;  // builds run in ticket order
+    CXmlNode document;         // a clone of the caller's document
+    SiteResourceList resources;
+    UPLOAD_SETTINGS_SET uploadSettings;
+    std::string projectFolder;
+    CrcInfo crcInfo;
+    bool modifiedOnly = false;
+    std::vector<std::string> selectedPageIds;
+    std::string previewFolder;
+    TRANSLATION_DATA translationData;  // without observers
+    ReplaceRules replaceRules;
+    LayoutObjectTemplateList layoutObjectTemplates;
+};
+
+// An empty target becomes the source's file name; a target ending with a separator gets the
+// source's file name appended.
+void NormalizeResourceTargets(SiteResourceList& resources);
+// Relative sources are joined to the project folder.
+void MakeResourceSourcesAbsolute(SiteResourceList& resources, const std::string& projectFolder);
+// One entry per resource, in order, its target joined to the remote folder. A resource whose
+// target is an absolute URL is refused (reported through the callback, when given) and gets
+// no entry; false when one was refused.
+bool AddResourceUploadEntries(const SiteResourceList& resources, const std::string& remoteFolder,
+                              std::vector<UploadFileEntry>& entries, ResourceCopyCallback refused,
+                              void* context);
+// One entry per page, in order, sent as text; a target that is an absolute URL is used as it
+// stands, any other is joined to the remote folder.
+void AddPageUploadEntries(const GeneratedPages& pages, const std::string& remoteFolder,
+                          std::vector<UploadFileEntry>& entries);
+// Deletes the source file of every temporary resource that lies inside one of the folders;
+// files elsewhere are left alone. Failures are ignored.
+void DeleteTemporaryResources(const SiteResourceList& resources,
+                              const std::vector<std::string>& folders);
+// True when the path names an entry (not "." or "..") in the folder or below it, symbolic
+// links of the folders on the way resolved.
+bool LiesInsideFolder(const std::string& path, const std::string& folder);

@@ -1,0 +1,165 @@
+// The build engine publishing the fixture project to a real FTP server (pyftpdlib on
+// 127.0.0.1): a full publish and modified-only publishes fed with the engine's records, a stop
+// during an upload, and resources with absolute targets.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+#include "Shared/DirUtils.h"
+#include "Support/FtpTestServer.h"
+
+namespace {
+
+class BuildFtpTest : public FtpServerTest {
+protected:
+    // Inputs of an FTP publish of the project into the remote folder.
+    void FillFtp(BuildInputs& inputs, const std::string& aboutText, const std::string& remoteFolder)
+    {
+        m_project.Fill(inputs, aboutText, "");
+        UploadSettings& version = inputs.uploadSettings.versions[0];
+        version.type = kUploadTypeFtp;
+        version.path = remoteFolder;
+        version.host = Server().Host();
+        version.port = Server().Port();
+        version.user = Server().User();
+        version.password = Server().Password();
+    }
+
+    std::string Remote(const std::string& path) const { return Server().LocalPath(path); }
+
+    FixtureProject m_project;
+};
+
+const std::vector<std::string> kAllFiles = {"site/images/logo.png", "site/index.htm", "site/info/about.htm",
+                                            "site/notes.txt", "site/styles.css"};
+
+TEST_F(BuildFtpTest, PublishesEverythingThenOnlyWhatChanged)
+{
+    RecordingBuild engine;
+    engine.ProbePreview([](const std::string& folder) {
+        return PathExists(folder + "/images/logo.png") ? " logo ready" : " no logo";
+    });
+    BuildInputs inputs;
+    FillFtp(inputs, "First text", "site");
+    inputs.modifiedOnly = true;
+    engine.BuildToEnd(inputs);
+    std::vector<std::vector<std::string>> builds = engine.Builds();
+    ASSERT_EQ(builds.size(), 1u);
+    // Nothing was recorded yet, so everything goes; the resources are in the preview folder
+    // before it is announced.
+    EXPECT_EQ(UploadedTargets(builds[0]), kAllFiles) << Joined(builds[0]);
+    EXPECT_EQ(CountLines(builds[0], "build: Uploading..."), 1);
+    EXPECT_EQ(CountLines(builds[0], "preview: " + m_project.Path("preview") + " 3 pages 0 ids logo ready"), 1)
+        << Joined(builds[0]);
+    EXPECT_EQ(BuildLines(builds[0]).back(), "Success!") << Joined(builds[0]);
+    EXPECT_EQ(CountLines(builds[0], "ftp-login"), 0);
+    EXPECT_NE(ReadFileBytes(Remote("site/info/about.htm")).find("First text"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(Remote("site/images/logo.png")), "\x89PNG logo bytes");
+    EXPECT_EQ(ReadFileBytes(Remote("site/notes.txt")), "notes");
+
+    // The frame takes the records back and starts the next publish with them. The password
+    // was not to be remembered, so the engine's copy has forgotten it and asks for it.
+    engine.GetUploadSettings(inputs.uploadSettings);
+    inputs.crcInfo = engine.GetCrcInfo();
+    EXPECT_EQ(inputs.uploadSettings.versions[0].password, "");
+    EXPECT_EQ(inputs.uploadSettings.versions[0].uploadedFiles.size(), kAllFiles.size());
+    engine.AnswerFtpLogin(Server().User(), Server().Password());
+    inputs.document = FixtureProject::Document("Second text");
+    engine.BuildToEnd(inputs);
+    builds = engine.Builds();
+    ASSERT_EQ(builds.size(), 2u);
+    EXPECT_EQ(UploadedTargets(builds[1]), std::vector<std::string>{"site/info/about.htm"}) << Joined(builds[1]);
+    EXPECT_EQ(CountLines(builds[1], "ftp-login"), 1);
+    EXPECT_EQ(BuildLines(builds[1]).back(), "Success!") << Joined(builds[1]);
+    EXPECT_NE(ReadFileBytes(Remote("site/info/about.htm")).find("Second text"), std::string::npos);
+
+    // Another URL root changes the settings checksum: every file goes again.
+    engine.GetUploadSettings(inputs.uploadSettings);
+    inputs.crcInfo = engine.GetCrcInfo();
+    inputs.uploadSettings.versions[0].httpRoot = "http://example.org/new";
+    engine.BuildToEnd(inputs);
+    builds = engine.Builds();
+    ASSERT_EQ(builds.size(), 3u);
+    EXPECT_EQ(UploadedTargets(builds[2]), kAllFiles) << Joined(builds[2]);
+    EXPECT_EQ(BuildLines(builds[2]).back(), "Success!") << Joined(builds[2]);
+}
+
+TEST_F(BuildFtpTest, StopCancelsTheRunningAndTheWaitingBuildsButNotLaterOnes)
+{
+    RecordingBuild engine;
+    BuildInputs running;
+    BuildInputs waiting;
+    BuildInputs later;
+    FillFtp(running, "A", "stopA");
+    FillFtp(waiting, "B", "stopB");
+    FillFtp(later, "C", "stopC");
+    // The first file has started on its way when the user stops.
+    engine.HoldAt("ftp: Info: Uploading file ");
+    engine.Begin(running);
+    ASSERT_TRUE(engine.WaitFor("ftp: Info: Uploading file "));
+    engine.Begin(waiting);
+    ASSERT_TRUE(engine.WaitFor("build: Waiting for the previous build process to exit."));
+    engine.Stop();
+    EXPECT_TRUE(engine.IsStopping());
+    EXPECT_TRUE(engine.IsStopRequested());
+    engine.Begin(later);
+    EXPECT_FALSE(engine.IsStopRequested());
+    EXPECT_TRUE(engine.IsStopping());
+    engine.Release();
+    ASSERT_TRUE(engine.WaitForCompletions(3));
+
+    const std::vector<std::vector<std::string>> builds = engine.Builds();
+    ASSERT_EQ(builds.size(), 3u) << Joined(engine.Lines());
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(CountLines(builds[i], "ftp: Error: Transfer cancelled by user."), 1) << Joined(builds[i]);
+        EXPECT_EQ(BuildLines(builds[i]).back(), "Unable to continue. Build stopped.") << Joined(builds[i]);
+    }
+    EXPECT_EQ(CountLines(builds[2], "ftp: Error: Transfer cancelled by user."), 0) << Joined(builds[2]);
+    EXPECT_EQ(BuildLines(builds[2]).back(), "Success!") << Joined(builds[2]);
+    for (const char* folder : {"stopA", "stopB"}) {
+        for (const char* file : {"index.htm", "info/about.htm", "styles.css", "images/logo.png"})
+            EXPECT_FALSE(PathExists(Remote(std::string(folder) + "/" + file))) << folder << "/" << file;
+    }
+    EXPECT_NE(ReadFileBytes(Remote("stopC/info/about.htm")).find("C"), std::string::npos);
+    EXPECT_FALSE(engine.GetCrcInfo().lastBuildFailed);
+    EXPECT_TRUE(engine.IsDone());
+    EXPECT_FALSE(engine.IsStopping());
+}
+
+TEST_F(BuildFtpTest, AResourceWithAnAbsoluteTargetIsRefusedByBothKindsOfBuild)
+{
+    const struct {
+        const char* name;
+        bool ftp;
+    } cases[] = {{"local", false}, {"ftp", true}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        BuildInputs inputs;
+        if (test.ftp)
+            FillFtp(inputs, "About", "absolute");
+        else
+            m_project.Fill(inputs, "About", m_project.Path("absolute"));
+        inputs.resources.Add({"far", "files/logo.png", "/far/logo.png", 1, 0});
+        RecordingBuild engine;
+        const std::vector<std::string> lines = engine.BuildToEnd(inputs);
+        EXPECT_GE(CountLines(lines, "build: Failed to copy resource \"far\". Error copying the resource: "
+                                    "Absolute target path is not allowed."),
+                  1)
+            << Joined(lines);
+        EXPECT_EQ(BuildLines(lines).back(), "Unable to continue. Build stopped.") << Joined(lines);
+        // Only the FTP build copies the resources into the preview folder; the refusal there
+        // does not stop it.
+        EXPECT_EQ(CountLines(lines, "build: Failed to copy one or more resources while preparing the preview."),
+                  test.ftp ? 1 : 0);
+        // The other files are still published; nothing lands under the absolute path.
+        EXPECT_EQ(CountLines(lines, "ftp: Info: Uploading file /far"), 0) << Joined(lines);
+        EXPECT_FALSE(PathExists(Remote("far/logo.png")));
+        const std::string index = test.ftp ? Remote("absolute/index.htm") : m_project.Path("absolute/index.htm");
+        EXPECT_TRUE(PathExists(index)) << Joined(lines);
+    }
+}
+
+}  // namespace

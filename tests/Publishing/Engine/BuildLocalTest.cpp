@@ -1,0 +1,294 @@
+// The build engine over a fixture project with the program folder's skin, built into local
+// folders: what a publish leaves in its folder and in its log, builds requested while another
+// runs, failures, and the engine's callbacks and build steps one by one.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+#include "Publishing/BuildPriv.h"
+#include "Shared/DirUtils.h"
+#include "Shared/VeskException.h"
+
+namespace {
+
+struct LocalCase {
+    const char* name;
+    const char* outputFolder;  // below the fixture's folder; empty: the version's path is empty
+    bool withResources;        // the fixture's resources and the plug-in element
+};
+
+TEST(BuildLocalTest, PublishesIntoTheLocalFolder)
+{
+    const LocalCase cases[] = {
+        {"local folder", "out", true},
+        {"empty path builds into the preview folder", "", true},
+        {"no resources", "out", false},
+    };
+    for (const LocalCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        FixtureProject project;
+        BuildInputs inputs;
+        const std::string folder = project.Path(*test.outputFolder != '\0' ? test.outputFolder : "preview");
+        project.Fill(inputs, "About us", *test.outputFolder != '\0' ? folder : "");
+        if (test.withResources)
+            inputs.document = FixtureProject::Document("About us", kBadgeElement);
+        else
+            inputs.resources.Clear();
+        inputs.selectedPageIds = {"about"};
+        RecordingBuild engine;
+        const std::vector<std::string> lines = engine.BuildToEnd(inputs);
+        const std::vector<std::string> build = BuildLines(lines);
+        ASSERT_GE(lines.size(), 4u) << Joined(lines);
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
+                  (std::vector<std::string>{"clear-ftp", "clear-build", "build: Generating the web site..."}));
+        EXPECT_EQ(build.back(), "Success!") << Joined(lines);
+        EXPECT_EQ(lines.back(), "complete");
+        EXPECT_EQ(CountLines(lines, "build: Copying..."), test.withResources ? 1 : 0) << Joined(lines);
+        EXPECT_EQ(CountLines(lines, "build: Uploading..."), 0);
+        EXPECT_EQ(CountLines(lines, "ftp"), 0) << Joined(lines);
+        // The preview is the output folder itself: three pages, the selected id.
+        EXPECT_EQ(CountLines(lines, "preview: " + folder + " 3 pages 1 ids"), 1) << Joined(lines);
+
+        EXPECT_NE(ReadFileBytes(folder + "/index.htm").find("<li>two</li>"), std::string::npos);
+        EXPECT_NE(ReadFileBytes(folder + "/info/about.htm").find("About us"), std::string::npos);
+        EXPECT_TRUE(PathExists(folder + "/styles.css"));
+        EXPECT_EQ(PathExists(folder + "/images/logo.png"), test.withResources);
+        EXPECT_EQ(PathExists(folder + "/notes.txt"), test.withResources);
+        if (test.withResources) {
+            EXPECT_EQ(ReadFileBytes(folder + "/images/badge.txt"), "badge");
+            EXPECT_NE(ReadFileBytes(folder + "/index.htm").find("<b>badge</b>"), std::string::npos);
+        }
+        // The plug-in's own file is deleted; a temporary resource outside the build's folders
+        // is not.
+        EXPECT_FALSE(PathExists(folder + "/plugin-badge.txt"));
+        EXPECT_TRUE(PathExists(project.Folder() + "/notes.txt"));
+
+        const CrcInfo crcInfo = engine.GetCrcInfo();
+        EXPECT_FALSE(crcInfo.lastBuildFailed);
+        EXPECT_EQ(crcInfo.outputFolder, folder);
+        EXPECT_EQ(crcInfo.records.count("about"), 1u);
+        EXPECT_TRUE(engine.IsDone());
+    }
+}
+
+TEST(BuildLocalTest, BuildsRequestedTogetherRunOneAfterTheOtherWithTheirOwnInputs)
+{
+    FixtureProject project;
+    BuildInputs first;
+    BuildInputs second;
+    project.Fill(first, "Alpha", project.Path("a"));
+    project.Fill(second, "Beta", project.Path("b"));
+    RecordingBuild engine;
+    // The build that gets its turn first waits at its start until the other has said that
+    // it waits.
+    engine.HoldAt("build: Generating the web site...");
+    engine.Begin(first);
+    engine.Begin(second);
+    ASSERT_TRUE(engine.WaitFor("build: Waiting for the previous build process to exit."));
+    ASSERT_TRUE(engine.WaitFor("build: Generating the web site..."));
+    EXPECT_FALSE(engine.IsDone());
+    // A stop reaches only uploads: local builds end as if it had not come.
+    engine.Stop();
+    EXPECT_TRUE(engine.IsStopping());
+    // The caller goes on editing its documents: the requested builds keep what they were given.
+    XmlFindDescendant(first.document, "kx:stylesheet").GetFirstChild().SetNodeValue("changed");
+    first.document = FixtureProject::Document("Changed");
+    engine.Release();
+    ASSERT_TRUE(engine.WaitForCompletions(2));
+
+    const std::vector<std::vector<std::string>> builds = engine.Builds();
+    ASSERT_EQ(builds.size(), 2u) << Joined(engine.Lines());
+    EXPECT_EQ(CountLines(engine.Lines(), "build: Waiting for the previous build process to exit."), 1);
+    EXPECT_EQ(CountLines(builds[0], "preview: " + project.Path("a") + " "), 1) << Joined(builds[0]);
+    EXPECT_EQ(CountLines(builds[1], "preview: " + project.Path("b") + " "), 1) << Joined(builds[1]);
+    for (const auto& build : builds) {
+        EXPECT_EQ(BuildLines(build).back(), "Success!") << Joined(build);
+        EXPECT_EQ(build.back(), "complete");
+    }
+    EXPECT_NE(ReadFileBytes(project.Path("a/info/about.htm")).find("Alpha"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(project.Path("a/styles.css")).find("color: red"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(project.Path("b/info/about.htm")).find("Beta"), std::string::npos);
+    // The engine keeps the copies of the build that ended last.
+    EXPECT_EQ(engine.GetCrcInfo().outputFolder, project.Path("b"));
+}
+
+struct FailureCase {
+    const char* name;
+    std::string homeExtra;
+    std::string moreLayout;
+    int activeIndex;
+    std::string stopLine;  // the line before "Unable to continue. Build stopped." (its start)
+};
+
+TEST(BuildLocalTest, AFailedBuildSaysWhyAndStillDeletesItsTemporaryFiles)
+{
+    const std::vector<FailureCase> cases = {
+        {"two errors in the layout", "",
+         "<kx:page kxid=\"5\" id=\"bad\" output=\"bad.htm\"><kx:body><kx:grid kxid=\"6\" src=\"\"/>"
+         "<kx:grid kxid=\"7\" src=\"\"/></kx:body></kx:page>",
+         0, "Stopping build. 2 error(s) while generating web pages."},
+        // The plug-in's file has become a temporary resource by the time the pages are saved.
+        {"a page written outside the output folder", kBadgeElement,
+         "<kx:page kxid=\"5\" id=\"bad\" output=\"../escape.htm\"><kx:body>x</kx:body></kx:page>", 0,
+         "Stopping build. 1 error(s) while saving web pages."},
+        {"an active version outside the versions", "", "", 3, "Publishing/UploadSettings.cpp("},
+    };
+    for (const FailureCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        FixtureProject project;
+        BuildInputs inputs;
+        const std::string folder = project.Path("out");
+        project.Fill(inputs, "About", folder);
+        inputs.document = FixtureProject::Document("About", test.homeExtra, test.moreLayout);
+        inputs.uploadSettings.activeIndex = test.activeIndex;
+        RecordingBuild engine;
+        const std::vector<std::string> lines = engine.BuildToEnd(inputs);
+        const std::vector<std::string> build = BuildLines(lines);
+        ASSERT_GE(build.size(), 3u) << Joined(lines);
+        EXPECT_EQ(build.back(), "Unable to continue. Build stopped.") << Joined(lines);
+        EXPECT_EQ(build[build.size() - 2].rfind(test.stopLine, 0), 0u) << Joined(lines);
+        EXPECT_EQ(CountLines(lines, "preview"), 0);
+        EXPECT_TRUE(engine.GetCrcInfo().lastBuildFailed);
+        if (!test.homeExtra.empty()) {  // the plug-in ran: its markup is in the page written
+            EXPECT_NE(ReadFileBytes(folder + "/index.htm").find("<b>badge</b>"), std::string::npos);
+        }
+        EXPECT_FALSE(PathExists(folder + "/plugin-badge.txt"));
+        EXPECT_FALSE(PathExists(project.Path("escape.htm")));
+    }
+}
+
+TEST(BuildLocalTest, CallbacksTurnReportsIntoSlotCalls)
+{
+    RecordingBuild engine;
+    const struct {
+        int severity;
+        const char* buildLine;
+        const char* uploadLine;  // null: the kind is refused as an internal failure
+    } cases[] = {
+        {0, "build: Error: text", "ftp: Error: text"}, {1, "build: text", "ftp: Info: text"},
+        {2, "build: Warning: text", "ftp: Warning: text"}, {3, "build: text", nullptr},
+        {-1, "build: text", nullptr},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.severity);
+        CBuild::OnGenerationMessage(test.severity, "text", &engine);
+        EXPECT_EQ(engine.Lines().back(), test.buildLine);
+        if (test.uploadLine != nullptr) {
+            CBuild::OnUploadMessage(test.severity, "text", &engine);
+            EXPECT_EQ(engine.Lines().back(), test.uploadLine);
+        } else {
+            try {
+                CBuild::OnUploadMessage(test.severity, "text", &engine);
+                ADD_FAILURE() << "no exception";
+            } catch (const CVeskException& exception) {
+                EXPECT_NE(exception.GetMessage().find(" : An internal error has occurred."), std::string::npos);
+            }
+        }
+    }
+    const size_t count = engine.Lines().size();
+    CBuild::OnGenerationMessage(0, "lost", nullptr);
+    CBuild::OnResourceCopyFailed("why", "id", "s", "t", nullptr);
+    EXPECT_EQ(engine.Lines().size(), count);
+    EXPECT_THROW(CBuild::OnUploadMessage(1, "text", nullptr), CVeskException);
+    EXPECT_THROW(CBuild::IsBuildStopRequested(nullptr), CVeskException);
+
+    CBuild::OnResourceCopyFailed("Error copying the resource: gone", "logo", "s", "t", &engine);
+    EXPECT_EQ(engine.Lines().back(), "build: Failed to copy resource \"logo\". Error copying the resource: gone");
+
+    std::string user;
+    std::string password;
+    EXPECT_EQ(CBuild::OnFtpLogin(&user, &password, &engine), 0);
+    engine.AnswerFtpLogin("ann", "secret");
+    EXPECT_EQ(CBuild::OnFtpLogin(&user, &password, &engine), 1);
+    EXPECT_EQ(user + "/" + password, "ann/secret");
+    EXPECT_EQ(CBuild::OnProxyLogin(&user, &password, &engine), 0);
+    EXPECT_EQ(engine.Lines().back(), "proxy-login");
+    // The base engine has no one to ask.
+    CBuild plain;
+    EXPECT_EQ(CBuild::OnFtpLogin(&user, &password, &plain), 0);
+
+    EXPECT_EQ(CBuild::IsBuildStopRequested(&engine), 0);
+    EXPECT_FALSE(engine.IsStopRequested());
+    engine.Stop();
+    EXPECT_EQ(CBuild::IsBuildStopRequested(&engine), 1);
+    EXPECT_TRUE(engine.IsStopRequested());
+    // Nothing runs, so nothing is stopping.
+    EXPECT_FALSE(engine.IsStopping());
+}
+
+TEST(BuildLocalTest, UploadEntriesSendResourcesThenPagesBelowTheRemoteFolder)
+{
+    SiteResourceList resources;
+    resources.Add({"logo", "/p/files/logo.png", "", 1, 0});
+    resources.Add({"menu", "/p/menu.js", "scripts/", 0, 0});
+    resources.Add({"far", "/p/far.png", "http://elsewhere.example/far.png", 1, 0});
+    resources.Add({"root", "/p/root.png", "/root.png", 1, 0});
+    NormalizeResourceTargets(resources);
+    const GeneratedPages pages = {{"home", "/out/index.htm", "index.htm"}, {"about", "/out/info/a.htm", "info/a.htm"}};
+
+    const struct {
+        const char* name;
+        const char* remoteFolder;
+        const char* entries;
+    } cases[] = {
+        {"remote folder", "site",
+         "/p/files/logo.png>site/logo.png binary, /p/menu.js>site/scripts/menu.js text, "
+         "/out/index.htm>site/index.htm text, /out/info/a.htm>site/info/a.htm text, "},
+        {"login folder", "",
+         "/p/files/logo.png>logo.png binary, /p/menu.js>scripts/menu.js text, "
+         "/out/index.htm>index.htm text, /out/info/a.htm>info/a.htm text, "},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<std::string> refused;
+        std::vector<UploadFileEntry> entries;
+        const auto refuse = [](const std::string& message, const std::string& id, const std::string&,
+                               const std::string&, void* context) {
+            static_cast<std::vector<std::string>*>(context)->push_back(id + ": " + message);
+        };
+        EXPECT_FALSE(AddResourceUploadEntries(resources, test.remoteFolder, entries, refuse, &refused));
+        AddPageUploadEntries(pages, test.remoteFolder, entries);
+        std::string text;
+        for (const UploadFileEntry& entry : entries)
+            text += entry.source + ">" + entry.target + (entry.binary ? " binary, " : " text, ");
+        EXPECT_EQ(text, test.entries);
+        EXPECT_EQ(refused, (std::vector<std::string>{
+                               "far: Error copying the resource: Absolute target path is not allowed.",
+                               "root: Error copying the resource: Absolute target path is not allowed."}));
+    }
+}
+
+TEST(BuildLocalTest, TemporaryFilesAreDeletedOnlyInsideTheBuildsFolders)
+{
+    ScopedTempDir dir;
+    WriteFileBytes(dir / "out/plug/a.png", "a");
+    WriteFileBytes(dir / "out/b.png", "b");
+    WriteFileBytes(dir / "elsewhere/c.png", "c");
+    std::filesystem::create_symlink(dir / "elsewhere", dir / "out/link");
+    const struct {
+        std::string path;
+        bool inside;
+    } cases[] = {
+        {dir / "out/plug/a.png", true},  {dir / "out/b.png", true},
+        {dir / "elsewhere/c.png", false}, {dir / "out/link/c.png", false},
+        {dir / "out/../elsewhere/c.png", false}, {dir / "out/plug/..", false},
+        {"out/b.png", false},
+    };
+    SiteResourceList resources;
+    for (const auto& test : cases) {
+        EXPECT_EQ(LiesInsideFolder(test.path, dir / "out"), test.inside) << test.path;
+        resources.Add({"r", test.path, "", 0, 1});
+    }
+    resources.Add({"kept", dir / "out/kept.png", "", 0, 0});
+    WriteFileBytes(dir / "out/kept.png", "k");
+    DeleteTemporaryResources(resources, {dir / "nowhere", dir / "out"});
+    EXPECT_FALSE(PathExists(dir / "out/plug/a.png"));
+    EXPECT_FALSE(PathExists(dir / "out/b.png"));
+    EXPECT_TRUE(PathExists(dir / "elsewhere/c.png"));
+    EXPECT_TRUE(PathExists(dir / "out/kept.png"));
+}
+
+}  // namespace
