@@ -14,8 +14,7 @@
 
 namespace {
 
-constexpr const char* kResourcePrefix = "res://";
-constexpr size_t kResourcePrefixLength = 6;
+const size_t kResourcePrefixLength = std::char_traits<char>::length(kResourceLinkPrefix);
 
 std::string WithTrailingSlash(std::string text)
 {
@@ -134,17 +133,17 @@ bool ReplaceResourceLinks(const ResourceLinkContext* context, std::string& text)
 {
     VESK_CHECK_ARGS(context != nullptr && context->resources != nullptr);
     bool replaced = false;
-    size_t found = text.find(kResourcePrefix);
+    size_t found = text.find(kResourceLinkPrefix);
     while (found != std::string::npos && found < text.size()) {
         const size_t idStart = found + kResourcePrefixLength;
         if (idStart >= text.size()) {
-            found = text.find(kResourcePrefix, idStart);
+            found = text.find(kResourceLinkPrefix, idStart);
             continue;
         }
         std::string id;
         size_t idEnd = idStart;
         if (!ParseResourceId(text, idStart, &id, &idEnd)) {
-            found = text.find(kResourcePrefix, idStart);
+            found = text.find(kResourceLinkPrefix, idStart);
             continue;
         }
         const int index = context->resources->FindById(id);
@@ -152,7 +151,7 @@ bool ReplaceResourceLinks(const ResourceLinkContext* context, std::string& text)
             if (context->context != nullptr)
                 ReportGenerationMessage(context->context, kGenerationWarning,
                                         FormatString(kInvalidResourceIdMessage, id.c_str()));
-            found = text.find(kResourcePrefix, idEnd);
+            found = text.find(kResourceLinkPrefix, idEnd);
             continue;
         }
         const SiteResource& resource = context->resources->GetAt(index);
@@ -165,7 +164,7 @@ bool ReplaceResourceLinks(const ResourceLinkContext* context, std::string& text)
         }
         text.replace(found, idEnd - found, address);
         replaced = true;
-        found = text.find(kResourcePrefix, found + address.size());
+        found = text.find(kResourceLinkPrefix, found + address.size());
     }
     return replaced;
 }

@@ -20,6 +20,9 @@ struct ResourceLinkContext {
     GenerationContext* context = nullptr;  // for messages; may be null
 };
 
+// What a reference to a site resource starts with; the resource id follows.
+inline constexpr const char* kResourceLinkPrefix = "res://";
+
 // The warning for a "res://" id that is not among the resources (one %s: the id).
 inline constexpr const char* kInvalidResourceIdMessage = "Invalid resource id \"%s\".";
 

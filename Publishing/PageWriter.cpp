@@ -2,9 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <climits>
-#include <cstdlib>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "Publishing/GenerationContext.h"
@@ -19,6 +18,7 @@
 
 namespace {
 
+constexpr const char* kHtmlPageName = "html-page";
 constexpr const char* kGetUrlWord = "kx:getUrl";
 constexpr int kGetUrlWordLength = 9;
 
@@ -80,42 +80,209 @@ bool ParseGetUrl(const std::string& text, int start, std::string* key, std::stri
     return true;
 }
 
-// True when the file path made from the target stays inside the output folder: no absolute
-// target, no ".." above it and no symbolic link on the way that leads out of it.
-bool IsSafePageTarget(const std::string& folder, const std::string& target)
+// Keeps the pages of one writing pass inside the output folder: no absolute target, no ".."
+// above it and no symbolic link on the way that leads out of it. The folder is resolved once
+// per pass, and a folder that an earlier page of the pass went through or created is not
+// examined again; the page's own file always is.
+//
+// The file is written at the target as given, and the system reads only "/" as a separator
+// there, so the walk follows those parts; the target must also pass the lexical check that
+// reads "\\" as a separator too.
+class OutputFolderGuard {
+public:
+    explicit OutputFolderGuard(const std::string& folder) : m_folder(folder) {}
+
+    bool Admits(const std::string& target)
+    {
+        const std::optional<std::vector<std::string>> lexical = SplitRelativeTarget(target);
+        if (!lexical || lexical->empty())
+            return false;
+        const std::vector<std::string> components = SplitAtSlashes(target);
+        std::vector<std::string> parts;
+        for (const std::string& component : components) {
+            if (component == "..") {
+                if (parts.empty())
+                    return false;
+                parts.pop_back();
+            } else if (!component.empty() && component != ".") {
+                parts.push_back(component);
+            }
+        }
+        if (parts.empty())
+            return false;
+        if (!m_resolved) {
+            CreateFolderTree(m_folder, false);
+            m_realFolder = ResolveRealFolder(m_folder);
+            m_resolved = true;
+        }
+        return m_realFolder && ClimbsOnlyThroughPlainFolders(components) &&
+               WalkStaysInside(parts);
+    }
+
+    // Creates the file's folder, a file in its place deleted first, unless this pass did so.
+    void PrepareFolderOf(const std::string& filePath)
+    {
+        std::string folder = GetFolderPart(filePath);
+        if (m_createdFolders.count(folder) != 0)
+            return;
+        CreateFolderTree(folder, true);
+        m_createdFolders.insert(std::move(folder));
+    }
+
+private:
+    // A ".." steps back from wherever the folder before it really is, so every existing
+    // folder that a ".." leaves must be a plain one (not a symbolic link); the way then is the
+    // way the resolved parts take.
+    bool ClimbsOnlyThroughPlainFolders(const std::vector<std::string>& components) const
+    {
+        size_t lastUp = 0;
+        for (size_t i = 0; i < components.size(); ++i) {
+            if (components[i] == "..")
+                lastUp = i;
+        }
+        std::vector<std::string> parts;
+        for (size_t i = 0; i < lastUp; ++i) {
+            if (components[i] == "..") {
+                parts.pop_back();
+                continue;
+            }
+            if (components[i].empty() || components[i] == ".")
+                continue;
+            parts.push_back(components[i]);
+            std::string path = m_folder;
+            for (const std::string& part : parts)
+                path = JoinPath(path, part);
+            struct stat status {};
+            if (lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
+                return false;
+        }
+        return true;
+    }
+
+    bool WalkStaysInside(const std::vector<std::string>& parts)
+    {
+        std::string relative;
+        std::string path = m_folder;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const bool isFolder = i + 1 < parts.size();
+            // In a folder that this pass found missing, and so made, only this pass's plain
+            // folders and files can stand.
+            if (!relative.empty() && m_newFolders.count(relative) != 0)
+                return true;
+            relative = relative.empty() ? parts[i] : relative + "/" + parts[i];
+            path = JoinPath(path, parts[i]);
+            if (isFolder && m_checkedFolders.count(relative) != 0)
+                continue;
+            bool exists = false;
+            if (!IsPathInsideRealFolder(path, *m_realFolder, &exists))
+                return false;
+            if (!exists) {
+                // What does not exist yet is created as a plain folder or file.
+                for (size_t j = i; j + 1 < parts.size(); ++j) {
+                    m_checkedFolders.insert(relative);
+                    m_newFolders.insert(relative);
+                    relative += "/" + parts[j + 1];
+                }
+                return true;
+            }
+            if (isFolder)
+                m_checkedFolders.insert(relative);
+        }
+        return true;
+    }
+
+    static std::vector<std::string> SplitAtSlashes(const std::string& text)
+    {
+        std::vector<std::string> components;
+        size_t start = 0;
+        for (;;) {
+            const size_t slash = text.find('/', start);
+            components.push_back(text.substr(start, slash - start));
+            if (slash == std::string::npos)
+                return components;
+            start = slash + 1;
+        }
+    }
+
+    std::string m_folder;
+    bool m_resolved = false;
+    std::optional<std::string> m_realFolder;
+    std::unordered_set<std::string> m_checkedFolders;  // relative to the folder, "/" separated
+    std::unordered_set<std::string> m_newFolders;      // of those, the ones this pass made
+    std::unordered_set<std::string> m_createdFolders;
+};
+
+// The three link passes over a page. Each changes attribute values and texts of the nodes it
+// visits and nothing else, and does nothing where its mark is missing, so each visits only
+// the nodes that hold its mark (found without a handle per node) instead of walking the page.
+void ResolvePageLinks(const CXmlNode& page, GetUrlContext* urls, SiteRootLinkContext* siteRoot,
+                      ResourceLinkContext* links)
 {
-    const std::optional<std::vector<std::string>> parts = SplitRelativeTarget(target);
-    if (!parts || parts->empty())
-        return false;
-    CreateFolderTree(folder, false);
-    return StaysInsideFolder(folder, *parts);
+    XmlNodeVector nodes;
+    XmlFindNodesContaining(page, kGetUrlWord, nodes);
+    for (const CXmlNode& node : nodes)
+        ResolveGetUrlInNode(node, urls);
+    // A link element's attribute is set from its own value alone, so their order is free.
+    nodes.clear();
+    for (const char* name : {"a", "area", "link"})
+        XmlFindDescendants(page, name, nodes, true);
+    XmlFindDescendants(page, "img", nodes);
+    for (const CXmlNode& node : nodes)
+        RewriteSiteRootLinks(node, siteRoot);
+    // Looked for after the other passes, which may have written a reference.
+    nodes.clear();
+    XmlFindNodesContaining(page, kResourceLinkPrefix, nodes);
+    for (const CXmlNode& node : nodes)
+        ReplaceResourceLinksCallback(node, links);
+}
+
+// The page's content as the text of its file: serialised through the stylesheet with "\n"
+// line ends, the replacer rules applied.
+std::string RenderPage(const CXmlNode& htmlPage, const ReplaceRules* rules,
+                       const CXmlCompiledStylesheet& rawStylesheet)
+{
+    // Copies of the page's children are what the stylesheet reads; pages are written with
+    // "\n" line ends whatever the page's texts held.
+    std::string text =
+        ReplaceAll(XmlTransformChildrenToString(htmlPage, rawStylesheet), "\r\n", "\n");
+    if (rules != nullptr) {
+        for (const ReplaceRule& rule : *rules)
+            ReplaceNoCase(text, rule.matchText.c_str(), rule.newText.c_str());
+    }
+    return text;
 }
 
 }  // namespace
 
-CXmlNode LoadRawStylesheet()
+CXmlCompiledStylesheet LoadRawStylesheet()
 {
     const std::string path = JoinPath(GetProgramFolder(), kRawStylesheetName);
     CXmlNode stylesheet;
     if (!IsFileReadable(path) || !XmlLoadDocument(path, stylesheet) || stylesheet.IsNull())
         ThrowVeskException(FormatString(kMissingRawStylesheetMessage, path.c_str()), 0, 0);
-    return stylesheet;
+    return XmlCompileStylesheet(stylesheet);
 }
 
 void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoot,
                         const std::string& folder, bool relative,
                         const SiteResourceList* resources, GenerationContext* context,
-                        CrcInfo* crcInfo, GeneratedPages* pages, const CXmlNode& rawStylesheet)
+                        CrcInfo* crcInfo, GeneratedPages* pages,
+                        const CXmlCompiledStylesheet& rawStylesheet)
 {
     VESK_CHECK_ARGS(!pagesDocument.IsNull());
     const CXmlNode root = pagesDocument.GetNodeType() == kXmlNodeDocument
                               ? pagesDocument.GetDocumentElement()
                               : pagesDocument;
     VESK_CHECK_INTERNAL(!root.IsNull());
-    const CXmlNode stylesheet = rawStylesheet.IsNull() ? LoadRawStylesheet() : rawStylesheet;
+    const CXmlCompiledStylesheet stylesheet =
+        rawStylesheet.IsNull() ? LoadRawStylesheet() : rawStylesheet;
 
     PageMap pageMap;
-    XmlWalk(root, &pageMap, CollectHtmlPage);
+    // The elements a walk with CollectHtmlPage would use, found without a handle per node.
+    XmlNodeVector htmlPages;
+    XmlFindDescendants(root, kHtmlPageName, htmlPages);
+    for (const CXmlNode& htmlPage : htmlPages)
+        CollectHtmlPage(htmlPage, &pageMap);
     if (crcInfo != nullptr) {
         for (const auto& [name, record] : crcInfo->records)
             pageMap.emplace(name, PageMapEntry{record.pageTarget, CXmlNode()});
@@ -123,11 +290,12 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
     const SiteResourceList noResources;
     const std::string outputFolder = ConvertToForwardSlashes(folder);
     const ReplaceRules* rules = context != nullptr ? context->replaceRules : nullptr;
+    OutputFolderGuard guard(outputFolder);
 
     for (const auto& [key, entry] : pageMap) {
         const std::string filePath = JoinUrlPath(outputFolder, entry.target);
         if (!entry.element.IsNull() && XmlGetAttribute(entry.element, "is-generated") != "yes") {
-            if (!IsSafePageTarget(outputFolder, entry.target)) {
+            if (!guard.Admits(entry.target)) {
                 ReportGenerationMessage(context, kGenerationError,
                                         FormatString(kPageOutsideOutputMessage, key.c_str(),
                                                      entry.target.c_str()));
@@ -135,19 +303,19 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
             }
             const std::string pageFolder = GetFolderPart(entry.target);
             GetUrlContext urls{&pageMap, pageFolder, urlRoot, relative, context};
-            XmlWalk(entry.element, &urls, ResolveGetUrlInNode);
             SiteRootLinkContext siteRoot{pageFolder, urlRoot, relative};
-            XmlWalk(entry.element, &siteRoot, RewriteSiteRootLinks);
             ResourceLinkContext links{pageFolder, relative ? 1 : 0, urlRoot,
                                       resources != nullptr ? resources : &noResources, context};
-            XmlWalk(entry.element, &links, ReplaceResourceLinksCallback);
+            ResolvePageLinks(entry.element, &urls, &siteRoot, &links);
 
             const std::string shown =
                 JoinUrlPath(GetRelativeUrlPath(outputFolder, GetFolderPart(filePath)),
                             GetFileNamePart(filePath));
             ReportGenerationMessage(context, kGenerationInformation,
                                     FormatString(kSavingPageMessage, shown.c_str()));
-            SavePageFile(entry.element, rules, stylesheet, filePath);
+            const std::string text = RenderPage(entry.element, rules, stylesheet);
+            guard.PrepareFolderOf(filePath);
+            WriteTextFileBinary(text, filePath);
             if (pages != nullptr)
                 pages->push_back(GeneratedPage{key, filePath, entry.target});
             entry.element.SetAttribute("is-generated", "yes");
@@ -163,7 +331,7 @@ int CollectHtmlPage(const CXmlNode& node, void* context)
 {
     auto* pageMap = static_cast<PageMap*>(context);
     VESK_CHECK_ARGS(!node.IsNull() && pageMap != nullptr);
-    if (node.GetNodeType() != kXmlNodeElement || node.GetNodeName() != "html-page")
+    if (node.GetNodeType() != kXmlNodeElement || node.GetNodeName() != kHtmlPageName)
         return 0;
     const std::string target = XmlGetAttribute(node, "target");
     const std::string id = XmlGetAttribute(node, "id");
@@ -282,16 +450,10 @@ int RewriteSiteRootLinks(const CXmlNode& node, void* context)
 }
 
 void SavePageFile(const CXmlNode& htmlPage, const ReplaceRules* rules,
-                  const CXmlNode& rawStylesheet, const std::string& filePath)
+                  const CXmlCompiledStylesheet& rawStylesheet, const std::string& filePath)
 {
     VESK_CHECK_ARGS(!htmlPage.IsNull() && !rawStylesheet.IsNull());
-    const CXmlNode fragment = XmlCloneChildrenToFragment(htmlPage);
-    // Pages are written with "\n" line ends whatever the page's texts held.
-    std::string text = ReplaceAll(XmlTransformToString(fragment, rawStylesheet), "\r\n", "\n");
-    if (rules != nullptr) {
-        for (const ReplaceRule& rule : *rules)
-            ReplaceNoCase(text, rule.matchText.c_str(), rule.newText.c_str());
-    }
+    const std::string text = RenderPage(htmlPage, rules, rawStylesheet);
     CreateFolderTree(GetFolderPart(filePath), true);
     WriteTextFileBinary(text, filePath);
 }

@@ -9,6 +9,7 @@
 #include "Publishing/CrcInfo.h"
 #include "Publishing/GeneratedPage.h"
 #include "Publishing/ReplaceRule.h"
+#include "Shared/XmlCompiledStylesheet.h"
 #include "Shared/XmlNode.h"
 
 struct GenerationContext;
@@ -48,9 +49,10 @@ inline constexpr const char* kMissingRawStylesheetMessage =
 inline constexpr const char* kPageOutsideOutputMessage =
     "Page \"%s\" is not written: its target \"%s\" lies outside the output folder.";
 
-// The program folder's raw.xsl, loaded once for a build. Missing or unreadable: throws a
-// CVeskException with kMissingRawStylesheetMessage.
-CXmlNode LoadRawStylesheet();
+// The program folder's raw.xsl, loaded and compiled once for a build. Missing or unreadable:
+// throws a CVeskException with kMissingRawStylesheetMessage; one that does not compile throws
+// its reason.
+CXmlCompiledStylesheet LoadRawStylesheet();
 
 // Writes every page of the document into the folder. `rawStylesheet` may be null: it is then
 // loaded for this call. `pages` may be null. Throws on failure.
@@ -58,7 +60,7 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
                         const std::string& folder, bool relative,
                         const SiteResourceList* resources, GenerationContext* context,
                         CrcInfo* crcInfo, GeneratedPages* pages,
-                        const CXmlNode& rawStylesheet = CXmlNode());
+                        const CXmlCompiledStylesheet& rawStylesheet = CXmlCompiledStylesheet());
 
 // XmlWalk callbacks: CollectHtmlPage (context: PageMap*), ResolveGetUrlInNode (GetUrlContext*),
 // RewriteSiteRootLinks (SiteRootLinkContext*). Always 0.
@@ -78,4 +80,4 @@ bool IsLinkElement(const std::string& name);
 // Serialises the page's children through the stylesheet, applies the rules (may be null)
 // and writes the text, creating the file's folder.
 void SavePageFile(const CXmlNode& htmlPage, const ReplaceRules* rules,
-                  const CXmlNode& rawStylesheet, const std::string& filePath);
+                  const CXmlCompiledStylesheet& rawStylesheet, const std::string& filePath);

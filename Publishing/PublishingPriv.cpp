@@ -82,20 +82,32 @@ std::optional<std::vector<std::string>> SplitRelativeTarget(std::string_view tex
 
 bool StaysInsideFolder(const std::string& folder, const std::vector<std::string>& parts)
 {
-    const std::optional<std::string> realFolder = RealPath(folder);
+    const std::optional<std::string> realFolder = ResolveRealFolder(folder);
     if (!realFolder)
         return false;
     std::string path = folder;
     for (const std::string& part : parts) {
         path = JoinPath(path, part);
-        struct stat status {};
-        if (lstat(path.c_str(), &status) != 0)
-            return true;  // what does not exist yet is created as a plain folder or file
-        if (!S_ISLNK(status.st_mode))
-            continue;
-        const std::optional<std::string> real = RealPath(path);
-        if (!real || !IsInsideFolder(*real, *realFolder))
+        bool exists = false;
+        if (!IsPathInsideRealFolder(path, *realFolder, &exists))
             return false;
+        if (!exists)
+            return true;  // what does not exist yet is created as a plain folder or file
     }
     return true;
+}
+
+std::optional<std::string> ResolveRealFolder(const std::string& folder)
+{
+    return RealPath(folder);
+}
+
+bool IsPathInsideRealFolder(const std::string& path, const std::string& realFolder, bool* exists)
+{
+    struct stat status {};
+    *exists = lstat(path.c_str(), &status) == 0;
+    if (!*exists || !S_ISLNK(status.st_mode))
+        return true;
+    const std::optional<std::string> real = RealPath(path);
+    return real && IsInsideFolder(*real, realFolder);
 }

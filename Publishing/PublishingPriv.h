@@ -25,6 +25,14 @@ std::optional<std::vector<std::string>> SplitRelativeTarget(std::string_view tar
 // that leads outside the folder (or nowhere), or when the folder cannot be resolved.
 bool StaysInsideFolder(const std::string& folder, const std::vector<std::string>& parts);
 
+// The folder with every symbolic link and "." or ".." resolved; nothing when it cannot be
+// resolved (it does not exist, for one).
+std::optional<std::string> ResolveRealFolder(const std::string& folder);
+// One step of StaysInsideFolder's walk: `path` (the folder joined with the parts so far) is
+// fine when nothing is there yet, when it is no symbolic link, or when the link leads to
+// `realFolder` or inside it. `exists` tells whether something was there.
+bool IsPathInsideRealFolder(const std::string& path, const std::string& realFolder, bool* exists);
+
 // Set the calling thread's error text to the argument-check or internal-error message of
 // the current source location.
 #define PUBLISHING_SET_INVALID_ARGS_TEXT()                                                      \

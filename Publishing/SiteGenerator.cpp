@@ -31,7 +31,7 @@ void StopWhenErrors(const GenerationContext& context, const char* format)
 // the final pass alone decides what changed.
 void WritePreviewPages(const CXmlNode& pagesDocument, const std::string& previewPath,
                        const SiteResourceList* resources, GenerationContext& context,
-                       const CXmlNode& rawStylesheet)
+                       const CXmlCompiledStylesheet& rawStylesheet)
 {
     const CXmlNode copy = pagesDocument.CloneNode(true);
     context.quiet = true;
@@ -82,17 +82,25 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
     StoreSiteState(outputFolder, languageName, contentCrc, replacerCrc, translationCrc, crcInfo);
 
     LinkStandardTemplates(siteDocument);
-    ApplySkin(siteDocument, GetSkinPath(), translationData, &context, layoutObjectTemplates,
-              &pagesDocument);
+    // The files plug-ins made become temporary resources even when the skin fails, so that
+    // the build deletes them whatever happens next.
+    try {
+        ApplySkin(siteDocument, GetSkinPath(), translationData, &context, layoutObjectTemplates,
+                  &pagesDocument);
+    } catch (...) {
+        if (resources != nullptr)
+            RegisterPlugInResources(context.plugInResources, *resources);
+        throw;
+    }
+    if (resources != nullptr)
+        RegisterPlugInResources(context.plugInResources, *resources);
     StopWhenErrors(context, kStopGeneratingMessage);
 
     (void)AddStylesheetPage(siteDocument, &context, pagesDocument);
-    if (resources != nullptr)
-        RegisterPlugInResources(context.plugInResources, *resources);
     StopWhenErrors(context, kStopErrorsMessage);
 
-    // One parse of the page serialiser serves both passes.
-    const CXmlNode rawStylesheet = LoadRawStylesheet();
+    // One compile of the page serialiser serves every page of both passes.
+    const CXmlCompiledStylesheet rawStylesheet = LoadRawStylesheet();
     if (!IsSamePath(previewPath, outputFolder))
         WritePreviewPages(pagesDocument, previewPath, resources, context, rawStylesheet);
     SaveGeneratedPages(pagesDocument, urlRoot, outputFolder, relativeLinks, resources, &context,

@@ -96,6 +96,25 @@ void ApplyLayoutStep(const CXmlNode& current, const TRANSLATION_DATA* translatio
     *output = result;
 }
 
+// True when an element of the document is one the plug-in pass hands to a plug-in: its name
+// is first met in the templates on one that names a plug-in. Without such elements the pass,
+// a walk of every node of the pages, has nothing to do.
+bool HasPlugInElements(const CXmlNode& document,
+                       const LayoutObjectTemplateList& layoutObjectTemplates)
+{
+    for (size_t i = 0; i < layoutObjectTemplates.size(); ++i) {
+        const std::string& name = layoutObjectTemplates[i].elementName;
+        if (layoutObjectTemplates[i].plugIn.empty() ||
+            FindLayoutObjectTemplate(layoutObjectTemplates, name) != static_cast<int>(i))
+            continue;
+        XmlNodeVector elements;
+        XmlFindDescendants(document, name, elements);
+        if (!elements.empty())
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void LoadSkin(const std::string& skinPath, std::vector<SkinStep>* steps)
@@ -146,6 +165,8 @@ void ApplySkin(const CXmlNode& siteDocument, const std::string& skinPath,
 void RunPlugInsOverPages(GenerationContext* context, const CXmlNode& document,
                          const LayoutObjectTemplateList& layoutObjectTemplates)
 {
+    if (!HasPlugInElements(document, layoutObjectTemplates))
+        return;
     PlugInWalkContext walkContext;
     walkContext.generationContext = context;
     walkContext.templates = &layoutObjectTemplates;

@@ -12,6 +12,33 @@ namespace {
 
 const char* kSnippetParseTitle = "Error parsing XML source";
 
+std::string_view TextOf(const xmlChar* text)
+{
+    return reinterpret_cast<const char*>(text);
+}
+
+// Calls visit(node) for the node and every node below it that a walk visits (children of
+// documents, fragments and elements), in walk order, without making handles.
+template <typename Visit>
+void ForEachInWalkOrder(xmlNodePtr top, Visit&& visit)
+{
+    const auto showsChildren = [](xmlNodePtr node) {
+        return node->type == XML_ELEMENT_NODE || node->type == XML_DOCUMENT_FRAG_NODE ||
+               node->type == XML_DOCUMENT_NODE || node->type == XML_HTML_DOCUMENT_NODE;
+    };
+    for (xmlNodePtr node = top; node != nullptr;) {
+        visit(node);
+        if (showsChildren(node) && node->children != nullptr) {
+            node = node->children;
+            continue;
+        }
+        // On to the next sibling of the nearest ancestor that has one, staying below `top`.
+        while (node != top && node->next == nullptr)
+            node = node->parent;
+        node = node == top ? nullptr : node->next;
+    }
+}
+
 struct FindByNameContext {
     std::string name;
     CXmlNode found;
@@ -216,6 +243,61 @@ CXmlNode XmlFindDescendant(const CXmlNode& start, std::string_view name)
     FindByNameContext context{std::string(name), CXmlNode()};
     XmlWalk(start, &context, FindByNameCallback);
     return context.found;
+}
+
+void XmlFindDescendants(const CXmlNode& start, std::string_view name, XmlNodeVector& elements,
+                        bool ignoreCase)
+{
+    VESK_CHECK_ARGS(!start.IsNull());
+    const size_t colon = name.find(':');
+    const std::string_view prefix =
+        colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
+    const std::string_view localName =
+        colon == std::string_view::npos ? name : name.substr(colon + 1);
+    const auto same = [ignoreCase](std::string_view a, std::string_view b) {
+        return ignoreCase ? XmlEqualsIgnoringCase(a, b) : a == b;
+    };
+    ForEachInWalkOrder(XmlRawNode(start), [&](xmlNodePtr node) {
+        if (node->type != XML_ELEMENT_NODE || node->name == nullptr ||
+            !same(localName, TextOf(node->name)))
+            return;
+        const xmlChar* nodePrefix = node->ns != nullptr ? node->ns->prefix : nullptr;
+        const bool prefixMatches = colon == std::string_view::npos
+                                       ? nodePrefix == nullptr
+                                       : nodePrefix != nullptr && same(prefix, TextOf(nodePrefix));
+        if (prefixMatches)
+            elements.push_back(XmlWrap(node));
+    });
+}
+
+void XmlFindNodesContaining(const CXmlNode& start, std::string_view text, XmlNodeVector& nodes)
+{
+    VESK_CHECK_ARGS(!start.IsNull());
+    const auto holds = [text](const xmlChar* value) {
+        return value != nullptr && TextOf(value).find(text) != std::string_view::npos;
+    };
+    // An attribute's value is read in place when it is one text, as it nearly always is.
+    const auto attributeHolds = [&](xmlAttrPtr attr) {
+        xmlNodePtr child = attr->children;
+        if (child == nullptr)
+            return text.empty();
+        if (child->next == nullptr && child->type == XML_TEXT_NODE)
+            return holds(child->content);
+        return XmlContent(reinterpret_cast<xmlNodePtr>(attr)).find(text) != std::string::npos;
+    };
+    ForEachInWalkOrder(XmlRawNode(start), [&](xmlNodePtr node) {
+        bool found = false;
+        if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+            found = node->content != nullptr ? holds(node->content) : text.empty();
+        } else if (node->type == XML_ELEMENT_NODE) {
+            for (xmlNsPtr ns = node->nsDef; ns != nullptr && !found; ns = ns->next)
+                found = ns->href != nullptr ? holds(ns->href) : text.empty();
+            for (xmlAttrPtr attr = node->properties; attr != nullptr && !found; attr = attr->next)
+                found = attributeHolds(attr);
+        }
+        if (found)
+            nodes.push_back(XmlWrap(node));
+    });
 }
 
 void XmlGroupElementsByAttribute(const CXmlNode& start, std::string_view elementName,

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Shared/Variant.h"
+#include "Shared/XmlCompiledStylesheet.h"
 #include "Shared/XmlDomError.h"
 #include "Shared/XmlNode.h"
 #include "Shared/XmlNodeList.h"
@@ -113,6 +114,19 @@ std::string XmlTransformToString(const CXmlNode& node, const CXmlNode& styleshee
 // Output that does not parse throws under the title "Error performing XSL transformation".
 void XmlTransformToDocument(const CXmlNode& source, const CXmlNode& stylesheet,
                             const CXmlNode& target);
+// Compiles the stylesheet (a document, fragment or element) for the two transforms below,
+// which behave as the ones above. A null node: internal failure; a stylesheet that does not
+// compile throws its reason; DOM errors are converted. Script blocks are checked by each
+// transform, as above.
+CXmlCompiledStylesheet XmlCompileStylesheet(const CXmlNode& stylesheet);
+// A null node or a null handle: internal failure.
+std::string XmlTransformToString(const CXmlNode& node, const CXmlCompiledStylesheet& stylesheet);
+// XmlTransformToString of a fragment holding copies of the node's children (as
+// XmlCloneChildrenToFragment makes it), without making that fragment in the node's document.
+std::string XmlTransformChildrenToString(const CXmlNode& node,
+                                         const CXmlCompiledStylesheet& stylesheet);
+void XmlTransformToDocument(const CXmlNode& source, const CXmlCompiledStylesheet& stylesheet,
+                            const CXmlNode& target);
 
 // --- Walks ---
 
@@ -121,6 +135,15 @@ void XmlTransformToDocument(const CXmlNode& source, const CXmlNode& stylesheet,
 int XmlWalk(const CXmlNode& node, void* context, XmlWalkCallback callback);
 // The first element, start included, whose qualified name equals `name` exactly.
 CXmlNode XmlFindDescendant(const CXmlNode& start, std::string_view name);
+// Appends every element, start included, whose qualified name equals `name` (ASCII case
+// ignored with `ignoreCase`), in walk order. Only what is found gets a handle, so these
+// searches of large documents are cheap.
+void XmlFindDescendants(const CXmlNode& start, std::string_view name, XmlNodeVector& elements,
+                        bool ignoreCase = false);
+// Appends, in walk order, every element of the subtree (start included) whose attribute map
+// (namespace declarations included) holds a value containing `text`, and every text node
+// and CDATA section whose value contains it.
+void XmlFindNodesContaining(const CXmlNode& start, std::string_view text, XmlNodeVector& nodes);
 // Adds every element named `elementName` whose attribute has a non-empty value to the map.
 void XmlGroupElementsByAttribute(const CXmlNode& start, std::string_view elementName,
                                  std::string_view attributeName, ElementsByAttributeValue& map);

@@ -1,5 +1,6 @@
 #include "Shared/XmlPriv.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -669,6 +670,18 @@ XmlDocOwner& XmlOwnerOf(const CXmlNode& node)
 // ---------------------------------------------------------------------------------------
 // Names and namespaces
 
+bool XmlEqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
 std::string XmlQualifiedName(xmlNodePtr node)
 {
     std::string name = ToString(node->name);
@@ -983,7 +996,7 @@ std::string XmlContent(xmlNodePtr node)
     return content.Get();
 }
 
-xmlDocPtr XmlCopyToStandaloneDocument(xmlNodePtr node)
+xmlDocPtr XmlCopyToStandaloneDocument(xmlNodePtr node, bool childrenOnly)
 {
     xmlDocPtr source = IsDocumentNode(node) ? reinterpret_cast<xmlDocPtr>(node) : node->doc;
     xmlDocPtr copy = xmlNewDoc(ToXml("1.0"));
@@ -999,7 +1012,7 @@ xmlDocPtr XmlCopyToStandaloneDocument(xmlNodePtr node)
         if (child->type == XML_ELEMENT_NODE)
             xmlDOMWrapReconcileNamespaces(nullptr, child, 0);
     };
-    if (IsDocumentNode(node) || node->type == XML_DOCUMENT_FRAG_NODE) {
+    if (childrenOnly || IsDocumentNode(node) || node->type == XML_DOCUMENT_FRAG_NODE) {
         for (xmlNodePtr child = node->children; child != nullptr; child = child->next)
             add(child);
     } else {

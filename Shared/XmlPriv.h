@@ -145,6 +145,8 @@ XmlDocOwner& XmlOwnerOf(const CXmlNode& node);
 
 // "prefix:name" of elements and attributes.
 std::string XmlQualifiedName(xmlNodePtr node);
+// Names compared with std::tolower on each byte.
+bool XmlEqualsIgnoringCase(std::string_view a, std::string_view b);
 // "xmlns" or "xmlns:prefix".
 std::string XmlDeclarationName(xmlNsPtr ns);
 bool XmlSamePrefix(const xmlChar* a, const xmlChar* b);
@@ -181,8 +183,9 @@ void XmlSetAttributeValue(xmlAttrPtr attribute, std::string_view value);
 std::string XmlContent(xmlNodePtr node);
 
 // A new document (the caller frees it) holding a copy of the node, or of the children of a
-// document or fragment, with every namespace it uses declared; document types are left out.
-xmlDocPtr XmlCopyToStandaloneDocument(xmlNodePtr node);
+// document or fragment (of any node with `childrenOnly`), with every namespace it uses
+// declared; document types are left out.
+xmlDocPtr XmlCopyToStandaloneDocument(xmlNodePtr node, bool childrenOnly = false);
 
 // ---- Text ----
 

@@ -1,25 +1,8 @@
 // XML text of nodes and node lists, copies of content into fragments, and the stylesheet
 // element of a generated stylesheet.
-#include <cctype>
-
 #include "Shared/DirUtils.h"
 #include "Shared/Xml.h"
-
-namespace {
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
+#include "Shared/XmlPriv.h"
 
 std::string XmlGetXml(const CXmlNode& node)
 {
@@ -90,7 +73,7 @@ void XmlCopyContentOfNamedChildren(const CXmlNode& node, std::string_view name,
     XmlNodeVector children;
     XmlGetChildNodes(node, children);
     for (const CXmlNode& child : children) {
-        if (child.GetNodeType() != kXmlNodeElement || !EqualsIgnoringCase(child.GetNodeName(), name))
+        if (child.GetNodeType() != kXmlNodeElement || !XmlEqualsIgnoringCase(child.GetNodeName(), name))
             continue;
         XmlCopyChildren(child, destination);
         if (remove)

@@ -1,10 +1,14 @@
-// XSL transforms: to text, into a document, and the layout compiler's stylesheet check.
+// XSL transforms: compiled stylesheets, transforms to text and into a document, and the layout
+// compiler's stylesheet check.
 //
 // A transform works on private copies of the source and the stylesheet: libxslt may strip
 // white space from its input and number its elements, and neither must touch documents that
-// handles refer to. Scripts of msxsl:script blocks run through the script bridge.
+// handles refer to. Scripts of msxsl:script blocks run through the script bridge, in a heap of
+// each transform's own.
 #include <cstdarg>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include <libxml/xmlIO.h>
 #include <libxslt/imports.h>
@@ -21,11 +25,51 @@
 
 namespace {
 
-struct DocumentDeleter {
-    void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
-};
 struct StylesheetDeleter {
     void operator()(xsltStylesheetPtr style) const { xsltFreeStylesheet(style); }
+};
+
+}  // namespace
+
+struct CXmlCompiledStylesheet::Impl {
+    explicit Impl(std::unique_ptr<xsltStylesheet, StylesheetDeleter> compiled)
+        : style(std::move(compiled)), hasScriptBlocks(HasScriptBlocks(style->doc))
+    {
+    }
+
+    // Whether a top-level msxsl:script element is there for the script bridge to load; a
+    // stylesheet without one needs no script heap at all.
+    static bool HasScriptBlocks(xmlDocPtr doc)
+    {
+        xmlNodePtr root = xmlDocGetRootElement(doc);
+        for (xmlNodePtr node = root != nullptr ? root->children : nullptr; node; node = node->next) {
+            if (node->type == XML_ELEMENT_NODE && node->ns != nullptr &&
+                xmlStrEqual(node->ns->href, BAD_CAST kMsxslNamespaceUri) &&
+                xmlStrEqual(node->name, BAD_CAST "script"))
+                return true;
+        }
+        return false;
+    }
+
+    std::unique_ptr<xsltStylesheet, StylesheetDeleter> style;
+    bool hasScriptBlocks;
+};
+
+struct XmlCompiledStylesheetAccess {
+    static CXmlCompiledStylesheet Make(std::shared_ptr<const CXmlCompiledStylesheet::Impl> impl)
+    {
+        return CXmlCompiledStylesheet(std::move(impl));
+    }
+    static const CXmlCompiledStylesheet::Impl& Get(const CXmlCompiledStylesheet& stylesheet)
+    {
+        return *stylesheet.m_impl;
+    }
+};
+
+namespace {
+
+struct DocumentDeleter {
+    void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
 };
 struct TransformContextDeleter {
     void operator()(xsltTransformContextPtr context) const { xsltFreeTransformContext(context); }
@@ -62,35 +106,45 @@ xmlNodePtr SourceNode(const CXmlNode& node)
     return raw;
 }
 
-// The text the stylesheet produces from the node. Throws CXmlDomError.
-std::string TransformToText(const CXmlNode& source, const CXmlNode& stylesheet)
+// Compiles a private copy of the stylesheet. Throws CXmlDomError.
+std::shared_ptr<const CXmlCompiledStylesheet::Impl> Compile(const CXmlNode& stylesheet,
+                                                            const XmlErrorScope& errors)
 {
-    XmlInitialize();
-    XmlErrorScope errors;
-    DocumentPtr styleCopy(XmlCopyToStandaloneDocument(SourceNode(stylesheet)));
-    std::unique_ptr<xsltStylesheet, StylesheetDeleter> style(
-        xsltParseStylesheetDoc(styleCopy.get()));
+    DocumentPtr copy(XmlCopyToStandaloneDocument(SourceNode(stylesheet)));
+    std::unique_ptr<xsltStylesheet, StylesheetDeleter> style(xsltParseStylesheetDoc(copy.get()));
     if (style == nullptr)
         ThrowTransformError(errors, "The stylesheet does not compile.");
-    styleCopy.release();  // the stylesheet owns it now
-    DocumentPtr input(XmlCopyToStandaloneDocument(SourceNode(source)));
+    copy.release();  // the stylesheet owns it now
+    return std::make_shared<const CXmlCompiledStylesheet::Impl>(std::move(style));
+}
+
+// The text the compiled stylesheet produces from the node, or from its children only.
+// Throws CXmlDomError.
+std::string TransformToText(const CXmlNode& source, bool childrenOnly,
+                            const CXmlCompiledStylesheet::Impl& compiled, XmlErrorScope& errors)
+{
+    xsltStylesheetPtr style = compiled.style.get();
+    DocumentPtr input(XmlCopyToStandaloneDocument(SourceNode(source), childrenOnly));
 
     std::unique_ptr<xsltTransformContext, TransformContextDeleter> context;
-    CXsltScriptHost scripts;  // goes before the context it is registered with
-    std::string scriptError;
-    if (!scripts.Load(style->doc, &scriptError))
-        ThrowXmlDomError(scriptError, kXmlErrorFail);
-    context.reset(xsltNewTransformContext(style.get(), input.get()));
+    std::optional<CXsltScriptHost> scripts;  // goes before the context it is registered with
+    if (compiled.hasScriptBlocks) {
+        std::string scriptError;
+        if (!scripts.emplace().Load(style->doc, &scriptError))
+            ThrowXmlDomError(scriptError, kXmlErrorFail);
+    }
+    context.reset(xsltNewTransformContext(style, input.get()));
     if (context == nullptr)
         ThrowTransformError(errors, "The transformation cannot be started.");
     xsltSetCtxtSecurityPrefs(xsltGetDefaultSecurityPrefs(), context.get());
     xsltSetTransformErrorFunc(context.get(), &errors, TransformErrorHandler);
-    scripts.Register(context.get());
+    if (scripts)
+        scripts->Register(context.get());
 
-    DocumentPtr result(xsltApplyStylesheetUser(style.get(), input.get(), nullptr, nullptr,
-                                               nullptr, context.get()));
-    if (!scripts.GetError().empty())
-        ThrowXmlDomError(scripts.GetError(), kXmlErrorFail);
+    DocumentPtr result(
+        xsltApplyStylesheetUser(style, input.get(), nullptr, nullptr, nullptr, context.get()));
+    if (scripts && !scripts->GetError().empty())
+        ThrowXmlDomError(scripts->GetError(), kXmlErrorFail);
     if (result == nullptr || context->state == XSLT_STATE_ERROR ||
         context->state == XSLT_STATE_STOPPED)
         ThrowTransformError(errors, "The transformation failed.");
@@ -98,7 +152,7 @@ std::string TransformToText(const CXmlNode& source, const CXmlNode& stylesheet)
     // A buffer without encoder keeps the text in UTF-8 whatever xsl:output declares.
     std::unique_ptr<xmlOutputBuffer, OutputDeleter> output(xmlAllocOutputBuffer(nullptr));
     VESK_CHECK_INTERNAL(output != nullptr);
-    if (xsltSaveResultTo(output.get(), result.get(), style.get()) < 0)
+    if (xsltSaveResultTo(output.get(), result.get(), style) < 0)
         ThrowTransformError(errors, "The transformation output cannot be written.");
     const xmlChar* content = xmlOutputBufferGetContent(output.get());
     const size_t size = xmlOutputBufferGetSize(output.get());
@@ -109,8 +163,8 @@ std::string TransformToText(const CXmlNode& source, const CXmlNode& stylesheet)
     // one line feed after it.
     const xmlChar* method = nullptr;
     int indent = -1;
-    XSLT_GET_IMPORT_PTR(method, style.get(), method)
-    XSLT_GET_IMPORT_INT(indent, style.get(), indent)
+    XSLT_GET_IMPORT_PTR(method, style, method)
+    XSLT_GET_IMPORT_INT(indent, style, indent)
     const bool xmlMethod = result->type != XML_HTML_DOCUMENT_NODE &&
                            (method == nullptr || xmlStrEqual(method, BAD_CAST "xml"));
     if (xmlMethod && indent == -1 && result->children != nullptr && !text.empty() &&
@@ -119,33 +173,100 @@ std::string TransformToText(const CXmlNode& source, const CXmlNode& stylesheet)
     return text;
 }
 
+// Compiles and applies a stylesheet given as a node, under one error scope. Throws
+// CXmlDomError.
+std::string TransformToText(const CXmlNode& source, const CXmlNode& stylesheet)
+{
+    XmlInitialize();
+    XmlErrorScope errors;
+    return TransformToText(source, false, *Compile(stylesheet, errors), errors);
+}
+
+std::string TransformToText(const CXmlNode& source, const CXmlCompiledStylesheet& stylesheet,
+                            bool childrenOnly = false)
+{
+    XmlInitialize();
+    XmlErrorScope errors;
+    return TransformToText(source, childrenOnly, XmlCompiledStylesheetAccess::Get(stylesheet),
+                           errors);
+}
+
+// Loads a transform's text, after kTransformPrefix, into the target. Throws CXmlDomError.
+void LoadTransformOutput(const std::string& text, const CXmlNode& target)
+{
+    target.SetValidateOnParse(false);
+    if (!target.LoadXml(std::string(kTransformPrefix) + text)) {
+        target.SetValidateOnParse(true);
+        XmlThrowParseError(target, "Error performing XSL transformation");
+    }
+}
+
+// The call's result, its DOM errors turned into plain CVeskExceptions of the same description
+// and code.
+template <typename Call>
+auto ConvertingDomErrors(Call&& call) -> decltype(call())
+{
+    try {
+        return call();
+    } catch (const CXmlDomError& e) {
+        ThrowVeskException(e.GetDescription(), e.GetCode(), 0);
+    }
+}
+
+template <typename Stylesheet>
+void TransformToDocumentConverted(const CXmlNode& source, const Stylesheet& stylesheet,
+                                  const CXmlNode& target)
+{
+    try {
+        LoadTransformOutput(TransformToText(source, stylesheet), target);
+    } catch (const CXmlDomError& e) {
+        target.SetValidateOnParse(true);
+        ThrowVeskException(e.GetDescription(), e.GetCode(), 0);
+    }
+}
+
 }  // namespace
 
 std::string XmlTransformToString(const CXmlNode& node, const CXmlNode& stylesheet)
 {
     VESK_CHECK_INTERNAL(!node.IsNull() && !stylesheet.IsNull());
-    try {
-        return TransformToText(node, stylesheet);
-    } catch (const CXmlDomError& e) {
-        ThrowVeskException(e.GetDescription(), e.GetCode(), 0);
-    }
+    return ConvertingDomErrors([&] { return TransformToText(node, stylesheet); });
 }
 
 void XmlTransformToDocument(const CXmlNode& source, const CXmlNode& stylesheet,
                             const CXmlNode& target)
 {
     VESK_CHECK_INTERNAL(!source.IsNull() && !stylesheet.IsNull() && !target.IsNull());
-    try {
-        const std::string text = TransformToText(source, stylesheet);
-        target.SetValidateOnParse(false);
-        if (!target.LoadXml(std::string(kTransformPrefix) + text)) {
-            target.SetValidateOnParse(true);
-            XmlThrowParseError(target, "Error performing XSL transformation");
-        }
-    } catch (const CXmlDomError& e) {
-        target.SetValidateOnParse(true);
-        ThrowVeskException(e.GetDescription(), e.GetCode(), 0);
-    }
+    TransformToDocumentConverted(source, stylesheet, target);
+}
+
+CXmlCompiledStylesheet XmlCompileStylesheet(const CXmlNode& stylesheet)
+{
+    VESK_CHECK_INTERNAL(!stylesheet.IsNull());
+    XmlInitialize();
+    XmlErrorScope errors;
+    return ConvertingDomErrors(
+        [&] { return XmlCompiledStylesheetAccess::Make(Compile(stylesheet, errors)); });
+}
+
+std::string XmlTransformToString(const CXmlNode& node, const CXmlCompiledStylesheet& stylesheet)
+{
+    VESK_CHECK_INTERNAL(!node.IsNull() && !stylesheet.IsNull());
+    return ConvertingDomErrors([&] { return TransformToText(node, stylesheet); });
+}
+
+std::string XmlTransformChildrenToString(const CXmlNode& node,
+                                         const CXmlCompiledStylesheet& stylesheet)
+{
+    VESK_CHECK_INTERNAL(!node.IsNull() && !stylesheet.IsNull());
+    return ConvertingDomErrors([&] { return TransformToText(node, stylesheet, true); });
+}
+
+void XmlTransformToDocument(const CXmlNode& source, const CXmlCompiledStylesheet& stylesheet,
+                            const CXmlNode& target)
+{
+    VESK_CHECK_INTERNAL(!source.IsNull() && !stylesheet.IsNull() && !target.IsNull());
+    TransformToDocumentConverted(source, stylesheet, target);
 }
 
 int XmlApplyStylesheetSource(const std::string& stylesheetText, std::string& output)

@@ -3,6 +3,11 @@
 // the generation, without process start and project loading), and the layout stylesheet and
 // site document the driver dumped are transformed in process, script functions included.
 // The transform benchmark reports the build's time as a multiple of its own (full_build_ratio).
+//
+// Two more measure the work every page needs beyond that transform, as multiples of it
+// (of_bare_transform): serialising each page of the transform's output through the program
+// folder's raw.xsl, compiled once as the build does, and writing the pages' files into a
+// fresh folder.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,11 +17,13 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
+#include "Publishing/PageWriter.h"
 #include "Shared/DirUtils.h"
 #include "Shared/VeskException.h"
 #include "Shared/Xml.h"
@@ -28,6 +35,9 @@ struct GeneratedSite {
     std::string error;  // empty when the site was made, built and dumped
     double buildSeconds = 0;  // mean of the build benchmark's runs
     int buildRuns = 0;
+    double bareSeconds = 0;  // mean of the bare transform's runs
+    CXmlNode pages;          // the bare transform's output
+    std::vector<std::string> pageTexts;  // each page serialised, as the build writes it
 };
 
 std::string Quoted(const std::filesystem::path& path)
@@ -111,6 +121,30 @@ GeneratedSite& SiteOf(int count)
     return *site;
 }
 
+// Times `work` once per iteration (what `prepare` does first is not timed) and returns the mean
+// seconds; 0, with the benchmark skipped, when it throws.
+template <typename Prepare, typename Work>
+double TimeInProcess(benchmark::State& state, Prepare&& prepare, Work&& work)
+{
+    double total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        prepare();
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            work();
+        } catch (const CVeskException& exception) {
+            state.SkipWithError(exception.GetMessage().c_str());
+            return 0;
+        }
+        const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(seconds.count());
+        total += seconds.count();
+        ++runs;
+    }
+    return runs > 0 ? total / runs : 0;
+}
+
 void BM_FullBuild(benchmark::State& state)
 {
     GeneratedSite& site = SiteOf(static_cast<int>(state.range(0)));
@@ -160,26 +194,78 @@ void BM_BareLayoutTransform(benchmark::State& state)
             return;
         }
     }
-    double total = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    // The output of the run before is let go outside the timed part, as before.
+    site.bareSeconds = TimeInProcess(state, [&] { site.pages = CXmlNode(); }, [&] {
         CXmlNode pages;
         XmlCreateDocument(pages);
-        try {
-            XmlTransformToDocument(document, stylesheet, pages);
-        } catch (const CVeskException& exception) {
-            state.SkipWithError(exception.GetMessage().c_str());
-            return;
-        }
-        const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(seconds.count());
-        total += seconds.count();
-        ++runs;
-    }
-    if (runs > 0 && site.buildRuns > 0)
-        state.counters["full_build_ratio"] = site.buildSeconds / (total / runs);
+        XmlTransformToDocument(document, stylesheet, pages);
+        site.pages = pages;
+    });
+    if (site.bareSeconds > 0 && site.buildRuns > 0)
+        state.counters["full_build_ratio"] = site.buildSeconds / site.bareSeconds;
 }
 BENCHMARK(BM_BareLayoutTransform)->Arg(1000)->Arg(10000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The site whose bare transform has run, or null after reporting why not.
+GeneratedSite* TransformedSite(benchmark::State& state)
+{
+    GeneratedSite& site = SiteOf(static_cast<int>(state.range(0)));
+    if (site.pages.IsNull() || site.bareSeconds <= 0) {
+        state.SkipWithError("the bare transform of this site has not run");
+        return nullptr;
+    }
+    return &site;
+}
+
+void ReportShareOfBareTransform(benchmark::State& state, const GeneratedSite& site, double seconds)
+{
+    if (seconds > 0)
+        state.counters["of_bare_transform"] = seconds / site.bareSeconds;
+    state.counters["pages"] = static_cast<double>(site.pageTexts.size());
+}
+
+void BM_PageSerialisation(benchmark::State& state)
+{
+    GeneratedSite* site = TransformedSite(state);
+    if (site == nullptr)
+        return;
+    XmlNodeVector htmlPages;
+    XmlFindDescendants(site->pages, "html-page", htmlPages);
+    const double seconds = TimeInProcess(state, [&] { site->pageTexts.clear(); }, [&] {
+        std::vector<std::string> texts;
+        const CXmlCompiledStylesheet raw = LoadRawStylesheet();
+        for (const CXmlNode& page : htmlPages)
+            texts.push_back(XmlTransformChildrenToString(page, raw));
+        site->pageTexts = std::move(texts);
+    });
+    ReportShareOfBareTransform(state, *site, seconds);
+}
+BENCHMARK(BM_PageSerialisation)->Arg(1000)->Arg(10000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PageFileWrites(benchmark::State& state)
+{
+    GeneratedSite* site = TransformedSite(state);
+    if (site == nullptr || site->pageTexts.empty()) {
+        if (site != nullptr)
+            state.SkipWithError("the pages have not been serialised");
+        return;
+    }
+    const std::filesystem::path folder = site->folder / "written";
+    const double seconds = TimeInProcess(
+        state,
+        [&] {
+            // A fresh folder each time, as the build benchmark has.
+            std::filesystem::remove_all(folder);
+            CreateFolderTree((folder / "items").string(), false);
+        },
+        [&] {
+            for (size_t i = 0; i < site->pageTexts.size(); ++i)
+                WriteTextFileBinary(site->pageTexts[i],
+                                    (folder / "items" / ("item" + std::to_string(i) + ".htm")).string());
+        });
+    std::filesystem::remove_all(folder);
+    ReportShareOfBareTransform(state, *site, seconds);
+}
+BENCHMARK(BM_PageFileWrites)->Arg(1000)->Arg(10000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -24,6 +24,12 @@
     </xsl:copy>
   </xsl:template>
 
+  <!-- A part of the document with no layout in or around it holds no container: it is
+       copied whole, which is much quicker than node by node. -->
+  <xsl:template match="*[not(ancestor-or-self::kx:layout) and not(.//kx:layout)]">
+    <xsl:copy-of select="."/>
+  </xsl:template>
+
   <!-- The iterator that repeats a container's items; the item markup is its content. -->
   <xsl:template name="item-iterator">
     <xsl:param name="item-content"/>

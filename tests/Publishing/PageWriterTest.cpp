@@ -229,6 +229,32 @@ TEST(PageWriterTest, RefusesTargetsOutsideTheOutputFolder)
     EXPECT_EQ(run.pages[0].name, "fine");
 }
 
+TEST(PageWriterTest, StepsBackThroughALinkThatLeadsOutAreRefused)
+{
+    // ".." after a symbolic link steps back from where the link leads, not from the link.
+    const ScopedTempDir base;
+    const std::string out = base / "out/site";
+    CreateFolderTree(out, false);
+    CreateFolderTree(base / "elsewhere/inner", false);
+    CreateFolderTree(out + "/real", false);
+    ASSERT_EQ(symlink((base / "elsewhere/inner").c_str(), (out + "/link").c_str()), 0);
+    WriterRun run;
+    const CXmlNode pages = PagesDocument(
+        "<html-page id=\"back\" target=\"link/../x.htm\"><html/></html-page>"
+        "<html-page id=\"round\" target=\"new/../link/../y.htm\"><html/></html-page>"
+        "<html-page id=\"plain\" target=\"real/../ok.htm\"><html/></html-page>");
+    SaveGeneratedPages(pages, "", out, true, nullptr, &run.context, nullptr, &run.pages);
+
+    EXPECT_EQ(run.context.errorCount, 2);
+    EXPECT_TRUE(run.HasMessage("0: Page \"back\" is not written: its target \"link/../x.htm\" "
+                               "lies outside the output folder."));
+    EXPECT_FALSE(PathExists(base / "elsewhere/x.htm"));
+    EXPECT_FALSE(PathExists(base / "elsewhere/y.htm"));
+    EXPECT_TRUE(PathExists(out + "/ok.htm"));
+    ASSERT_EQ(run.pages.size(), 1u);
+    EXPECT_EQ(run.pages[0].name, "plain");
+}
+
 TEST(PageWriterTest, FileInTheWayInsideIsReplacedAndMissingStylesheetStops)
 {
     const ScopedTempDir folder;

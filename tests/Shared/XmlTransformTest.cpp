@@ -1,8 +1,11 @@
 // XSL transforms end to end: the base stylesheet with msxsl:script functions, &nbsp; in the
-// output, script and language failures, the sandbox, the stylesheet check, and transforms on
-// a worker thread beside the main thread.
+// output, script and language failures, the sandbox, the stylesheet check, compiled
+// stylesheets used many times, and transforms on a worker thread beside the main thread.
 #include <atomic>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +182,76 @@ TEST(XmlApplyStylesheetSourceTest, ChecksAStylesheetText)
                                        output),
               1);
     EXPECT_EQ(output, "fixed text");
+}
+
+TEST(XmlTransformTest, CompiledStylesheetServesManyTransforms)
+{
+    CXmlCompiledStylesheet compiled;
+    {
+        CXmlNode stylesheet = MakeStylesheet(
+            "<xsl:template match=\"/\"><out><xsl:value-of select=\"kx:count()\"/>:"
+            "<xsl:value-of select=\"kx:twice(string(/r/@v))\"/></out></xsl:template>" +
+            ScriptBlock("JavaScript", "var calls = 0;\nfunction count() { calls += 1; return calls; }\n"
+                                      "function twice(s) { return s + s; }"));
+        compiled = XmlCompileStylesheet(stylesheet);
+        // Later changes of the document do not reach the compiled form.
+        XmlRemoveChildren(XmlGetStylesheetElement(stylesheet));
+    }
+    const CXmlNode a = ParseDocument("<r v=\"a\"/>");
+    const CXmlNode b = ParseDocument("<r v=\"b\"/>");
+    const CXmlNode c = ParseDocument("<r v=\"c\"/>");
+    // Two transforms on a worker thread, after the stylesheet's document is gone; each starts
+    // its script functions afresh.
+    std::vector<std::string> results;
+    std::string workerFailure;
+    std::thread worker([&] {
+        try {
+            for (const CXmlNode& source : {a, b}) {
+                CXmlNode target;
+                XmlCreateDocument(target);
+                XmlTransformToDocument(source, compiled, target);
+                results.push_back(target.GetDocumentElement().GetText());
+            }
+        } catch (const CVeskException& e) {
+            workerFailure = e.GetMessage();
+        }
+    });
+    worker.join();
+    EXPECT_EQ(workerFailure, "");
+    EXPECT_EQ(results, (std::vector<std::string>{"1:aa", "1:bb"}));
+    const std::string text = XmlTransformToString(c, compiled);
+    EXPECT_TRUE(StartsWith(text, "<out ") && text.find(">1:cc</out>") == text.size() - 11) << text;
+
+    const auto thrown = Thrown([] {
+        XmlCompileStylesheet(MakeStylesheet("<xsl:template match=\"/[\">x</xsl:template>"));
+    });
+    EXPECT_TRUE(thrown.has_value() && !thrown->GetMessage().empty());
+    for (const auto& call : std::vector<std::function<void()>>{
+             [&] { XmlTransformToString(c, CXmlCompiledStylesheet()); },
+             [&] { XmlTransformChildrenToString(c, CXmlCompiledStylesheet()); },
+             [&] { XmlTransformToDocument(c, CXmlCompiledStylesheet(), c); },
+             [] { XmlCompileStylesheet(CXmlNode()); }}) {
+        const auto refused = Thrown(call);
+        EXPECT_TRUE(refused.has_value() &&
+                    refused->GetMessage().find("An internal error has occurred.") != std::string::npos);
+    }
+}
+
+TEST(XmlTransformTest, TransformOfChildrenReadsThemAsAFragment)
+{
+    const CXmlCompiledStylesheet compiled = XmlCompileStylesheet(MakeStylesheet(
+        "<xsl:template match=\"/\">[<xsl:apply-templates/>]</xsl:template>"
+        "<xsl:template match=\"p\"><xsl:value-of select=\"@n\"/>;</xsl:template>"
+        "<xsl:template match=\"kx:q\">q<xsl:value-of select=\"count(/*)\"/>;</xsl:template>"));
+    // The kx prefix is declared above the element whose children are read.
+    const CXmlNode document = ParseDocument("<r " + kDeclarations +
+                                            "><page><p n=\"1\"/>x<kx:q/><p n=\"2\"/></page></r>");
+    const CXmlNode page = XmlFindDescendant(document, "page");
+    EXPECT_EQ(XmlTransformChildrenToString(page, compiled), "[1;xq3;2;]");
+    EXPECT_EQ(XmlTransformChildrenToString(page, compiled),
+              XmlTransformToString(XmlCloneChildrenToFragment(page), compiled));
+    // The node's document is left as it was.
+    EXPECT_EQ(Summary(page), "<p> 'x' <kx:q> <p>");
 }
 
 TEST(XmlTransformTest, WorkerThreadTransformsWhileTheMainThreadParses)

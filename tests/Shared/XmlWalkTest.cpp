@@ -90,6 +90,101 @@ TEST(XmlWalkTest, FindGroupAndCollect)
     EXPECT_TRUE(collected[0] == p);
 }
 
+int CollectByName(const CXmlNode& node, void* context)
+{
+    auto* search = static_cast<std::pair<std::string, XmlNodeVector>*>(context);
+    if (node.GetNodeType() == kXmlNodeElement && node.GetNodeName() == search->first)
+        search->second.push_back(node);
+    return 0;
+}
+
+TEST(XmlWalkTest, FindDescendantsFindsWhatAWalkFinds)
+{
+    // Nested matches, prefixed and unprefixed names, a default namespace, and matches after
+    // the start element that lie outside its subtree.
+    CXmlNode document = ParseDocument(
+        "<r xmlns:kx=\"" + std::string(kProgramNamespaceUri) + "\" xmlns:x=\"urn:x\">"
+        "<s><item n=\"1\"><item n=\"2\"/><kx:item n=\"3\"><x:item n=\"4\"/></kx:item></item>"
+        "<d xmlns=\"urn:d\"><item n=\"5\"/></d>text<!--item--></s><item n=\"6\"/></r>");
+    const CXmlNode start = XmlFindDescendant(document, "s");
+    for (const CXmlNode& from : {document, start, XmlFindDescendant(document, "item")}) {
+        for (const char* name : {"item", "kx:item", "x:item", "Item", "kx:", ":item", "r"}) {
+            std::pair<std::string, XmlNodeVector> walked{name, {}};
+            XmlWalk(from, &walked, CollectByName);
+            XmlNodeVector found;
+            XmlFindDescendants(from, name, found);
+            ASSERT_EQ(found.size(), walked.second.size()) << name << " from " << from.GetNodeName();
+            for (size_t i = 0; i < found.size(); ++i)
+                EXPECT_TRUE(found[i] == walked.second[i]) << name << " #" << i;
+        }
+    }
+    XmlNodeVector found;
+    XmlFindDescendants(start, "item", found);
+    std::string numbers;
+    for (const CXmlNode& node : found)
+        numbers += XmlGetAttribute(node, "n");
+    EXPECT_EQ(numbers, "125");
+    EXPECT_TRUE(Thrown([&] { XmlFindDescendants(CXmlNode(), "item", found); }).has_value());
+}
+
+struct ContainsSearch {
+    std::string text;
+    XmlNodeVector nodes;
+};
+
+int CollectContaining(const CXmlNode& node, void* context)
+{
+    auto* search = static_cast<ContainsSearch*>(context);
+    bool found = false;
+    std::string value;
+    if (node.GetNodeType() == kXmlNodeElement) {
+        std::vector<NameValuePair> attributes;
+        XmlGetAttributeList(node, attributes);
+        for (const NameValuePair& attribute : attributes)
+            found = found || attribute.value.find(search->text) != std::string::npos;
+    } else if (node.GetNodeType() == kXmlNodeText || node.GetNodeType() == kXmlNodeCData) {
+        node.GetNodeValue(value);
+        found = value.find(search->text) != std::string::npos;
+    }
+    if (found)
+        search->nodes.push_back(node);
+    return 0;
+}
+
+TEST(XmlWalkTest, FindNodesContainingSeesTheValuesAWalkSees)
+{
+    // Values in attributes (one escaped), namespace declarations, texts and CDATA; the same
+    // words in a comment, a processing instruction and names do not count.
+    CXmlNode document = ParseDocument(
+        "<r a=\"no\"><p title=\"x kx:getUrl('a')\">t res://x</p><![CDATA[c kx:getUrl]]>"
+        "<!-- kx:getUrl --><?pi kx:getUrl?><q xmlns:z=\"urn:kx:getUrl\"/>"
+        "<s v=\"a&amp;kx:getUrl\" w=\"\"/><kx:getUrl xmlns:kx=\"urn:k\"/>tail &amp; more</r>");
+    const struct {
+        const char* text;
+        size_t count;
+    } cases[] = {{"kx:getUrl", 4}, {"res://", 1}, {"&", 2}, {"zzz", 0}, {"", 8}};
+    for (const auto& c : cases) {
+        ContainsSearch walked{c.text, {}};
+        XmlWalk(document, &walked, CollectContaining);
+        XmlNodeVector found;
+        XmlFindNodesContaining(document, c.text, found);
+        ASSERT_EQ(found.size(), walked.nodes.size()) << "\"" << c.text << "\"";
+        EXPECT_EQ(found.size(), c.count) << "\"" << c.text << "\"";
+        for (size_t i = 0; i < found.size(); ++i)
+            EXPECT_TRUE(found[i] == walked.nodes[i]) << "\"" << c.text << "\" #" << i;
+    }
+
+    CXmlNode links = ParseDocument("<r><A/><a/><AREA/><kx:a xmlns:kx=\"urn:k\"/><ab/><Img/></r>");
+    XmlNodeVector found;
+    XmlFindDescendants(links, "a", found, true);
+    XmlFindDescendants(links, "img", found, true);
+    XmlFindDescendants(links, "img", found);
+    std::vector<std::string> names;
+    for (const CXmlNode& node : found)
+        names.push_back(node.GetNodeName());
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "a", "Img"}));
+}
+
 TEST(XmlWalkTest, RemovingAttributesInASubtree)
 {
     CXmlNode document = ParseDocument("<r xmlns:kx=\"" + std::string(kProgramNamespaceUri) +

@@ -126,7 +126,8 @@ struct FailureCase {
 TEST(BuildLocalTest, AFailedBuildSaysWhyAndStillDeletesItsTemporaryFiles)
 {
     const std::vector<FailureCase> cases = {
-        {"two errors in the layout", "",
+        // The plug-in has made its file before the layout step's errors stop the build.
+        {"two errors in the layout", kBadgeElement,
          "<kx:page kxid=\"5\" id=\"bad\" output=\"bad.htm\"><kx:body><kx:grid kxid=\"6\" src=\"\"/>"
          "<kx:grid kxid=\"7\" src=\"\"/></kx:body></kx:page>",
          0, "Stopping build. 2 error(s) while generating web pages."},
@@ -152,7 +153,7 @@ TEST(BuildLocalTest, AFailedBuildSaysWhyAndStillDeletesItsTemporaryFiles)
         EXPECT_EQ(build[build.size() - 2].rfind(test.stopLine, 0), 0u) << Joined(lines);
         EXPECT_EQ(CountLines(lines, "preview"), 0);
         EXPECT_TRUE(engine.GetCrcInfo().lastBuildFailed);
-        if (!test.homeExtra.empty()) {  // the plug-in ran: its markup is in the page written
+        if (PathExists(folder + "/index.htm") && !test.homeExtra.empty()) {  // the plug-in ran
             EXPECT_NE(ReadFileBytes(folder + "/index.htm").find("<b>badge</b>"), std::string::npos);
         }
         EXPECT_FALSE(PathExists(folder + "/plugin-badge.txt"));

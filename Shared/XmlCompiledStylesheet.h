@@ -1,0 +1,31 @@
+// A stylesheet compiled once for many transforms (XmlCompileStylesheet and the transforms that
+// take it, Shared/Xml.h), so that a build that runs one stylesheet over every page pays for
+// reading and compiling it once.
+//
+// The handle keeps its own copy of the stylesheet: it outlives the document it was compiled
+// from, and later changes of that document do not reach it. Copies share the compiled form.
+// Every transform still starts its own script heap, so script functions keep no state from
+// one transform to the next.
+//
+// Threads: a handle is used for one transform at a time, on any one thread at a time (the
+// build worker compiles it for a build and runs every page of that build through it).
+#pragma once
+
+#include <memory>
+#include <utility>
+
+class CXmlCompiledStylesheet {
+public:
+    // A null handle; the transforms refuse it.
+    CXmlCompiledStylesheet() = default;
+
+    bool IsNull() const { return m_impl == nullptr; }
+
+    struct Impl;  // defined by the XML layer
+
+private:
+    explicit CXmlCompiledStylesheet(std::shared_ptr<const Impl> impl) : m_impl(std::move(impl)) {}
+
+    std::shared_ptr<const Impl> m_impl;
+    friend struct XmlCompiledStylesheetAccess;
+};
