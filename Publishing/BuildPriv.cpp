@@ -1,8 +1,8 @@
 #include "Publishing/BuildPriv.h"
 
-#include <filesystem>
-#include <system_error>
+#include <optional>
 
+#include "Publishing/PublishingPriv.h"
 #include "Shared/DirUtils.h"
 
 void NormalizeResourceTargets(SiteResourceList& resources)
@@ -56,20 +56,12 @@ void AddPageUploadEntries(const GeneratedPages& pages, const std::string& remote
 
 bool LiesInsideFolder(const std::string& path, const std::string& folder)
 {
-    namespace fs = std::filesystem;
-    const fs::path file(path);
-    const fs::path name = file.filename();
-    if (folder.empty() || !file.is_absolute() || name.empty() || name == "." || name == "..")
+    const std::string name = GetFileNamePart(path);
+    if (folder.empty() || IsRelativePath(path) || name.empty() || name == "." || name == "..")
         return false;
-    std::error_code error;
-    const fs::path base = fs::canonical(folder, error);
-    if (error)
-        return false;
-    const fs::path parent = fs::canonical(file.parent_path(), error);
-    if (error)
-        return false;
-    const fs::path relative = parent.lexically_relative(base);
-    return !relative.empty() && *relative.begin() != "..";
+    const std::optional<std::string> realFolder = ResolveRealFolder(folder);
+    const std::optional<std::string> realParent = ResolveRealFolder(GetFolderPart(path));
+    return realFolder && realParent && IsInsideFolder(*realParent, *realFolder);
 }
 
 void DeleteTemporaryResources(const SiteResourceList& resources, const std::vector<std::string>& folders)

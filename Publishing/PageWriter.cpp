@@ -119,16 +119,6 @@ public:
                WalkStaysInside(parts);
     }
 
-    // Creates the file's folder, a file in its place deleted first, unless this pass did so.
-    void PrepareFolderOf(const std::string& filePath)
-    {
-        std::string folder = GetFolderPart(filePath);
-        if (m_createdFolders.count(folder) != 0)
-            return;
-        CreateFolderTree(folder, true);
-        m_createdFolders.insert(std::move(folder));
-    }
-
 private:
     // A ".." steps back from wherever the folder before it really is, so every existing
     // folder that a ".." leaves must be a plain one (not a symbolic link); the way then is the
@@ -209,7 +199,6 @@ private:
     std::optional<std::string> m_realFolder;
     std::unordered_set<std::string> m_checkedFolders;  // relative to the folder, "/" separated
     std::unordered_set<std::string> m_newFolders;      // of those, the ones this pass made
-    std::unordered_set<std::string> m_createdFolders;
 };
 
 // The three link passes over a page. Each changes attribute values and texts of the nodes it
@@ -236,21 +225,6 @@ void ResolvePageLinks(const CXmlNode& page, GetUrlContext* urls, SiteRootLinkCon
         ReplaceResourceLinksCallback(node, links);
 }
 
-// The page's content as the text of its file: serialised through the stylesheet with "\n"
-// line ends, the replacer rules applied.
-std::string RenderPage(const CXmlNode& htmlPage, const ReplaceRules* rules,
-                       const CXmlCompiledStylesheet& rawStylesheet)
-{
-    // Copies of the page's children are what the stylesheet reads; pages are written with
-    // "\n" line ends whatever the page's texts held.
-    std::string text =
-        ReplaceAll(XmlTransformChildrenToString(htmlPage, rawStylesheet), "\r\n", "\n");
-    if (rules != nullptr) {
-        for (const ReplaceRule& rule : *rules)
-            ReplaceNoCase(text, rule.matchText.c_str(), rule.newText.c_str());
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -313,9 +287,7 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
                             GetFileNamePart(filePath));
             ReportGenerationMessage(context, kGenerationInformation,
                                     FormatString(kSavingPageMessage, shown.c_str()));
-            const std::string text = RenderPage(entry.element, rules, stylesheet);
-            guard.PrepareFolderOf(filePath);
-            WriteTextFileBinary(text, filePath);
+            SavePageFile(entry.element, rules, stylesheet, filePath);
             if (pages != nullptr)
                 pages->push_back(GeneratedPage{key, filePath, entry.target});
             entry.element.SetAttribute("is-generated", "yes");
@@ -453,7 +425,14 @@ void SavePageFile(const CXmlNode& htmlPage, const ReplaceRules* rules,
                   const CXmlCompiledStylesheet& rawStylesheet, const std::string& filePath)
 {
     VESK_CHECK_ARGS(!htmlPage.IsNull() && !rawStylesheet.IsNull());
-    const std::string text = RenderPage(htmlPage, rules, rawStylesheet);
+    // Copies of the page's children are what the stylesheet reads; pages are written with
+    // "\n" line ends whatever the page's texts held.
+    std::string text =
+        ReplaceAll(XmlTransformChildrenToString(htmlPage, rawStylesheet), "\r\n", "\n");
+    if (rules != nullptr) {
+        for (const ReplaceRule& rule : *rules)
+            ReplaceNoCase(text, rule.matchText.c_str(), rule.newText.c_str());
+    }
     CreateFolderTree(GetFolderPart(filePath), true);
     WriteTextFileBinary(text, filePath);
 }

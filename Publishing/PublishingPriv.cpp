@@ -23,13 +23,13 @@ std::optional<std::string> RealPath(const std::string& path)
     return result;
 }
 
+}  // namespace
+
 bool IsInsideFolder(const std::string& path, const std::string& folder)
 {
     return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
                               (folder.back() == '/' || path[folder.size()] == '/'));
 }
-
-}  // namespace
 
 int ReadDecimalInt(std::string_view text)
 {

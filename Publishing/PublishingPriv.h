@@ -25,6 +25,8 @@ std::optional<std::vector<std::string>> SplitRelativeTarget(std::string_view tar
 // that leads outside the folder (or nowhere), or when the folder cannot be resolved.
 bool StaysInsideFolder(const std::string& folder, const std::vector<std::string>& parts);
 
+// True when the path is the folder or lies below it; both already resolved (ResolveRealFolder).
+bool IsInsideFolder(const std::string& path, const std::string& folder);
 // The folder with every symbolic link and "." or ".." resolved; nothing when it cannot be
 // resolved (it does not exist, for one).
 std::optional<std::string> ResolveRealFolder(const std::string& folder);

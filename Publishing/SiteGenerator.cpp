@@ -84,16 +84,18 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
     LinkStandardTemplates(siteDocument);
     // The files plug-ins made become temporary resources even when the skin fails, so that
     // the build deletes them whatever happens next.
+    const auto registerPlugInFiles = [&] {
+        if (resources != nullptr)
+            RegisterPlugInResources(context.plugInResources, *resources);
+    };
     try {
         ApplySkin(siteDocument, GetSkinPath(), translationData, &context, layoutObjectTemplates,
                   &pagesDocument);
     } catch (...) {
-        if (resources != nullptr)
-            RegisterPlugInResources(context.plugInResources, *resources);
+        registerPlugInFiles();
         throw;
     }
-    if (resources != nullptr)
-        RegisterPlugInResources(context.plugInResources, *resources);
+    registerPlugInFiles();
     StopWhenErrors(context, kStopGeneratingMessage);
 
     (void)AddStylesheetPage(siteDocument, &context, pagesDocument);

@@ -326,7 +326,6 @@ void WriteUploadSettingsEntry(const UploadSettings& settings, const CXmlNode& el
     problems.Report();
 }
 
-
 std::uint32_t ComputeSettingsCrc(const UploadSettings& settings)
 {
     // Never empty: the two numbers always give digits.
