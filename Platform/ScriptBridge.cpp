@@ -217,7 +217,8 @@ const std::string& CXsltScriptHost::GetError() const
 }
 
 bool RunDocumentScript(const std::string& language, const std::string& code, xmlDocPtr input,
-                       xmlDocPtr output, const std::string& procedure, ScriptRunError* error)
+                       xmlDocPtr output, const std::string& procedure, ScriptRunError* error,
+                       CScriptDocumentServices* services)
 {
     ScriptRunError ignored;
     ScriptRunError& result = error ? *error : ignored;
@@ -234,6 +235,7 @@ bool RunDocumentScript(const std::string& language, const std::string& code, xml
     }
 
     CScriptHeap heap(CScriptHeap::Access::ReadWrite);
+    heap.SetDocumentServices(services);
     heap.SetGlobalNode("InputFile", reinterpret_cast<xmlNodePtr>(input));
     heap.SetGlobalNode("OutputFile", reinterpret_cast<xmlNodePtr>(output));
     ScriptFailure failure;

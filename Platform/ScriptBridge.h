@@ -12,6 +12,8 @@
 #include <libxml/tree.h>
 #include <libxslt/xsltInternals.h>
 
+#include "Platform/ScriptDocumentServices.h"
+
 inline constexpr const char* kMsxslNamespace = "urn:schemas-microsoft-com:xslt";
 
 // The script functions of one transform. Create it before the transform and keep it alive until
@@ -57,7 +59,9 @@ struct ScriptRunError {
 // document objects of `input` and `output` (with the DOM members that read and change a
 // document), then calls the global function `procedure`. False with the engine's details when
 // the language is not JavaScript/JScript (any case; the description names the language), the
-// code does not compile, the procedure is missing or it fails.
+// code does not compile, the procedure is missing or it fails. `services` does the loads and
+// transforms scripts ask for; without it those members fail.
 [[nodiscard]] bool RunDocumentScript(const std::string& language, const std::string& code,
                                      xmlDocPtr input, xmlDocPtr output,
-                                     const std::string& procedure, ScriptRunError* error);
+                                     const std::string& procedure, ScriptRunError* error,
+                                     CScriptDocumentServices* services);

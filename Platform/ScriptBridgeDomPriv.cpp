@@ -7,9 +7,8 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
-#include <libxml/SAX2.h>
-#include <libxml/parser.h>
 #include <libxml/xpathInternals.h>
 
 namespace {
@@ -29,6 +28,8 @@ enum NodeProperty {
     kOwnerDocument,
     kDocumentElement,
     kAttributes,
+    kNodeTypedValue,
+    kParseError,
 };
 
 struct PropertyEntry {
@@ -51,7 +52,21 @@ constexpr PropertyEntry kNodeProperties[] = {
     {"ownerDocument", kOwnerDocument},
     {"documentElement", kDocumentElement},
     {"attributes", kAttributes},
+    {"nodeTypedValue", kNodeTypedValue},
+    {"parseError", kParseError},
 };
+
+const char* PropertyName(int property)
+{
+    for (const PropertyEntry& entry : kNodeProperties) {
+        if (entry.property == property)
+            return entry.name;
+    }
+    return "this property";
+}
+
+constexpr const char* kReadOnlyNodes = "the nodes a stylesheet script is given are read-only";
+constexpr const char* kDataTypesNamespace = "urn:schemas-microsoft-com:datatypes";
 
 [[noreturn]] void Raise(duk_context* ctx, duk_errcode_t code, const char* format, ...)
 {
@@ -102,6 +117,14 @@ std::string ArgumentText(duk_context* ctx, duk_idx_t index)
     return RepairUtf8(std::string_view(text, length));
 }
 
+// The argument as text for a value: null and undefined give "".
+std::string ValueText(duk_context* ctx, duk_idx_t index)
+{
+    if (duk_is_null_or_undefined(ctx, index))
+        return {};
+    return ArgumentText(ctx, index);
+}
+
 // Node kinds that can sit in a child list and move between them.
 bool IsInsertable(xmlNodePtr node)
 {
@@ -134,6 +157,104 @@ int DomNodeType(xmlNodePtr node)
     default:
         return node->type <= XML_NOTATION_NODE ? node->type : 0;
     }
+}
+
+// The kinds of node that hold a value of their own.
+bool HasValue(xmlNodePtr node)
+{
+    switch (node->type) {
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+    case XML_COMMENT_NODE:
+    case XML_PI_NODE:
+    case XML_ATTRIBUTE_NODE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// "an element", ... for messages.
+const char* KindName(xmlNodePtr node)
+{
+    switch (node->type) {
+    case XML_ELEMENT_NODE:
+        return "an element";
+    case XML_DOCUMENT_NODE:
+    case XML_HTML_DOCUMENT_NODE:
+        return "a document";
+    case XML_DOCUMENT_FRAG_NODE:
+        return "a document fragment";
+    case XML_ENTITY_REF_NODE:
+        return "an entity reference";
+    case XML_DTD_NODE:
+        return "a document type";
+    default:
+        return "this kind of node";
+    }
+}
+
+// An element whose content has a declared data type: its typed value is not its text.
+bool HasDataType(xmlNodePtr node)
+{
+    return node->type == XML_ELEMENT_NODE &&
+           xmlHasNsProp(node, BAD_CAST "dt", BAD_CAST kDataTypesNamespace) != nullptr;
+}
+
+// Refuses changes to nodes the script may only read: every node of a stylesheet script, and
+// the attribute snapshots of namespace declarations.
+void CheckWritable(duk_context* ctx, xmlNodePtr node)
+{
+    CScriptHeap& heap = CScriptHeap::Of(ctx);
+    if (!heap.IsWritable())
+        Raise(ctx, DUK_ERR_TYPE_ERROR, "%s", kReadOnlyNodes);
+    if (heap.GetScratchDocument() && node->doc == heap.GetScratchDocument())
+        Raise(ctx, DUK_ERR_TYPE_ERROR,
+              "a namespace declaration cannot be changed through its attribute node");
+}
+
+// Links `child`, which is in no tree, under `parent` before `reference` (at the end for null).
+void LinkChild(xmlNodePtr parent, xmlNodePtr child, xmlNodePtr reference)
+{
+    child->parent = parent;
+    child->next = reference;
+    child->prev = reference ? reference->prev : parent->last;
+    if (child->prev)
+        child->prev->next = child;
+    else
+        parent->children = child;
+    if (reference)
+        reference->prev = child;
+    else
+        parent->last = child;
+}
+
+// Replaces the children of an element, fragment or attribute by one text node (none for an
+// empty text). The old children stay with the heap, so objects a script holds stay valid.
+bool ReplaceChildrenWithText(xmlNodePtr parent, const std::string& text, CScriptHeap& heap)
+{
+    for (xmlNodePtr child = parent->children; child;) {
+        xmlNodePtr next = child->next;
+        xmlUnlinkNode(child);
+        heap.KeepDetached(child);
+        child = next;
+    }
+    if (text.empty())
+        return true;
+    xmlNodePtr node = xmlNewDocText(parent->doc, BAD_CAST text.c_str());
+    if (!node)
+        return false;
+    LinkChild(parent, node, nullptr);
+    return true;
+}
+
+// Sets the value of a node that has one (HasValue).
+bool SetValue(xmlNodePtr node, const std::string& text, CScriptHeap& heap)
+{
+    if (node->type == XML_ATTRIBUTE_NODE)
+        return ReplaceChildrenWithText(node, text, heap);
+    xmlNodeSetContent(node, BAD_CAST text.c_str());
+    return true;
 }
 
 const xmlChar* PrefixOf(xmlNodePtr node)
@@ -220,6 +341,24 @@ void PushXml(duk_context* ctx, xmlNodePtr node)
     xmlBufferFree(buffer);
 }
 
+// The parse error object of documents: what the last load said (null: no error).
+void PushParseError(duk_context* ctx, const ScriptParseError* error)
+{
+    const ScriptParseError none;
+    const ScriptParseError& info = error ? *error : none;
+    duk_push_object(ctx);
+    duk_push_uint(ctx, info.errorCode);
+    duk_put_prop_string(ctx, -2, "errorCode");
+    duk_push_lstring(ctx, info.reason.data(), info.reason.size());
+    duk_put_prop_string(ctx, -2, "reason");
+    duk_push_lstring(ctx, info.url.data(), info.url.size());
+    duk_put_prop_string(ctx, -2, "url");
+    duk_push_int(ctx, info.line);
+    duk_put_prop_string(ctx, -2, "line");
+    duk_push_int(ctx, info.linepos);
+    duk_put_prop_string(ctx, -2, "linepos");
+}
+
 duk_ret_t NodeGetter(duk_context* ctx)
 {
     xmlNodePtr node = ThisNode(ctx);
@@ -280,11 +419,60 @@ duk_ret_t NodeGetter(duk_context* ctx)
         else
             duk_push_null(ctx);
         break;
+    case kNodeTypedValue:
+        if (HasDataType(node))
+            Raise(ctx, DUK_ERR_TYPE_ERROR, "typed values of elements with a data type are not "
+                                           "supported");
+        if (node->type == XML_ELEMENT_NODE)
+            PushContent(ctx, node);
+        else
+            PushNodeValue(ctx, node);
+        break;
+    case kParseError:
+        if (document) {
+            duk_push_this(ctx);
+            if (!duk_get_prop_string(ctx, -1, kParseErrorKey)) {
+                duk_pop(ctx);
+                PushParseError(ctx, nullptr);
+            }
+            duk_remove(ctx, -2);
+        } else {
+            duk_push_null(ctx);
+        }
+        break;
     default:
         duk_push_undefined(ctx);
         break;
     }
     return 1;
+}
+
+// nodeValue, text and nodeTypedValue take a value; the other properties refuse one.
+duk_ret_t NodeSetter(duk_context* ctx)
+{
+    const int property = duk_get_current_magic(ctx);
+    xmlNodePtr node = ThisNode(ctx);
+    if (property != kNodeValue && property != kText && property != kNodeTypedValue)
+        Raise(ctx, DUK_ERR_TYPE_ERROR, "%s is read-only", PropertyName(property));
+    CheckWritable(ctx, node);
+    if (property == kNodeTypedValue && HasDataType(node))
+        Raise(ctx, DUK_ERR_TYPE_ERROR, "typed values of elements with a data type are not "
+                                       "supported");
+    // An element's text (and typed value) is its content: it replaces the children.
+    const bool content = property != kNodeValue && (node->type == XML_ELEMENT_NODE ||
+                                                    node->type == XML_DOCUMENT_FRAG_NODE);
+    if (!content && !HasValue(node))
+        Raise(ctx, DUK_ERR_TYPE_ERROR, "%s cannot be set on %s", PropertyName(property),
+              KindName(node));
+    CScriptHeap& heap = CScriptHeap::Of(ctx);
+    bool done;
+    {
+        const std::string text = ValueText(ctx, 0);
+        done = content ? ReplaceChildrenWithText(node, text, heap) : SetValue(node, text, heap);
+    }
+    if (!done)
+        Raise(ctx, DUK_ERR_ERROR, "out of memory");
+    return 0;
 }
 
 // "xmlns" (prefix null) or "xmlns:prefix": the name of a namespace declaration.
@@ -305,19 +493,22 @@ xmlNsPtr FindNamespaceDeclaration(xmlNodePtr element, const xmlChar* prefix)
     return nullptr;
 }
 
+// True when the qualified name of the element or attribute is `name`.
+bool HasQualifiedName(xmlNodePtr node, const char* name)
+{
+    const xmlChar* prefix = PrefixOf(node);
+    if (!prefix)
+        return xmlStrEqual(node->name, BAD_CAST name) != 0;
+    const std::size_t length = std::strlen(reinterpret_cast<const char*>(prefix));
+    return std::strncmp(name, reinterpret_cast<const char*>(prefix), length) == 0 &&
+           name[length] == ':' && xmlStrEqual(node->name, BAD_CAST(name + length + 1));
+}
+
 // The attribute of `element` whose qualified name is `name`.
 xmlAttrPtr FindAttribute(xmlNodePtr element, const char* name)
 {
     for (xmlAttrPtr attribute = element->properties; attribute; attribute = attribute->next) {
-        const xmlChar* prefix = attribute->ns ? attribute->ns->prefix : nullptr;
-        if (!prefix) {
-            if (xmlStrEqual(attribute->name, BAD_CAST name))
-                return attribute;
-            continue;
-        }
-        const std::size_t length = std::strlen(reinterpret_cast<const char*>(prefix));
-        if (std::strncmp(name, reinterpret_cast<const char*>(prefix), length) == 0 &&
-            name[length] == ':' && xmlStrEqual(attribute->name, BAD_CAST(name + length + 1)))
+        if (HasQualifiedName(reinterpret_cast<xmlNodePtr>(attribute), name))
             return attribute;
     }
     return nullptr;
@@ -408,6 +599,94 @@ duk_ret_t SelectNodes(duk_context* ctx)
     return 1;
 }
 
+duk_ret_t GetAttributeNode(duk_context* ctx)
+{
+    xmlNodePtr node = ThisNode(ctx);
+    const char* name = duk_to_string(ctx, 0);
+    CScriptHeap& heap = CScriptHeap::Of(ctx);
+    if (node->type != XML_ELEMENT_NODE) {
+        duk_push_null(ctx);
+        return 1;
+    }
+    const xmlChar* prefix = nullptr;
+    if (IsXmlnsName(name, &prefix)) {
+        xmlNsPtr ns = FindNamespaceDeclaration(node, prefix);
+        if (ns)
+            heap.PushNamespace(node, ns->prefix, ns->href);
+        else
+            duk_push_null(ctx);
+        return 1;
+    }
+    heap.PushNode(reinterpret_cast<xmlNodePtr>(FindAttribute(node, name)));
+    return 1;
+}
+
+duk_ret_t HasChildNodes(duk_context* ctx)
+{
+    xmlNodePtr node = ThisNode(ctx);
+    duk_push_boolean(ctx, HasChildList(node) && node->children != nullptr);
+    return 1;
+}
+
+// The node after `node` in document order, not leaving the subtree of `top` and not entering
+// anything but elements.
+xmlNodePtr NextInSubtree(xmlNodePtr node, xmlNodePtr top)
+{
+    if (node->type == XML_ELEMENT_NODE && node->children)
+        return node->children;
+    for (; node && node != top; node = node->parent) {
+        if (node->next)
+            return node->next;
+    }
+    return nullptr;
+}
+
+// The descendant elements of the qualified name, in document order; "*" matches every one.
+duk_ret_t GetElementsByTagName(duk_context* ctx)
+{
+    xmlNodePtr top = ThisNode(ctx);
+    const char* name = duk_to_string(ctx, 0);
+    const bool any = std::strcmp(name, "*") == 0;
+    CScriptHeap& heap = CScriptHeap::Of(ctx);
+    duk_push_array(ctx);
+    duk_uarridx_t count = 0;
+    xmlNodePtr node = IsContainer(top) ? top->children : nullptr;
+    for (; node; node = NextInSubtree(node, top)) {
+        if (node->type == XML_ELEMENT_NODE && (any || HasQualifiedName(node, name))) {
+            heap.PushNode(node);
+            duk_put_prop_index(ctx, -2, count++);
+        }
+    }
+    heap.PushSnapshotList();
+    return 1;
+}
+
+// The text the stylesheet node makes of this node, by the XML layer's transform.
+duk_ret_t TransformNode(duk_context* ctx)
+{
+    xmlNodePtr source = ThisNode(ctx);
+    xmlNodePtr stylesheet = ArgumentNode(ctx, 0);
+    CScriptDocumentServices* services = CScriptHeap::Of(ctx).GetDocumentServices();
+    if (!services)
+        Raise(ctx, DUK_ERR_ERROR, "transformNode is not available here");
+    if (!IsContainer(source))
+        Raise(ctx, DUK_ERR_TYPE_ERROR,
+              "only documents, fragments and elements can be transformed");
+    if (!IsDocument(stylesheet) && stylesheet->type != XML_ELEMENT_NODE)
+        Raise(ctx, DUK_ERR_TYPE_ERROR, "the stylesheet must be a document or an element");
+    bool transformed;
+    {
+        std::string output;
+        std::string error;
+        transformed = services->Transform(source, stylesheet, &output, &error);
+        const std::string& text = transformed ? output : error;
+        duk_push_lstring(ctx, text.data(), text.size());
+    }
+    if (!transformed)
+        Raise(ctx, DUK_ERR_ERROR, "%s", duk_get_string(ctx, -1));
+    return 1;
+}
+
 // Returns a node just made, which the heap keeps until it is inserted somewhere.
 duk_ret_t ReturnNewNode(duk_context* ctx, xmlNodePtr node)
 {
@@ -429,19 +708,61 @@ duk_ret_t CreateElement(duk_context* ctx)
     return ReturnNewNode(ctx, element);
 }
 
-duk_ret_t CreateTextNode(duk_context* ctx)
+// createTextNode (magic 0), createCDATASection (1) and createComment (2).
+duk_ret_t CreateCharacterData(duk_context* ctx)
 {
     xmlDocPtr document = ThisDocument(ctx);
-    xmlNodePtr text;
+    const int kind = duk_get_current_magic(ctx);
+    xmlNodePtr node;
     {
         const std::string content = ArgumentText(ctx, 0);
-        text = xmlNewDocText(document, BAD_CAST content.c_str());
+        const auto* text = BAD_CAST content.c_str();
+        if (kind == 0)
+            node = xmlNewDocText(document, text);
+        else if (kind == 1)
+            node = xmlNewCDataBlock(document, text, xmlStrlen(text));
+        else
+            node = xmlNewDocComment(document, text);
     }
-    return ReturnNewNode(ctx, text);
+    return ReturnNewNode(ctx, node);
 }
 
-// Why `child` cannot go under `parent`, or null when it can.
-const char* InsertionProblem(xmlNodePtr parent, xmlNodePtr child)
+duk_ret_t CreateAttribute(duk_context* ctx)
+{
+    xmlDocPtr document = ThisDocument(ctx);
+    const char* name = duk_to_string(ctx, 0);
+    const xmlChar* prefix = nullptr;
+    if (xmlValidateQName(BAD_CAST name, 0) != 0)
+        Raise(ctx, DUK_ERR_ERROR, "invalid attribute name \"%s\"", name);
+    if (IsXmlnsName(name, &prefix))
+        Raise(ctx, DUK_ERR_TYPE_ERROR,
+              "namespace declarations are made with setAttribute, not as attribute nodes");
+    xmlAttrPtr attribute = xmlNewDocProp(document, BAD_CAST name, nullptr);
+    return ReturnNewNode(ctx, reinterpret_cast<xmlNodePtr>(attribute));
+}
+
+duk_ret_t CreateProcessingInstruction(duk_context* ctx)
+{
+    xmlDocPtr document = ThisDocument(ctx);
+    const char* target = duk_to_string(ctx, 0);
+    if (xmlValidateNCName(BAD_CAST target, 0) != 0)
+        Raise(ctx, DUK_ERR_ERROR, "invalid processing instruction target \"%s\"", target);
+    xmlNodePtr instruction;
+    {
+        const std::string data = ValueText(ctx, 1);
+        instruction = xmlNewDocPI(document, BAD_CAST target, BAD_CAST data.c_str());
+    }
+    return ReturnNewNode(ctx, instruction);
+}
+
+duk_ret_t CreateDocumentFragment(duk_context* ctx)
+{
+    return ReturnNewNode(ctx, xmlNewDocFragment(ThisDocument(ctx)));
+}
+
+// Why `child` cannot go under `parent` (where it takes the place of `replaced`, when not
+// null), or null when it can.
+const char* InsertionProblem(xmlNodePtr parent, xmlNodePtr child, xmlNodePtr replaced)
 {
     if (!IsInsertable(child))
         return "this kind of node cannot be inserted";
@@ -453,7 +774,7 @@ const char* InsertionProblem(xmlNodePtr parent, xmlNodePtr child)
     }
     if (IsDocument(parent)) {
         xmlNodePtr root = xmlDocGetRootElement(reinterpret_cast<xmlDocPtr>(parent));
-        if (child->type == XML_ELEMENT_NODE && root && root != child)
+        if (child->type == XML_ELEMENT_NODE && root && root != child && root != replaced)
             return "only one top level element is allowed in an XML document";
         if (child->type != XML_ELEMENT_NODE && child->type != XML_PI_NODE &&
             child->type != XML_COMMENT_NODE)
@@ -462,41 +783,42 @@ const char* InsertionProblem(xmlNodePtr parent, xmlNodePtr child)
     return nullptr;
 }
 
-// Moves `child` to the end of `parent`'s children, adopting it from another document. Linked
-// by hand: libxml2's own insertion merges adjacent text nodes and frees one of them, which
-// would leave a script's object without its node.
-bool MoveInto(xmlNodePtr parent, xmlNodePtr child)
+// Moves `child` under `parent` before `reference` (at the end for null), adopting it from
+// another document. Linked by hand: libxml2's own insertion merges adjacent text nodes and
+// frees one of them, which would leave a script's object without its node.
+// The adoption is libxml2's own: the XML layer's insertion needs documents in its care.
+bool MoveInto(xmlNodePtr parent, xmlNodePtr child, xmlNodePtr reference)
 {
     xmlDocPtr document = IsDocument(parent) ? reinterpret_cast<xmlDocPtr>(parent) : parent->doc;
     xmlUnlinkNode(child);
     const bool adopted = child->doc != document;
     if (adopted && xmlDOMWrapAdoptNode(nullptr, child->doc, child, document, parent, 0) != 0)
         return false;
-    child->parent = parent;
-    child->next = nullptr;
-    child->prev = parent->last;
-    if (parent->last)
-        parent->last->next = child;
-    else
-        parent->children = child;
-    parent->last = child;
+    LinkChild(parent, child, reference);
     if (!adopted && child->type == XML_ELEMENT_NODE)
         xmlReconciliateNs(document, child);
     return true;
 }
 
-duk_ret_t AppendChild(duk_context* ctx)
+// Puts `child` under `parent` before `reference` (at the end for null); a fragment gives its
+// children and stays empty. `replaced` is the child that the insertion replaces, if any.
+void InsertChild(duk_context* ctx, xmlNodePtr parent, xmlNodePtr child, xmlNodePtr reference,
+                 xmlNodePtr replaced)
 {
-    xmlNodePtr parent = ThisNode(ctx);
-    xmlNodePtr child = ArgumentNode(ctx, 0);
     CScriptHeap& heap = CScriptHeap::Of(ctx);
     if (!IsContainer(parent))
         Raise(ctx, DUK_ERR_TYPE_ERROR, "this node cannot have children");
+    CheckWritable(ctx, parent);
     if (child->type == XML_DOCUMENT_FRAG_NODE) {
+        for (xmlNodePtr up = parent; up; up = up->parent) {
+            if (up == child)
+                Raise(ctx, DUK_ERR_TYPE_ERROR,
+                      "a node cannot be inserted into itself or its descendants");
+        }
         // A fragment gives its children; check them all before moving any.
         int elements = 0;
         for (xmlNodePtr node = child->children; node; node = node->next) {
-            if (const char* problem = InsertionProblem(parent, node))
+            if (const char* problem = InsertionProblem(parent, node, replaced))
                 Raise(ctx, DUK_ERR_TYPE_ERROR, "%s", problem);
             elements += node->type == XML_ELEMENT_NODE ? 1 : 0;
         }
@@ -504,40 +826,107 @@ duk_ret_t AppendChild(duk_context* ctx)
             Raise(ctx, DUK_ERR_TYPE_ERROR,
                   "only one top level element is allowed in an XML document");
         while (xmlNodePtr node = child->children) {
-            if (!MoveInto(parent, node)) {
+            if (!MoveInto(parent, node, reference)) {
                 heap.KeepDetached(node);
                 Raise(ctx, DUK_ERR_ERROR, "the node could not be moved into the document");
             }
         }
-    } else {
-        if (const char* problem = InsertionProblem(parent, child))
-            Raise(ctx, DUK_ERR_TYPE_ERROR, "%s", problem);
-        if (!MoveInto(parent, child)) {
-            heap.KeepDetached(child);
-            Raise(ctx, DUK_ERR_ERROR, "the node could not be moved into the document");
-        }
+        return;
     }
+    if (const char* problem = InsertionProblem(parent, child, replaced))
+        Raise(ctx, DUK_ERR_TYPE_ERROR, "%s", problem);
+    if (child == reference)
+        return;  // already in its place
+    if (!MoveInto(parent, child, reference)) {
+        heap.KeepDetached(child);
+        Raise(ctx, DUK_ERR_ERROR, "the node could not be moved into the document");
+    }
+}
+
+// The argument at `index` as a child of `parent`: a reference node for an insertion or the
+// node to replace or remove.
+xmlNodePtr ArgumentChild(duk_context* ctx, duk_idx_t index, xmlNodePtr parent)
+{
+    xmlNodePtr child = ArgumentNode(ctx, index);
+    if (child->parent != parent || !IsInsertable(child) || !IsContainer(parent))
+        Raise(ctx, DUK_ERR_TYPE_ERROR, "the node is not a child of this node");
+    return child;
+}
+
+duk_ret_t AppendChild(duk_context* ctx)
+{
+    xmlNodePtr parent = ThisNode(ctx);
+    InsertChild(ctx, parent, ArgumentNode(ctx, 0), nullptr, nullptr);
     duk_dup(ctx, 0);
+    return 1;
+}
+
+// A null or missing reference node appends.
+duk_ret_t InsertBefore(duk_context* ctx)
+{
+    xmlNodePtr parent = ThisNode(ctx);
+    xmlNodePtr child = ArgumentNode(ctx, 0);
+    xmlNodePtr reference =
+        duk_is_null_or_undefined(ctx, 1) ? nullptr : ArgumentChild(ctx, 1, parent);
+    InsertChild(ctx, parent, child, reference, nullptr);
+    duk_dup(ctx, 0);
+    return 1;
+}
+
+// Puts the new child in the old one's place; returns the old one, now out of the tree.
+duk_ret_t ReplaceChild(duk_context* ctx)
+{
+    xmlNodePtr parent = ThisNode(ctx);
+    xmlNodePtr child = ArgumentNode(ctx, 0);
+    xmlNodePtr old = ArgumentChild(ctx, 1, parent);
+    if (child != old) {
+        InsertChild(ctx, parent, child, old, old);
+        xmlUnlinkNode(old);
+        CScriptHeap::Of(ctx).KeepDetached(old);
+    }
+    duk_dup(ctx, 1);
     return 1;
 }
 
 duk_ret_t RemoveChild(duk_context* ctx)
 {
     xmlNodePtr parent = ThisNode(ctx);
-    xmlNodePtr child = ArgumentNode(ctx, 0);
-    if (child->parent != parent || !IsInsertable(child) || !IsContainer(parent))
-        Raise(ctx, DUK_ERR_TYPE_ERROR, "the node is not a child of this node");
+    xmlNodePtr child = ArgumentChild(ctx, 0, parent);
+    CheckWritable(ctx, parent);
     xmlUnlinkNode(child);
     CScriptHeap::Of(ctx).KeepDetached(child);
     duk_dup(ctx, 0);
     return 1;
 }
 
+// A copy out of the tree; a document gives a new document.
 duk_ret_t CloneNode(duk_context* ctx)
 {
     xmlNodePtr node = ThisNode(ctx);
     const bool deep = duk_to_boolean(ctx, 0) != 0;
-    if (!IsInsertable(node))
+    CScriptHeap& heap = CScriptHeap::Of(ctx);
+    if (IsDocument(node)) {
+        xmlDocPtr copy = xmlCopyDoc(reinterpret_cast<xmlDocPtr>(node), deep ? 1 : 0);
+        if (!copy)
+            Raise(ctx, DUK_ERR_ERROR, "out of memory");
+        heap.KeepDocument(copy);
+        heap.PushNode(reinterpret_cast<xmlNodePtr>(copy));
+        return 1;
+    }
+    if (node->type == XML_ATTRIBUTE_NODE) {
+        CheckWritable(ctx, node);
+        xmlAttrPtr copy = xmlNewDocProp(node->doc, node->name, nullptr);
+        if (copy) {
+            copy->ns = reinterpret_cast<xmlAttrPtr>(node)->ns;
+            xmlChar* value = xmlNodeGetContent(node);
+            xmlNodePtr text = xmlNewDocText(node->doc, value);
+            xmlFree(value);
+            if (text)
+                LinkChild(reinterpret_cast<xmlNodePtr>(copy), text, nullptr);
+        }
+        return ReturnNewNode(ctx, reinterpret_cast<xmlNodePtr>(copy));
+    }
+    if (!IsInsertable(node) && node->type != XML_DOCUMENT_FRAG_NODE)
         Raise(ctx, DUK_ERR_TYPE_ERROR, "this kind of node cannot be cloned");
     // 2 copies an element's attributes and namespaces without its children.
     xmlNodePtr copy = xmlDocCopyNode(node, node->doc, deep ? 1 : 2);
@@ -567,90 +956,127 @@ duk_ret_t SetAttribute(duk_context* ctx)
         return 0;
     }
     CScriptHeap& heap = CScriptHeap::Of(ctx);
-    // The old attribute is taken out whole, not rewritten, so a script's objects for it and its
-    // text stay valid.
-    if (xmlAttrPtr old = FindAttribute(element, name)) {
-        xmlUnlinkNode(reinterpret_cast<xmlNodePtr>(old));
-        heap.KeepDetached(reinterpret_cast<xmlNodePtr>(old));
-    }
+    xmlAttrPtr old = FindAttribute(element, name);
+    bool done = true;
     {
         const std::string value = ArgumentText(ctx, 1);
-        xmlSetProp(element, BAD_CAST name, BAD_CAST value.c_str());
+        // An existing attribute keeps its node, so objects a script holds for it follow.
+        if (old)
+            done = ReplaceChildrenWithText(reinterpret_cast<xmlNodePtr>(old), value, heap);
+        else
+            done = xmlSetProp(element, BAD_CAST name, BAD_CAST value.c_str()) != nullptr;
+    }
+    if (!done)
+        Raise(ctx, DUK_ERR_ERROR, "out of memory");
+    return 0;
+}
+
+// Takes a namespace declaration off the element into the document's list of declarations out
+// of the tree, so that names that used it keep their namespace.
+void MoveDeclarationOut(xmlNodePtr element, xmlNsPtr ns)
+{
+    xmlNsPtr* link = &element->nsDef;
+    while (*link && *link != ns)
+        link = &(*link)->next;
+    if (!*link)
+        return;
+    *link = ns->next;
+    ns->next = nullptr;
+    // The list starts with the declaration of the xml prefix, which this lookup makes.
+    xmlNsPtr last = xmlSearchNs(element->doc, reinterpret_cast<xmlNodePtr>(element->doc),
+                                BAD_CAST "xml");
+    if (!last) {
+        ns->next = element->nsDef;
+        element->nsDef = ns;
+        return;
+    }
+    while (last->next)
+        last = last->next;
+    last->next = ns;
+}
+
+// Removing an attribute that is not there does nothing.
+duk_ret_t RemoveAttribute(duk_context* ctx)
+{
+    xmlNodePtr element = ThisNode(ctx);
+    const char* name = duk_to_string(ctx, 0);
+    if (element->type != XML_ELEMENT_NODE)
+        Raise(ctx, DUK_ERR_TYPE_ERROR, "only elements have attributes");
+    const xmlChar* prefix = nullptr;
+    if (IsXmlnsName(name, &prefix)) {
+        if (xmlNsPtr ns = FindNamespaceDeclaration(element, prefix))
+            MoveDeclarationOut(element, ns);
+        return 0;
+    }
+    if (xmlAttrPtr attribute = FindAttribute(element, name)) {
+        xmlUnlinkNode(reinterpret_cast<xmlNodePtr>(attribute));
+        CScriptHeap::Of(ctx).KeepDetached(reinterpret_cast<xmlNodePtr>(attribute));
     }
     return 0;
 }
 
-// An external entity would read a file or the network: it is declared as an empty one.
-void DeclareEntity(void* parser, const xmlChar* name, int type, const xmlChar* publicId,
-                   const xmlChar* systemId, xmlChar* content)
+// Adds an attribute node that is in no element; one of the same name goes and is returned.
+duk_ret_t SetAttributeNode(duk_context* ctx)
 {
-    static xmlChar empty[] = "";
-    if (type == XML_EXTERNAL_GENERAL_PARSED_ENTITY)
-        xmlSAX2EntityDecl(parser, name, XML_INTERNAL_GENERAL_ENTITY, nullptr, nullptr, empty);
-    else if (type == XML_EXTERNAL_PARAMETER_ENTITY)
-        xmlSAX2EntityDecl(parser, name, XML_INTERNAL_PARAMETER_ENTITY, nullptr, nullptr, empty);
-    else
-        xmlSAX2EntityDecl(parser, name, type, publicId, systemId, content);
-}
-
-// White space is not preserved: text nodes of blanks only go, except under
-// xml:space="preserve".
-void DropBlankText(xmlNodePtr parent)
-{
-    const bool preserve = xmlNodeGetSpacePreserve(parent) == 1;
-    for (xmlNodePtr child = parent->children; child;) {
-        xmlNodePtr next = child->next;
-        if (child->type == XML_TEXT_NODE && !preserve && xmlIsBlankNode(child)) {
-            xmlUnlinkNode(child);
-            xmlFreeNode(child);
-        } else if (child->type == XML_ELEMENT_NODE) {
-            DropBlankText(child);
-        }
-        child = next;
-    }
-}
-
-// The document of an XML text, or null when it is not well-formed. Nothing is fetched from
-// outside; internal entities are substituted.
-xmlDocPtr ParseDocumentText(const std::string& text)
-{
-    if (text.size() > INT_MAX)
-        return nullptr;
-    xmlParserCtxtPtr parser = xmlNewParserCtxt();
-    if (!parser)
-        return nullptr;
-    parser->sax->entityDecl = DeclareEntity;
-    parser->sax->serror = IgnoreError;
-    // Names outside a dictionary can move to any document.
-    xmlDocPtr document =
-        xmlCtxtReadMemory(parser, text.data(), static_cast<int>(text.size()), nullptr, nullptr,
-                          XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NODICT);
-    if (document && !parser->wellFormed) {
-        xmlFreeDoc(document);
-        document = nullptr;
-    }
-    xmlFreeParserCtxt(parser);
-    if (document)
-        DropBlankText(reinterpret_cast<xmlNodePtr>(document));
-    return document;
-}
-
-// Replaces the document's content by the text's; false, with the document unchanged, when the
-// text is not well-formed. The document type of the document stays; the text's, whose entities
-// are already substituted, is dropped.
-duk_ret_t LoadXml(duk_context* ctx)
-{
-    xmlDocPtr document = ThisDocument(ctx);
-    xmlDocPtr parsed;
-    {
-        const std::string text = ArgumentText(ctx, 0);
-        parsed = ParseDocumentText(text);
-    }
-    if (!parsed) {
-        duk_push_false(ctx);
+    xmlNodePtr element = ThisNode(ctx);
+    xmlNodePtr node = ArgumentNode(ctx, 0);
+    if (element->type != XML_ELEMENT_NODE)
+        Raise(ctx, DUK_ERR_TYPE_ERROR, "only elements have attributes");
+    if (node->type != XML_ATTRIBUTE_NODE)
+        Raise(ctx, DUK_ERR_TYPE_ERROR, "the argument is not an attribute");
+    CheckWritable(ctx, node);
+    if (node->parent == element) {
+        duk_push_null(ctx);
         return 1;
     }
+    if (node->parent)
+        Raise(ctx, DUK_ERR_TYPE_ERROR, "the attribute belongs to another element");
+    auto* attribute = reinterpret_cast<xmlAttrPtr>(node);
     CScriptHeap& heap = CScriptHeap::Of(ctx);
+    if (node->doc != element->doc &&
+        xmlDOMWrapAdoptNode(nullptr, node->doc, node, element->doc, element, 0) != 0)
+        Raise(ctx, DUK_ERR_ERROR, "the attribute could not be moved into the document");
+    // Its namespace must be declared where it goes.
+    if (xmlNsPtr ns = attribute->ns) {
+        xmlNsPtr bound = xmlSearchNs(element->doc, element, ns->prefix);
+        if (bound != ns) {
+            xmlNsPtr found = xmlSearchNsByHref(element->doc, element, ns->href);
+            if (!found && !bound)
+                found = xmlNewNs(element, ns->href, ns->prefix);
+            if (!found)
+                Raise(ctx, DUK_ERR_ERROR, "the namespace of the attribute cannot be declared");
+            attribute->ns = found;
+        }
+    }
+    xmlAttrPtr old = nullptr;
+    for (xmlAttrPtr walk = element->properties; walk; walk = walk->next) {
+        if (walk->ns == attribute->ns && xmlStrEqual(walk->name, attribute->name))
+            old = walk;
+    }
+    if (old) {
+        xmlUnlinkNode(reinterpret_cast<xmlNodePtr>(old));
+        heap.KeepDetached(reinterpret_cast<xmlNodePtr>(old));
+    }
+    attribute->parent = element;
+    attribute->next = nullptr;
+    attribute->prev = nullptr;
+    if (xmlAttrPtr last = element->properties) {
+        while (last->next)
+            last = last->next;
+        last->next = attribute;
+        attribute->prev = last;
+    } else {
+        element->properties = attribute;
+    }
+    heap.PushNode(reinterpret_cast<xmlNodePtr>(old));
+    return 1;
+}
+
+// Replaces the document's content by that of `parsed`, which it frees. The document type of
+// the document stays; the parsed one, whose entities are already substituted, is dropped.
+// The nodes are copied, so no string of the parsed document stays behind in this one.
+bool ReplaceContent(xmlDocPtr document, xmlDocPtr parsed, CScriptHeap& heap)
+{
     auto* target = reinterpret_cast<xmlNodePtr>(document);
     for (xmlNodePtr child = target->children; child;) {
         xmlNodePtr next = child->next;
@@ -660,18 +1086,49 @@ duk_ret_t LoadXml(duk_context* ctx)
         }
         child = next;
     }
-    bool loaded = true;
-    for (xmlNodePtr child = parsed->children; child;) {
-        xmlNodePtr next = child->next;
-        if (child->type != XML_DTD_NODE && !MoveInto(target, child)) {
-            xmlFreeNode(child);
-            loaded = false;
-        }
-        child = next;
+    bool copied = true;
+    for (xmlNodePtr child = parsed->children; child; child = child->next) {
+        if (child->type == XML_DTD_NODE)
+            continue;
+        xmlNodePtr copy = xmlDocCopyNode(child, document, 1);
+        if (copy)
+            LinkChild(target, copy, nullptr);
+        else
+            copied = false;
     }
     xmlFreeDoc(parsed);
-    duk_push_boolean(ctx, loaded);
+    return copied;
+}
+
+// loadXML (magic 0) and load of a local file (magic 1), by the XML layer's parser: true when
+// the content was replaced; false, with the document unchanged and parseError saying why,
+// when the text does not parse or the file cannot be read.
+duk_ret_t LoadDocument(duk_context* ctx)
+{
+    xmlDocPtr document = ThisDocument(ctx);
+    const bool file = duk_get_current_magic(ctx) == 1;
+    CScriptHeap& heap = CScriptHeap::Of(ctx);
+    CScriptDocumentServices* services = heap.GetDocumentServices();
+    if (!services)
+        Raise(ctx, DUK_ERR_ERROR, "%s is not available here", file ? "load" : "loadXML");
+    xmlDocPtr parsed;
+    {
+        const std::string source = ArgumentText(ctx, 0);
+        ScriptParseError error;
+        parsed = file ? services->ParseFile(source, &error) : services->ParseText(source, &error);
+        duk_push_this(ctx);
+        PushParseError(ctx, parsed ? nullptr : &error);
+        duk_put_prop_string(ctx, -2, kParseErrorKey);
+        duk_pop(ctx);
+    }
+    duk_push_boolean(ctx, parsed && ReplaceContent(document, parsed, heap));
     return 1;
+}
+
+duk_ret_t Save(duk_context* ctx)
+{
+    ThisNode(ctx);
+    Raise(ctx, DUK_ERR_ERROR, "saving is not available to skin scripts");
 }
 
 // `this` as a node list, at the top of the stack.
@@ -732,19 +1189,49 @@ struct MethodEntry {
 
 constexpr MethodEntry kReadMethods[] = {
     {"getAttribute", GetAttribute, 1, 0},
+    {"getAttributeNode", GetAttributeNode, 1, 0},
+    {"getElementsByTagName", GetElementsByTagName, 1, 0},
+    {"hasChildNodes", HasChildNodes, 0, 0},
     {"selectNodes", SelectNodes, 1, 0},
     {"selectSingleNode", SelectNodes, 1, 1},
+    {"transformNode", TransformNode, 1, 0},
 };
 
 constexpr MethodEntry kWriteMethods[] = {
     {"createElement", CreateElement, 1, 0},
-    {"createTextNode", CreateTextNode, 1, 0},
+    {"createTextNode", CreateCharacterData, 1, 0},
+    {"createCDATASection", CreateCharacterData, 1, 1},
+    {"createComment", CreateCharacterData, 1, 2},
+    {"createAttribute", CreateAttribute, 1, 0},
+    {"createProcessingInstruction", CreateProcessingInstruction, 2, 0},
+    {"createDocumentFragment", CreateDocumentFragment, 0, 0},
     {"appendChild", AppendChild, 1, 0},
+    {"insertBefore", InsertBefore, 2, 0},
+    {"replaceChild", ReplaceChild, 2, 0},
     {"removeChild", RemoveChild, 1, 0},
     {"cloneNode", CloneNode, 1, 0},
     {"setAttribute", SetAttribute, 2, 0},
-    {"loadXML", LoadXml, 1, 0},
+    {"setAttributeNode", SetAttributeNode, 1, 0},
+    {"removeAttribute", RemoveAttribute, 1, 0},
+    {"loadXML", LoadDocument, 1, 0},
+    {"load", LoadDocument, 1, 1},
+    {"save", Save, 1, 0},
 };
+
+// The members that change documents, on the nodes of a stylesheet script (magic: the index in
+// kWriteMethods): they fail rather than being missing, with the reason.
+duk_ret_t ReadOnlyMethod(duk_context* ctx)
+{
+    const int index = duk_get_current_magic(ctx);
+    const bool known = index >= 0 && index < static_cast<int>(std::size(kWriteMethods));
+    Raise(ctx, DUK_ERR_TYPE_ERROR, "%s: %s", known ? kWriteMethods[index].name : "this member",
+          kReadOnlyNodes);
+}
+
+duk_ret_t ListLengthSetter(duk_context* ctx)
+{
+    Raise(ctx, DUK_ERR_TYPE_ERROR, "length is read-only");
+}
 
 constexpr MethodEntry kListMethods[] = {
     {"nextNode", ListNextNode, 0, 0},
@@ -752,22 +1239,31 @@ constexpr MethodEntry kListMethods[] = {
     {"item", ListItem, 1, 0},
 };
 
-void DefineGetter(duk_context* ctx, duk_idx_t object, const char* name,
-                  duk_c_function getter, int magic)
+// A property read with `getter`; `setter` takes an assignment (and may refuse it), so that no
+// assignment passes silently.
+void DefineProperty(duk_context* ctx, duk_idx_t object, const char* name,
+                    duk_c_function getter, duk_c_function setter, int magic)
 {
     duk_push_string(ctx, name);
     duk_push_c_function(ctx, getter, 0);
     duk_set_magic(ctx, -1, magic);
-    duk_def_prop(ctx, object, DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_SET_ENUMERABLE);
+    duk_push_c_function(ctx, setter, 1);
+    duk_set_magic(ctx, -1, magic);
+    duk_def_prop(ctx, object,
+                 DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_HAVE_SETTER | DUK_DEFPROP_SET_ENUMERABLE);
 }
 
 template <std::size_t N>
-void DefineMethods(duk_context* ctx, duk_idx_t object, const MethodEntry (&methods)[N])
+void DefineMethods(duk_context* ctx, duk_idx_t object, const MethodEntry (&methods)[N],
+                   duk_c_function replacement = nullptr)
 {
+    int index = 0;
     for (const MethodEntry& method : methods) {
-        duk_push_c_function(ctx, method.function, method.argumentCount);
-        duk_set_magic(ctx, -1, method.magic);
+        duk_push_c_function(ctx, replacement ? replacement : method.function,
+                            replacement ? DUK_VARARGS : method.argumentCount);
+        duk_set_magic(ctx, -1, replacement ? index : method.magic);
         duk_put_prop_string(ctx, object, method.name);
+        ++index;
     }
 }
 
@@ -776,10 +1272,9 @@ void DefineMethods(duk_context* ctx, duk_idx_t object, const MethodEntry (&metho
 void DefineDomMembers(duk_context* ctx, duk_idx_t nodeProto, duk_idx_t listProto, bool writable)
 {
     for (const PropertyEntry& entry : kNodeProperties)
-        DefineGetter(ctx, nodeProto, entry.name, NodeGetter, entry.property);
+        DefineProperty(ctx, nodeProto, entry.name, NodeGetter, NodeSetter, entry.property);
     DefineMethods(ctx, nodeProto, kReadMethods);
-    if (writable)
-        DefineMethods(ctx, nodeProto, kWriteMethods);
-    DefineGetter(ctx, listProto, "length", ListLengthGetter, 0);
+    DefineMethods(ctx, nodeProto, kWriteMethods, writable ? nullptr : ReadOnlyMethod);
+    DefineProperty(ctx, listProto, "length", ListLengthGetter, ListLengthSetter, 0);
     DefineMethods(ctx, listProto, kListMethods);
 }

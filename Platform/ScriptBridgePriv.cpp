@@ -571,6 +571,26 @@ void CScriptHeap::KeepDetached(xmlNodePtr node)
     m_detached.push_back(node);
 }
 
+void CScriptHeap::KeepDocument(xmlDocPtr document)
+{
+    m_copies.push_back(document);
+}
+
+void CScriptHeap::SetDocumentServices(CScriptDocumentServices* services)
+{
+    m_services = services;
+}
+
+CScriptDocumentServices* CScriptHeap::GetDocumentServices() const
+{
+    return m_services;
+}
+
+bool CScriptHeap::IsWritable() const
+{
+    return m_access == Access::ReadWrite;
+}
+
 void CScriptHeap::PushXPathValue(xmlXPathObjectPtr value)
 {
     duk_context* ctx = m_ctx;

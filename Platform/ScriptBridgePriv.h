@@ -20,12 +20,15 @@
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
 
+#include "Platform/ScriptDocumentServices.h"
+
 // Hidden keys of the DOM objects (scripts cannot name hidden symbols).
 inline constexpr const char* kNodeKey = DUK_HIDDEN_SYMBOL("node");
 inline constexpr const char* kItemsKey = DUK_HIDDEN_SYMBOL("items");
 inline constexpr const char* kOwnerKey = DUK_HIDDEN_SYMBOL("owner");
 inline constexpr const char* kAttributesKey = DUK_HIDDEN_SYMBOL("attributes");
 inline constexpr const char* kPositionKey = DUK_HIDDEN_SYMBOL("position");
+inline constexpr const char* kParseErrorKey = DUK_HIDDEN_SYMBOL("parseError");
 
 // `text` as valid UTF-8: surrogate pairs in the engine's internal form become one character,
 // other invalid sequences U+FFFD.
@@ -53,7 +56,8 @@ class CScriptHeap {
 public:
     enum class Access { ReadOnly, ReadWrite };
 
-    // ReadWrite adds the members that change documents (createElement, appendChild, ...).
+    // ReadWrite lets the members that change documents (createElement, appendChild, text, ...)
+    // work; on ReadOnly heaps they fail with the reason.
     explicit CScriptHeap(Access access);
     ~CScriptHeap();
     CScriptHeap(const CScriptHeap&) = delete;
@@ -78,6 +82,11 @@ public:
     // Makes `node` the global `name`.
     void SetGlobalNode(const char* name, xmlNodePtr node);
 
+    // The loads and transforms of the DOM members; null when the heap has none.
+    void SetDocumentServices(CScriptDocumentServices* services);
+    CScriptDocumentServices* GetDocumentServices() const;
+    bool IsWritable() const;
+
     // For the DOM functions of the heap.
     static CScriptHeap& Of(duk_context* ctx);
     // Pushes the one DOM object of `node` (null for none). Namespace nodes of XPath results
@@ -98,6 +107,8 @@ public:
     void PushListItem(duk_idx_t list, duk_uarridx_t index);
     // Keeps a node that is (or may become) detached, to be freed with the heap.
     void KeepDetached(xmlNodePtr node);
+    // Keeps a document a script made (a copy of one), to be freed with the heap.
+    void KeepDocument(xmlDocPtr document);
     // The document that holds the namespace snapshots (null until there is one).
     xmlDocPtr GetScratchDocument() const;
 
@@ -116,9 +127,10 @@ private:
     void* m_listProto = nullptr;
     void* m_cache = nullptr;
     xmlDocPtr m_scratch = nullptr;          // holds the namespace snapshots
-    std::vector<xmlDocPtr> m_copies;        // copies of result-tree fragments
+    std::vector<xmlDocPtr> m_copies;        // copies of result-tree fragments and documents
     std::vector<std::pair<xmlDocPtr, xmlDocPtr>> m_callCopies;  // fragment -> copy, this call
     std::vector<xmlNodePtr> m_detached;
+    CScriptDocumentServices* m_services = nullptr;
 };
 
 // Pushes a libxml2 text (null as "").
@@ -128,6 +140,7 @@ void PushXmlText(duk_context* ctx, const xmlChar* text);
 // fragments).
 bool HasChildList(xmlNodePtr node);
 
-// Defines the DOM members on the node and node-list prototypes at `nodeProto` and `listProto`.
+// Defines the DOM members on the node and node-list prototypes at `nodeProto` and `listProto`;
+// without `writable` the members that change documents refuse to.
 void DefineDomMembers(duk_context* ctx, duk_idx_t nodeProto, duk_idx_t listProto,
                       bool writable);

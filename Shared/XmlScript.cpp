@@ -1,5 +1,8 @@
 // Skin script steps: a JavaScript file whose OnApply fills the output document.
+#include <exception>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include <libxml/tree.h>
 
@@ -41,6 +44,59 @@ void ClearPrivateData(xmlNodePtr node)
     }
 }
 
+// Loads and transforms for the script's documents, by the XML layer's own functions. The
+// bridge gets new documents that no handle refers to.
+class CLayerDocumentServices final : public CScriptDocumentServices {
+public:
+    xmlDocPtr ParseText(std::string_view text, ScriptParseError* error) override
+    {
+        return Parse(false, text, error);
+    }
+
+    xmlDocPtr ParseFile(std::string_view path, ScriptParseError* error) override
+    {
+        return Parse(true, path, error);
+    }
+
+    bool Transform(xmlNodePtr source, xmlNodePtr stylesheet, std::string* output,
+                   std::string* error) override
+    {
+        try {
+            // The layer transforms a standalone copy of its source and stylesheet anyway.
+            const CXmlNode sourceCopy = XmlNewDocumentHandle(XmlCopyToStandaloneDocument(source));
+            const CXmlNode stylesheetCopy =
+                XmlNewDocumentHandle(XmlCopyToStandaloneDocument(stylesheet));
+            *output = XmlTransformToString(sourceCopy, stylesheetCopy);
+            return true;
+        } catch (const std::exception& e) {
+            *error = e.what();
+            return false;
+        }
+    }
+
+private:
+    static xmlDocPtr Parse(bool file, std::string_view source, ScriptParseError* error)
+    {
+        try {
+            CXmlNode document;
+            VESK_CHECK_INTERNAL(XmlCreateDocument(document));
+            // As the bridge always did: an internal subset declares entities, it is no schema.
+            document.SetValidateOnParse(false);
+            const bool loaded = file ? XmlLoadFile(document, source, false)
+                                     : XmlLoadText(document, source, false);
+            if (loaded)
+                return XmlCopyToStandaloneDocument(XmlRawNode(document));
+            const XmlParseErrorInfo info = document.GetParseError();
+            *error = ScriptParseError{info.errorCode, info.reason, info.url, info.line,
+                                      info.linepos};
+        } catch (const std::exception& e) {
+            *error = ScriptParseError{kXmlErrorFail, e.what(), std::string(file ? source : ""),
+                                      0, 0};
+        }
+        return nullptr;
+    }
+};
+
 }  // namespace
 
 void XmlRunScript(std::string_view language, const CXmlNode& input, std::string_view scriptPath,
@@ -53,8 +109,9 @@ void XmlRunScript(std::string_view language, const CXmlNode& input, std::string_
     DocumentPtr inputCopy = CopyDocument(input);
     DocumentPtr outputCopy = CopyDocument(output);
     ScriptRunError error;
+    CLayerDocumentServices services;
     if (RunDocumentScript(std::string(language), code, inputCopy.get(), outputCopy.get(),
-                          kScriptProcedure, &error)) {
+                          kScriptProcedure, &error, &services)) {
         for (xmlNsPtr ns = outputCopy->oldNs; ns != nullptr; ns = ns->next)
             ns->_private = nullptr;
         ClearPrivateData(outputCopy->children);

@@ -233,6 +233,22 @@ TEST_F(ScriptBridgeTest, ScriptErrorsFailTheTransform)
         {"read-only nodes",
          "function change(list) {\n  return list.nextNode().appendChild(null);\n}", "kx:change(/)",
          "The script function \"change\" failed at line 2: TypeError: "},
+        {"text of a read-only node",
+         "function change(list) {\n  list.nextNode().documentElement.text = 'x';\n  return 1;\n}",
+         "kx:change(/)",
+         "The script function \"change\" failed at line 2: TypeError: the nodes a stylesheet "
+         "script is given are read-only"},
+        {"nodeValue of a read-only node",
+         "function change(list) {\n  list.nextNode().nodeValue = 'x';\n  return 1;\n}",
+         "kx:change(/site/item/@id)",
+         "The script function \"change\" failed at line 2: TypeError: the nodes a stylesheet "
+         "script is given are read-only"},
+        {"member that changes a read-only node",
+         "function change(list) {\n  var n = list.nextNode();\n  n.removeAttribute('id');\n"
+         "  return 1;\n}",
+         "kx:change(/site/item)",
+         "The script function \"change\" failed at line 3: TypeError: removeAttribute: the "
+         "nodes a stylesheet script is given are read-only"},
     };
     for (const Case& c : cases) {
         const TransformOutcome outcome = Transform(Stylesheet(
@@ -326,11 +342,37 @@ struct RunOutcome {
     ScriptRunError error;
 };
 
+// Parses texts for loadXML with a plain parser. The XML layer lends its own parser and
+// transform to skin scripts; its tests check what they refuse.
+class PlainParser final : public CScriptDocumentServices {
+public:
+    xmlDocPtr ParseText(std::string_view text, ScriptParseError* error) override
+    {
+        xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr,
+                                      nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS);
+        if (!doc)
+            error->errorCode = 1;
+        return doc;
+    }
+    xmlDocPtr ParseFile(std::string_view, ScriptParseError* error) override
+    {
+        error->errorCode = 1;
+        return nullptr;
+    }
+    bool Transform(xmlNodePtr, xmlNodePtr, std::string*, std::string* error) override
+    {
+        *error = "no transforms here";
+        return false;
+    }
+};
+
 RunOutcome RunScript(const std::string& code, xmlDocPtr input, xmlDocPtr output,
                const std::string& language = "JavaScript")
 {
     RunOutcome outcome;
-    outcome.ok = RunDocumentScript(language, code, input, output, "OnApply", &outcome.error);
+    PlainParser parser;
+    outcome.ok =
+        RunDocumentScript(language, code, input, output, "OnApply", &outcome.error, &parser);
     return outcome;
 }
 
@@ -444,43 +486,6 @@ function OnApply() {
               "<b>\xC3\xA9</b></kx:page><!-- note --></kx:website>");
 }
 
-TEST_F(ScriptBridgeTest, LoadXmlRefusesBadTextAndExternalEntities)
-{
-    ScopedTempDir dir;
-    WriteFileBytes(dir / "secret.txt", "SECRET");
-    struct Case {
-        const char* name;
-        std::string text;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"well-formed, blanks dropped", "<a> <b> x </b>\n <c xml:space=\"preserve\"> </c></a>",
-         "true:<a><b> x </b><c xml:space=\"preserve\"> </c></a>"},
-        {"internal entity", "<!DOCTYPE a [<!ENTITY nbsp \"&#160;\">]><a>x&nbsp;y</a>",
-         "true:<a>x\xC2\xA0y</a>"},
-        {"external entity", "<!DOCTYPE a [<!ENTITY s SYSTEM \"file://" + dir.Path() +
-                                "/secret.txt\">]><a>[&s;]</a>",
-         "true:<a>[]</a>"},
-        {"not well-formed", "<a><b></a>", "false:<old/>"},
-    };
-    for (const Case& c : cases) {
-        DocPtr input = Parse("<in/>");
-        DocPtr output = Parse("<old/>");
-        std::string text = c.text;
-        for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos;)
-            text.replace(at, 1, "\\n");
-        const RunOutcome outcome =
-            RunScript("function OnApply() { var ok = OutputFile.loadXML('" + text +
-                    "'); InputFile.documentElement.setAttribute('ok', String(ok)); }",
-                input.get(), output.get());
-        ASSERT_TRUE(outcome.ok) << c.name << ": " << outcome.error.description;
-        xmlChar* ok = xmlGetProp(xmlDocGetRootElement(input.get()), BAD_CAST "ok");
-        const std::string loaded = ok ? reinterpret_cast<const char*>(ok) : "(none)";
-        xmlFree(ok);
-        EXPECT_EQ(loaded + ":" + RootXml(output.get()), c.expected) << c.name;
-    }
-}
-
 TEST_F(ScriptBridgeTest, RunFailuresCarryTheEngineDetails)
 {
     struct Case {
@@ -519,8 +524,8 @@ TEST_F(ScriptBridgeTest, RunFailuresCarryTheEngineDetails)
     }
 }
 
-// Nodes made and dropped, removed and kept in globals, replaced by loadXML: the objects stay
-// readable for the whole run, and every node is freed exactly once.
+// Nodes made and dropped, removed and kept in globals, replaced by loadXML or by text, documents
+// copied: the objects stay readable for the whole run, and every node is freed exactly once.
 TEST_F(ScriptBridgeTest, NodesScriptsCreateOrDropAreFreedOnce)
 {
     DocPtr input = Parse(kInput);
@@ -554,11 +559,32 @@ function OnApply() {
   OutputFile.documentElement.setAttribute('seen', old.nodeName + oldChild.nodeName +
       old.childNodes.length + kept[0].parentNode.nodeName + attribute.nodeValue);
   OutputFile.documentElement.appendChild(old);
+
+  // Children replaced by text, replaced and removed nodes, attributes and a copied document.
+  var page = root.firstChild, hello = page.firstChild, bold = page.lastChild;
+  var idText = page.getAttributeNode('id').firstChild;
+  page.text = 'plain';
+  page.setAttribute('id', '9');
+  var replaced = root.replaceChild(InputFile.createElement('r'), root.lastChild);
+  var idAttribute = replaced.getAttributeNode('id');
+  replaced.removeAttribute('id');
+  page.setAttributeNode(InputFile.createAttribute('m'));
+  var oldM = page.setAttributeNode(InputFile.createAttribute('m'));
+  var copy = InputFile.cloneNode(true);
+  var fromCopy = copy.documentElement.firstChild;
+  copy.documentElement.appendChild(InputFile.createElement('stays'));
+  OutputFile.documentElement.appendChild(fromCopy);
+  OutputFile.createDocumentFragment().appendChild(OutputFile.createElement('left'));
+  OutputFile.documentElement.setAttribute('more', hello.nodeValue + bold.text + idText.nodeValue +
+      replaced.nodeName + idAttribute.nodeValue + oldM.nodeName + (oldM.parentNode === null));
 }
 )",
                                    input.get(), output.get());
     ASSERT_TRUE(outcome.ok) << outcome.error.description;
-    EXPECT_EQ(RootXml(output.get()), "<c seen=\"oldx1p2\"><old><x/></old></c>");
+    // An attribute object follows its attribute: setAttribute changes it in place.
+    EXPECT_EQ(RootXml(output.get()),
+              "<c seen=\"oldx1p3\" more=\"Hello &#xE9;1kx:page2mtrue\"><old><x/></old>"
+              "<kx:page xmlns:kx=\"urn:k\" id=\"9\" m=\"\">plain</kx:page></c>");
     EXPECT_THAT(RootXml(input.get()), HasSubstr("version=\"3\""));
     input.reset();
     output.reset();
