@@ -140,7 +140,8 @@ TEST(XmlRunScriptTest, DocumentMembersOfSkinScripts)
          site + "><first/>" + p2 + p1 + "<!--note--><?pi data?><last/></site>", ""},
         {"replaceChild returns the old child",
          "var old = root.replaceChild(doc.createElement('new'), p1); "
-         "out('old', old.nodeName + old.getAttribute('id') + old.text + (old.parentNode === null));",
+         "out('old', old.nodeName + old.getAttribute('id') + old.text + "
+         "(old.parentNode === null));",
          site + " old=\"pagep1Hello worldtrue\"><new/><!--note-->" + p2 + "<?pi data?></site>",
          ""},
         {"replaceChild of the document element",
@@ -222,7 +223,8 @@ TEST(XmlRunScriptTest, DocumentMembersOfSkinScripts)
          ""},
         {"nodeValue of an element", "root.nodeValue = 'x';", "",
          "TypeError: nodeValue cannot be set on an element"},
-        {"text of a document", "doc.text = 'x';", "", "TypeError: text cannot be set on a document"},
+        {"text of a document", "doc.text = 'x';", "",
+         "TypeError: text cannot be set on a document"},
         {"read-only property", "root.nodeName = 'x';", "", "TypeError: nodeName is read-only"},
         {"read-only list length", "root.childNodes.length = 0;", "",
          "TypeError: length is read-only"},
