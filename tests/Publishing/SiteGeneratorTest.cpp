@@ -170,6 +170,27 @@ TEST(SiteGeneratorTest, ImportedPageShowsTheCharactersOfItsReferencesOnce)
     EXPECT_EQ(written.find("&amp;#"), std::string::npos) << written;
 }
 
+#ifdef KESTRUNE_HAVE_MORNICK
+TEST(SiteGeneratorTest, BitmapTextImageLeavesTheLayoutAttributesBehind)
+{
+    Generation generation;
+    ASSERT_TRUE(LoadLayoutObjectTemplates(generation.templates));
+    const auto thrown = generation.Generate(
+        "<kx:page kxid=\"1\" id=\"home\" output=\"index.htm\"><kx:body>"
+        "<kx:bitmap-text kxid=\"2\" text=\"Hi\" output=\"images/\" show-when=\"1 = 1\" "
+        "style-color=\"red\" alt=\"Greeting\" class=\"title\"/></kx:body></kx:page>");
+    ASSERT_FALSE(thrown.has_value()) << *thrown << ::testing::PrintToString(generation.messages);
+    const std::string written = ReadFileBytes(generation.dir / "out/index.htm");
+    const std::size_t image = written.find("<img ");
+    ASSERT_NE(image, std::string::npos) << written;
+    const std::string tag = written.substr(image, written.find('>', image) + 1 - image);
+    EXPECT_NE(tag.find(" src=\"images/"), std::string::npos) << tag;
+    EXPECT_NE(tag.find(" alt=\"Greeting\" class=\"title\""), std::string::npos) << tag;
+    for (const char* name : {"show-when", "style-", "kxid", "kxsupid"})
+        EXPECT_EQ(tag.find(name), std::string::npos) << name << " in " << tag;
+}
+#endif
+
 TEST(SiteGeneratorTest, IsNotCssPageComparesTheExtensionWithoutCase)
 {
     const struct {
