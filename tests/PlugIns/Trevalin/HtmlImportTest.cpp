@@ -302,8 +302,8 @@ TEST(HtmlConvert, WritesNothingForAPageThatCannotBeImported)
 
 TEST(HtmlConvert, ScriptsAndStylesComeOutWellFormedWithTheirTextKept)
 {
-    const std::string style = "\nnav > a { color: red }\na[href$=\".pdf\"]::after { content: '&'; }\n"
-                              "/* <b> ]]> */\n";
+    const std::string style = "\nnav > a { color: red }\n"
+                              "a[href$=\".pdf\"]::after { content: '&'; }\n/* <b> ]]> */\n";
     const std::string headScript =
         "\n// <![CDATA[\nif (a < b && b > c) { document.write(\"<p>Tom & Jerry</p>\"); }\n"
         "var end = \"]]>\"; // ]]> again, and caf\xC3\xA9\n// ]]>\n";
