@@ -13,6 +13,8 @@
 #ifndef KESTRUNE_ELEMENT_PLUGIN_H
 #define KESTRUNE_ELEMENT_PLUGIN_H
 
+#include <string.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -60,6 +62,16 @@ typedef struct PlugInOutput {
     char* html;                         /* markup that replaces the element, or null */
     char* head;                         /* markup for the page head, or null */
 } PlugInOutput;
+
+/* Whether the layout compiler consumes the attribute: "show-when", "style-..." and the
+ * program's own "kx..." attributes (case-sensitive). The host passes them to the plug-in with
+ * the rest, but they never belong in the page, so a plug-in does not copy them into its
+ * markup. */
+static inline int PlugInIsLayoutAttribute(const char* name)
+{
+    return strcmp(name, "show-when") == 0 || strncmp(name, "style-", 6) == 0 ||
+           strncmp(name, "kx", 2) == 0;
+}
 
 /* The three exports, looked up by these names. RunPlugIn returns non-zero on success and 0
  * after reporting why it failed; the results of the other two are not used. */

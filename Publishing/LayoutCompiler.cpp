@@ -6,6 +6,7 @@
 #include "Publishing/LayoutExpressions.h"
 #include "Publishing/NodeTreeWalk.h"
 #include "Publishing/PlugInHost.h"
+#include "PlugIns/ElementPlugIn.h"
 #include "Shared/LayoutFunctions.h"
 #include "Shared/VeskDoc.h"
 #include "Shared/VeskException.h"
@@ -452,5 +453,5 @@ void SetLiteralAttribute(const CXmlNode& element, const std::string& name,
 
 bool IsCompiledAttributeName(const std::string& name)
 {
-    return name.rfind("style-", 0) == 0 || name.rfind("kx", 0) == 0 || name == "show-when";
+    return PlugInIsLayoutAttribute(name.c_str()) != 0;
 }

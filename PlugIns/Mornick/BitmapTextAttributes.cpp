@@ -305,7 +305,7 @@ void ParsePlugInAttributes(const PlugInAttribute* attributes, int count,
     for (int i = 0; i < count; ++i) {
         const std::string name = attributes[i].name != nullptr ? attributes[i].name : "";
         const std::string value = attributes[i].value != nullptr ? attributes[i].value : "";
-        if (EqualsNoCase(name, "kxid"))
+        if (EqualsNoCase(name, "kxid") || PlugInIsLayoutAttribute(name.c_str()))
             continue;
         if (!reader.Read(name, value))
             passThrough->push_back({name, value});

@@ -18,7 +18,8 @@ struct PassThroughAttribute {
 
 // Fills the style with its defaults, then reads the attributes in order; a later attribute
 // overrides an earlier one. Never fails: a value that cannot be read is a warning and keeps
-// the default. "kxid" is dropped; every attribute not read goes to `passThrough` in order.
+// the default. "kxid" (any case) and the layout's own attributes (PlugInIsLayoutAttribute)
+// are dropped; every other attribute not read goes to `passThrough` in order.
 void ParsePlugInAttributes(const PlugInAttribute* attributes, int count,
                            const CPlugInReporter& reporter, BitmapTextStyle* style,
                            std::string* output, std::string* text,

@@ -19,28 +19,65 @@ constexpr int kLayoutBoxHeight = 5000;
 // The largest side of an image surface that cairo makes.
 constexpr long long kMaxSurfaceSide = 32767;
 
-// Faces that layouts name and that are installed under a metric-compatible family.
-struct MetricAlias {
+// Common Windows faces that layouts name and Linux systems lack, with the installed family of
+// the closest metrics: a metric-compatible one where there is one (Liberation, Carlito,
+// Caladea), else the DejaVu family of similar width and style.
+struct FaceSubstitute {
     const char* face;
     const char* family;
 };
-constexpr MetricAlias kMetricAliases[] = {
+constexpr FaceSubstitute kFaceSubstitutes[] = {
     {"Arial", "Liberation Sans"},
+    {"Helvetica", "Liberation Sans"},
     {"Times New Roman", "Liberation Serif"},
     {"Courier New", "Liberation Mono"},
+    {"Calibri", "Carlito"},
+    {"Cambria", "Caladea"},
+    {"Verdana", "DejaVu Sans"},
+    {"Tahoma", "DejaVu Sans"},
+    {"Trebuchet MS", "DejaVu Sans"},
+    {"Segoe UI", "DejaVu Sans"},
+    {"Georgia", "DejaVu Serif"},
+    {"Lucida Console", "DejaVu Sans Mono"},
 };
 
-// Font matching always finds some family; the requested face counts as installed only when
-// the match is that family or its metric alias.
-bool IsRequestedFamily(std::string_view requested, std::string_view matched)
+// The family that font matching gives for the font's family; empty when none.
+std::string MatchedFamily(PangoFontMap* fontMap, const PangoFontDescription* font)
 {
-    if (EqualsNoCase(requested, matched))
-        return true;
-    for (const MetricAlias& alias : kMetricAliases) {
-        if (EqualsNoCase(requested, alias.face) && EqualsNoCase(matched, alias.family))
-            return true;
+    const GObjectPtr<PangoContext> context(pango_font_map_create_context(fontMap));
+    const GObjectPtr<PangoFont> loaded(pango_font_map_load_font(fontMap, context.get(), font));
+    if (!loaded)
+        return {};
+    const FontDescriptionPtr actual(pango_font_describe(loaded.get()));
+    const char* name = pango_font_description_get_family(actual.get());
+    return name != nullptr ? name : "";
+}
+
+// Whether the family is installed: font matching always finds some family, so the family
+// counts only when the match is that family itself.
+bool IsInstalledFamily(PangoFontMap* fontMap, PangoFontDescription* font, const char* family,
+                       std::string* matched)
+{
+    pango_font_description_set_family(font, family);
+    *matched = MatchedFamily(fontMap, font);
+    return !matched->empty() && EqualsNoCase(family, *matched);
+}
+
+// The installed family that draws the face: the face itself, else its substitute; empty when
+// neither is installed.
+std::string InstalledFamily(PangoFontMap* fontMap, PangoFontDescription* font,
+                            const std::string& face)
+{
+    std::string matched;
+    if (IsInstalledFamily(fontMap, font, face.c_str(), &matched))
+        return matched;
+    for (const FaceSubstitute& substitute : kFaceSubstitutes) {
+        if (EqualsNoCase(face, substitute.face) &&
+            IsInstalledFamily(fontMap, font, substitute.family, &matched)) {
+            return matched;
+        }
     }
-    return false;
+    return {};
 }
 
 // Whether the family has a real (not synthesised) face of exactly the requested boldness and
@@ -74,22 +111,11 @@ FontDescriptionPtr MakeFont(PangoFontMap* fontMap, const BitmapTextStyle& style,
                             const CPlugInReporter& reporter)
 {
     FontDescriptionPtr font(pango_font_description_new());
-    pango_font_description_set_family(font.get(), style.fontFace.c_str());
     pango_font_description_set_absolute_size(
         font.get(), static_cast<double>(style.fontHeight) * factor * PANGO_SCALE);
 
-    std::string family;
-    {
-        const GObjectPtr<PangoContext> context(pango_font_map_create_context(fontMap));
-        const GObjectPtr<PangoFont> loaded(
-            pango_font_map_load_font(fontMap, context.get(), font.get()));
-        if (loaded) {
-            const FontDescriptionPtr actual(pango_font_describe(loaded.get()));
-            if (const char* name = pango_font_description_get_family(actual.get()))
-                family = name;
-        }
-    }
-    if (family.empty() || !IsRequestedFamily(style.fontFace, family)) {
+    const std::string family = InstalledFamily(fontMap, font.get(), style.fontFace);
+    if (family.empty()) {
         reporter.Error("'font-face' attribute incorrect.");
         return nullptr;
     }

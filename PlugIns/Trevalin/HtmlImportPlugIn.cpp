@@ -84,6 +84,7 @@ int Convert(const char* htmlPath, const char* xmlPath)
         return 0;
     const OwnedXmlDocument document(imported);
     try {
+        EscapeSourceSections(document.get());
         std::optional<std::string> text = FormatXmlText(document.get(), xmlPath);
         if (!text)
             return 0;

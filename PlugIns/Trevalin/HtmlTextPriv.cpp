@@ -254,7 +254,7 @@ std::string CleanUrlAttribute(std::string_view value)
 {
     constexpr std::string_view kAboutBlank = "about:blank";
     constexpr std::string_view kAbout = "about:";
-    std::string text = EncodeNonAscii(value);
+    std::string text(value);
     if (text.starts_with(kAboutBlank))
         text.erase(0, kAboutBlank.size());
     else if (text.starts_with(kAbout))

@@ -20,7 +20,8 @@ std::string EncodeNonAscii(std::string_view text);
 // EncodeNonAscii, with "<", ">" and "&" written as references too, so that text of the page
 // stays text wherever the converted document is written out as markup.
 std::string EncodeTextNode(std::string_view text);
-// EncodeNonAscii, then a leading "about:blank" or else "about:" removed.
+// A leading "about:blank" or else "about:" removed. Attribute values keep their characters:
+// a reference here would be written out as text, its "&" escaped.
 std::string CleanUrlAttribute(std::string_view value);
 
 // ASCII letters in lower case.

@@ -5,6 +5,7 @@
 #include <libxml/tree.h>
 #include <memory>
 
+#include "PlugIns/Trevalin/HtmlTextPriv.h"
 #include "PlugIns/Trevalin/ImportError.h"
 
 namespace {
@@ -108,7 +109,30 @@ std::unique_ptr<xmlDoc, FreeXmlDocument> LoadXmlDocument(const std::string& path
     return std::unique_ptr<xmlDoc, FreeXmlDocument>(xmlReadFile(path.c_str(), nullptr, options));
 }
 
+bool IsSourceSection(const xmlNode* node)
+{
+    if (node->type != XML_CDATA_SECTION_NODE || node->parent == nullptr ||
+        node->parent->type != XML_ELEMENT_NODE) {
+        return false;
+    }
+    const xmlChar* name = node->parent->name;
+    return xmlStrEqual(name, reinterpret_cast<const xmlChar*>("script")) ||
+           xmlStrEqual(name, reinterpret_cast<const xmlChar*>("style"));
+}
+
 }  // namespace
+
+void EscapeSourceSections(xmlDoc* document)
+{
+    WalkXmlTree(document, [](xmlNode* node) {
+        if (!IsSourceSection(node) || node->content == nullptr)
+            return;
+        const std::string escaped = EncodeTextNode(reinterpret_cast<const char*>(node->content));
+        xmlNodeSetContent(node, reinterpret_cast<const xmlChar*>(escaped.c_str()));
+        if (node->content == nullptr)
+            throw CImportError("The text of a script could not be written.", OutOfMemoryReason());
+    });
+}
 
 std::optional<std::string> FormatXmlText(xmlDoc* document, const std::string& path)
 {

@@ -12,9 +12,15 @@
 #include "Publishing/SiteGenerator.h"
 #include "Publishing/SiteResourceList.h"
 #include "Shared/DirUtils.h"
+#include "Shared/LayoutDocument.h"
+#include "Shared/LayoutObjectTemplate.h"
+#include "Shared/PageFromImport.h"
+#include "Shared/VeskDoc.h"
+#include "Shared/VeskElement.h"
 #include "Shared/VeskException.h"
 #include "Shared/Xml.h"
 #include "Support/TestFiles.h"
+#include "Support/WebPageImport.h"
 
 namespace {
 
@@ -118,6 +124,72 @@ TEST(SiteGeneratorTest, ALayoutErrorStopsBeforeAnyPageIsWritten)
     EXPECT_FALSE(PathExists(generation.dir / "out/styles.css"));
     EXPECT_TRUE(generation.pages.empty());
 }
+
+// The layout page that importing the web page makes, as the project file holds it.
+std::string PageFromWebPage(const std::string& htmlPath, const LayoutObjectTemplateList& templates)
+{
+    const CXmlNode imported = ImportWebPage(htmlPath);
+    if (imported.IsNull())
+        return {};
+    const CXmlNode project = NewProject();
+    CVeskElementPtr holder(new CLayoutDocument());
+    auto* layout = static_cast<CLayoutDocument*>(holder.Get());
+    layout->AttachRootNode(GetOrCreateLayoutElement(project));
+    layout->BeginUpdate();
+    BuildPageFromImport(CVeskElementPtr(new CVeskElement(imported.GetDocumentElement())),
+                        GetFileNamePart(htmlPath).c_str(), layout, templates);
+    layout->EndUpdate();
+    std::vector<CVeskElementPtr> pages;
+    holder->GetChildren(&pages);
+    EXPECT_EQ(pages.size(), 1u);
+    return pages.empty() ? std::string() : XmlGetXml(pages[0]->GetXmlElement());
+}
+
+TEST(SiteGeneratorTest, ImportedPageShowsTheCharactersOfItsReferencesOnce)
+{
+    Generation generation;
+    ASSERT_TRUE(LoadLayoutObjectTemplates(generation.templates));
+    const std::string html = generation.dir / "index.htm";
+    WriteFileBytes(html, "<html><head><title>Caf&eacute;</title></head><body>"
+                         "<p title=\"&#233;t&eacute; &amp; hiver\">Caf&eacute; &amp; tea &lt;b&gt;</p>"
+                         "<img src=\"caf&eacute;.png\" alt=\"Caf&eacute;\" title=\"&#233;\">"
+                         "</body></html>");
+    const std::string page = PageFromWebPage(html, generation.templates);
+    ASSERT_FALSE(page.empty());
+
+    const auto thrown = generation.Generate(page);
+    ASSERT_FALSE(thrown.has_value()) << *thrown << ::testing::PrintToString(generation.messages);
+    const std::string written = ReadFileBytes(generation.dir / "out/index.htm");
+    // Attribute values hold the characters; the text keeps its references, written once.
+    EXPECT_NE(written.find("<p title=\"\xC3\xA9t\xC3\xA9 &amp; hiver\">Caf&#233; &amp; tea &lt;b&gt;</p>"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find("<img alt=\"Caf\xC3\xA9\" title=\"\xC3\xA9\" src=\"caf%C3%A9.png\">"),
+              std::string::npos)
+        << written;
+    EXPECT_EQ(written.find("&amp;#"), std::string::npos) << written;
+}
+
+#ifdef KESTRUNE_HAVE_MORNICK
+TEST(SiteGeneratorTest, BitmapTextImageLeavesTheLayoutAttributesBehind)
+{
+    Generation generation;
+    ASSERT_TRUE(LoadLayoutObjectTemplates(generation.templates));
+    const auto thrown = generation.Generate(
+        "<kx:page kxid=\"1\" id=\"home\" output=\"index.htm\"><kx:body>"
+        "<kx:bitmap-text kxid=\"2\" text=\"Hi\" output=\"images/\" show-when=\"1 = 1\" "
+        "style-color=\"red\" alt=\"Greeting\" class=\"title\"/></kx:body></kx:page>");
+    ASSERT_FALSE(thrown.has_value()) << *thrown << ::testing::PrintToString(generation.messages);
+    const std::string written = ReadFileBytes(generation.dir / "out/index.htm");
+    const std::size_t image = written.find("<img ");
+    ASSERT_NE(image, std::string::npos) << written;
+    const std::string tag = written.substr(image, written.find('>', image) + 1 - image);
+    EXPECT_NE(tag.find(" src=\"images/"), std::string::npos) << tag;
+    EXPECT_NE(tag.find(" alt=\"Greeting\" class=\"title\""), std::string::npos) << tag;
+    for (const char* name : {"show-when", "style-", "kxid", "kxsupid"})
+        EXPECT_EQ(tag.find(name), std::string::npos) << name << " in " << tag;
+}
+#endif
 
 TEST(SiteGeneratorTest, IsNotCssPageComparesTheExtensionWithoutCase)
 {

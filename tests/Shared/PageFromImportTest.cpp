@@ -1,13 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
-#include <libxml/tree.h>
-
 #include <string>
 #include <vector>
 
-#include "PlugIns/Trevalin/HtmlImportPlugIn.h"
 #include "Shared/DirUtils.h"
 #include "Shared/LayoutDocument.h"
 #include "Shared/LayoutObjectTemplate.h"
@@ -18,6 +13,7 @@
 #include "Shared/VeskElementTestSupport.h"
 #include "Shared/Xml.h"
 #include "Support/TestFiles.h"
+#include "Support/WebPageImport.h"
 #include "XmlTestSupport.h"
 
 namespace {
@@ -113,42 +109,6 @@ void ExpectWrapped(const CVeskElementPtr& element)
         EXPECT_TRUE(children[i]->GetXmlElement() == domChildren[i]);
         ExpectWrapped(children[i]);
     }
-}
-
-struct TrevalinLibrary {
-    TrevalinLibrary()
-    {
-        const std::string path = JoinPath(GetProgramFolder(), "libtrevalin.so");
-        handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (handle != nullptr)
-            import = reinterpret_cast<TrevalinImportFunction>(dlsym(handle, "Import"));
-        else
-            error = dlerror();
-    }
-
-    void* handle = nullptr;
-    TrevalinImportFunction import = nullptr;
-    std::string error;
-};
-
-// The plug-in's document for the page, as a document of the program's XML layer.
-CXmlNode ImportWithPlugIn(const std::string& htmlPath)
-{
-    static const TrevalinLibrary library;
-    EXPECT_NE(library.import, nullptr) << library.error;
-    if (library.import == nullptr)
-        return CXmlNode();
-    xmlDoc* converted = nullptr;
-    EXPECT_EQ(library.import(htmlPath.c_str(), &converted), 1);
-    if (converted == nullptr)
-        return CXmlNode();
-    xmlChar* text = nullptr;
-    int size = 0;
-    xmlDocDumpMemoryEnc(converted, &text, &size, "UTF-8");
-    const std::string markup(reinterpret_cast<const char*>(text), static_cast<size_t>(size));
-    xmlFree(text);
-    xmlFreeDoc(converted);
-    return ParseDocument(markup);
 }
 
 }  // namespace
@@ -340,7 +300,7 @@ TEST(PageFromImportTest, WebPageImportedTwiceThroughThePlugIn)
     Layout layout;
     const LayoutObjectTemplateList templates = ShippedTemplates();
     for (int i = 0; i < 2; ++i) {
-        const CXmlNode converted = ImportWithPlugIn(path);
+        const CXmlNode converted = ImportWebPage(path);
         ASSERT_FALSE(converted.IsNull());
         CVeskElementPtr root(new CVeskElement(converted.GetDocumentElement()));
         layout.document()->BeginUpdate();

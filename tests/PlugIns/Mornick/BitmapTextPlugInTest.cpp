@@ -428,6 +428,39 @@ TEST_F(BitmapTextPlugIn, FailuresStopTheElementWithTheirMessage)
         Run({{"text", "Hi"}, {"font-face", "Times New Roman"}, {"font-italic", "yes"}}).result, 1);
 }
 
+TEST_F(BitmapTextPlugIn, CommonWindowsFacesDrawInTheirInstalledStandIns)
+{
+    struct Case {
+        const char* face;
+        const char* sameAs;  // a family drawn with the same metrics, or null
+    } const cases[] = {
+        {"Verdana", nullptr},      {"Tahoma", nullptr},         {"Georgia", nullptr},
+        {"Trebuchet MS", nullptr}, {"Segoe UI", nullptr},       {"Lucida Console", nullptr},
+        {"Helvetica", nullptr},    {"calibri", "Carlito"},      {"Cambria", "Caladea"},
+        {"Arial", "Liberation Sans"},
+    };
+    for (const Case& c : cases) {
+        const PlugInRun run = Run({{"text", "Hello"}, {"font-face", c.face}, {"font-bold", "yes"}});
+        ASSERT_EQ(run.result, 1) << c.face;
+        EXPECT_TRUE(run.messages.empty()) << c.face;
+        const PngFileInfo png = ReadPngFile(run.file);
+        EXPECT_GT(png.width, 0) << c.face;
+        EXPECT_GT(png.height, 0) << c.face;
+        EXPECT_TRUE(AnyPixel(png, IsInk)) << c.face;
+        if (c.sameAs != nullptr) {
+            const PngFileInfo standIn =
+                RunImage({{"text", "Hello"}, {"font-face", c.sameAs}, {"font-bold", "yes"}});
+            EXPECT_EQ(png.width, standIn.width) << c.face;
+            EXPECT_EQ(png.pixels, standIn.pixels) << c.face;
+        }
+    }
+    // A face that is neither installed nor a common one still stops the element.
+    const PlugInRun unknown = Run({{"text", "Hello"}, {"font-face", "No Such Face 123"}});
+    EXPECT_EQ(unknown.result, 0);
+    ASSERT_EQ(unknown.messages.size(), 1u);
+    EXPECT_EQ(unknown.messages[0].text, kPrefix + "'font-face' attribute incorrect.");
+}
+
 TEST_F(BitmapTextPlugIn, UnreadableValuesWarnAndKeepTheirDefaults)
 {
     const PngFileInfo reference = RunImage({{"text", "Hello"}});
@@ -472,17 +505,20 @@ TEST_F(BitmapTextPlugIn, UnreadableValuesWarnAndKeepTheirDefaults)
 
 TEST_F(BitmapTextPlugIn, PassThroughAttributesAreEscapedInTheMarkup)
 {
+    // The layout's own attributes stay out of the markup; the rest keep their order.
     PlugInRun run;
     RunImage({{"KXID", "3"},
+              {"show-when", "1 = 1"},
               {"alt", "Tom & \"Jerry\" <b>"},
+              {"style-color", "red"},
               {"text", "Hi"},
+              {"kxsupid", "9"},
               {"class", "x"},
               {"show-when", ""},
               {"width-fixed", "true"}},
              &run);
-    EXPECT_EQ(run.html,
-              "<img src=\"res://" + run.id +
-                  "\" alt=\"Tom &amp; &quot;Jerry&quot; &lt;b&gt;\" class=\"x\" show-when=\"\"/>");
+    EXPECT_EQ(run.html, "<img src=\"res://" + run.id +
+                            "\" alt=\"Tom &amp; &quot;Jerry&quot; &lt;b&gt;\" class=\"x\"/>");
 }
 
 TEST_F(BitmapTextPlugIn, ElementsRenderOnSeveralThreadsAtOnce)

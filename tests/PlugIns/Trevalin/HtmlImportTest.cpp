@@ -11,19 +11,59 @@
 
 namespace {
 
+// The XML text parsed, or null when it is not well-formed XML with its namespaces in order.
+XmlDocument ParseWellFormed(const std::string& text)
+{
+    xmlParserCtxt* context = xmlNewParserCtxt();
+    XmlDocument parsed(xmlCtxtReadMemory(context, text.data(), static_cast<int>(text.size()),
+                                         nullptr, "UTF-8",
+                                         XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOERROR |
+                                             XML_PARSE_NOWARNING));
+    if (!context->wellFormed || !context->nsWellFormed)
+        parsed.reset();
+    xmlFreeParserCtxt(context);
+    return parsed;
+}
+
 // Whether the document's text reads back as well-formed XML with its namespaces in order.
 bool IsWellFormed(xmlDoc* document)
 {
-    const std::string text = DocumentText(document);
-    xmlParserCtxt* context = xmlNewParserCtxt();
-    xmlDoc* reread = xmlCtxtReadMemory(context, text.data(), static_cast<int>(text.size()),
-                                       nullptr, "UTF-8",
-                                       XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOERROR |
-                                           XML_PARSE_NOWARNING);
-    const bool ok = reread != nullptr && context->wellFormed && context->nsWellFormed;
-    xmlFreeDoc(reread);
-    xmlFreeParserCtxt(context);
-    return ok;
+    return ParseWellFormed(DocumentText(document)) != nullptr;
+}
+
+// Every installed HTML page of the system's documentation: real pages of every age and tool.
+std::vector<std::string> InstalledHtmlPages()
+{
+    std::vector<std::string> pages;
+    std::error_code error;
+    const auto options = std::filesystem::directory_options::skip_permission_denied;
+    for (std::filesystem::recursive_directory_iterator it("/usr/share/doc", options, error), end;
+         !error && it != end; it.increment(error)) {
+        std::string extension = it->path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+        if ((extension == ".html" || extension == ".htm") && it->is_regular_file())
+            pages.push_back(it->path().string());
+    }
+    return pages;
+}
+
+// The text content of each element of that name, in document order.
+std::vector<std::string> ElementTexts(xmlDoc* document, const char* name)
+{
+    std::vector<std::string> texts;
+    std::vector<xmlNode*> pending{xmlDocGetRootElement(document)};
+    while (!pending.empty()) {
+        xmlNode* node = pending.back();
+        pending.pop_back();
+        if (node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, BAD_CAST name)) {
+            xmlChar* content = xmlNodeGetContent(node);
+            texts.emplace_back(content != nullptr ? reinterpret_cast<const char*>(content) : "");
+            xmlFree(content);
+        }
+        for (xmlNode* child = node->last; child != nullptr; child = child->prev)
+            pending.push_back(child);
+    }
+    return texts;
 }
 
 // The greatest number of elements on one path from the root down.
@@ -118,13 +158,19 @@ TEST(HtmlImport, ConvertsPagesToTheExpectedDocument)
         {"Windows-1252 page with accented letters",
          "<html><head><title>Caf\xE9</title></head><body>"
          "<p title=\"Ren\xE9\">Cr\xE8me br\xFBl\xE9" "e \x80 5 \x93ok\x94 \x81</p></body></html>",
-         "<html><head><title>Caf\xC3\xA9</title></head><body><p title=\"Ren&amp;#233;\">"
+         "<html><head><title>Caf\xC3\xA9</title></head><body><p title=\"Ren&#xE9;\">"
          "<![CDATA[Cr&#232;me br&#251;l&#233;e &#8364; 5 &#8220;ok&#8221; &#65533;]]></p>"
          "</body></html>"},
         {"UTF-8 with byte-order mark and characters beyond the basic plane",
          "\xEF\xBB\xBF<p>smile \xF0\x9F\x98\x80 &#x1F600; caf\xC3\xA9</p>",
          "<html><head><title/></head><body>"
          "<p><![CDATA[smile &#128512; &#128512; caf&#233;]]></p></body></html>"},
+        {"character references in attribute values",
+         "<body><img src=\"caf&eacute;.png\" alt=\"Caf&eacute; &amp; cr&#232;me &lt;3\" "
+         "title=\"&#x1F600;&nbsp;\xC3\xA9\"><a href=\"about:blank#caf&eacute;\">x</a></body>",
+         "<html><head><title/></head><body><img src=\"caf&#xE9;.png\" "
+         "alt=\"Caf&#xE9; &amp; cr&#xE8;me &lt;3\" title=\"&#x1F600;&#xA0;&#xE9;\"/>"
+         "<a href=\"#caf&#xE9;\"><![CDATA[x]]></a></body></html>"},
         {"two titles and one in the body",
          "<head><title>  First \n title </title><title>Second</title></head>"
          "<body><title>Third</title><p>a</p></body>",
@@ -218,16 +264,7 @@ TEST(HtmlImport, MalformedBinaryAndDeepPagesGiveWellFormedDocuments)
 
 TEST(HtmlImport, ImportsTheInstalledHtmlDocumentation)
 {
-    std::vector<std::string> pages;
-    std::error_code error;
-    const auto options = std::filesystem::directory_options::skip_permission_denied;
-    for (std::filesystem::recursive_directory_iterator it("/usr/share/doc", options, error), end;
-         !error && it != end; it.increment(error)) {
-        std::string extension = it->path().extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
-        if ((extension == ".html" || extension == ".htm") && it->is_regular_file())
-            pages.push_back(it->path().string());
-    }
+    const std::vector<std::string> pages = InstalledHtmlPages();
     if (pages.empty())
         GTEST_SKIP() << "no HTML pages are installed under /usr/share/doc";
     for (const std::string& page : pages) {
@@ -261,4 +298,45 @@ TEST(HtmlConvert, WritesNothingForAPageThatCannotBeImported)
     const std::string xml = dir / "page.xml";
     EXPECT_EQ(ConvertFile(dir / "missing.htm", xml), 0);
     EXPECT_FALSE(std::filesystem::exists(xml));
+}
+
+TEST(HtmlConvert, ScriptsAndStylesComeOutWellFormedWithTheirTextKept)
+{
+    const std::string style = "\nnav > a { color: red }\n"
+                              "a[href$=\".pdf\"]::after { content: '&'; }\n/* <b> ]]> */\n";
+    const std::string headScript =
+        "\n// <![CDATA[\nif (a < b && b > c) { document.write(\"<p>Tom & Jerry</p>\"); }\n"
+        "var end = \"]]>\"; // ]]> again, and caf\xC3\xA9\n// ]]>\n";
+    const std::string bodyScript = "<!--\nfor (var i = 0; i < n && ok; i++) {}\n//-->";
+    ScopedTempDir dir;
+    const std::string html = dir / "shop.htm";
+    const std::string xml = dir / "shop.xml";
+    WriteFileBytes(html, "<!DOCTYPE html>\n<html><head><title>Shop</title>\n<style>" + style +
+                             "</style>\n<script>" + headScript +
+                             "</script>\n</head><body><p>Caf&eacute; &amp; tea</p>\n"
+                             "<script type=\"text/javascript\">" + bodyScript +
+                             "</script></body></html>\n");
+    EXPECT_EQ(ConvertFile(html, xml), 0);
+    const std::string text = ReadFileBytes(xml);
+    const XmlDocument parsed = ParseWellFormed(text);
+    ASSERT_NE(parsed, nullptr) << text;
+    EXPECT_EQ(ElementTexts(parsed.get(), "style"), std::vector<std::string>{style});
+    EXPECT_EQ(ElementTexts(parsed.get(), "script"),
+              (std::vector<std::string>{headScript, bodyScript}));
+    EXPECT_NE(text.find("<p>Caf&#233; &amp; tea</p>"), std::string::npos) << text;
+}
+
+TEST(HtmlConvert, ConvertsTheInstalledHtmlDocumentationToWellFormedXml)
+{
+    const std::vector<std::string> pages = InstalledHtmlPages();
+    if (pages.empty())
+        GTEST_SKIP() << "no HTML pages are installed under /usr/share/doc";
+    ScopedTempDir dir;
+    const std::string xml = dir / "page.xml";
+    for (const std::string& page : pages) {
+        std::filesystem::remove(xml);
+        EXPECT_EQ(ConvertFile(page, xml), 0);
+        const std::string text = ReadFileBytes(xml);
+        EXPECT_NE(ParseWellFormed(text), nullptr) << page;
+    }
 }
