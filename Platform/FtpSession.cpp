@@ -85,6 +85,7 @@ struct CFtpSession::Impl {
     bool OpenDataConnection();
     bool OpenEpsvConnection(bool* refused);
     bool OpenPasvConnection();
+    bool ConnectDataToServer(int dataPort);
     bool AskFeatures();
     bool List(std::string_view folder, std::vector<std::string>* names);
     bool FailRefusedFileCommand(std::string_view path);
@@ -232,15 +233,7 @@ bool CFtpSession::Impl::OpenEpsvConnection(bool* refused)
     int dataPort = 0;
     if (!ParseEpsvReply(lastReply, &dataPort))
         return Fail(kFtpErrorBadReply);
-    // The data port is on the host that the control connection reached.
-    sockaddr_storage address{};
-    socklen_t length = 0;
-    if (!control.GetPeerAddress(&address, &length))
-        return Fail(kFtpErrorDataConnection);
-    SetAddressPort(&address, dataPort);
-    if (!data.ConnectAddress(reinterpret_cast<const sockaddr*>(&address), length, timeoutMs))
-        return Fail(kFtpErrorDataConnection);
-    return true;
+    return ConnectDataToServer(dataPort);
 }
 
 bool CFtpSession::Impl::OpenPasvConnection()
@@ -249,16 +242,24 @@ bool CFtpSession::Impl::OpenPasvConnection()
         return false;
     if (lastReplyCode != 227)
         return Fail(kFtpErrorDataConnection);
-    std::string dataHost;
+    // The advertised address is not used: behind NAT it is a private one, and a hostile
+    // server could aim the data connection at any host with it.
+    std::string advertisedHost;
     int dataPort = 0;
-    if (!ParsePasvReply(lastReply, &dataHost, &dataPort))
+    if (!ParsePasvReply(lastReply, &advertisedHost, &dataPort))
         return Fail(kFtpErrorBadReply);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(dataPort));
-    if (inet_pton(AF_INET, dataHost.c_str(), &address.sin_addr) != 1)
-        return Fail(kFtpErrorBadReply);
-    if (!data.ConnectAddress(reinterpret_cast<const sockaddr*>(&address), sizeof(address), timeoutMs))
+    return ConnectDataToServer(dataPort);
+}
+
+bool CFtpSession::Impl::ConnectDataToServer(int dataPort)
+{
+    // The data port is on the host that the control connection reached.
+    sockaddr_storage address{};
+    socklen_t length = 0;
+    if (!control.GetPeerAddress(&address, &length))
+        return Fail(kFtpErrorDataConnection);
+    SetAddressPort(&address, dataPort);
+    if (!data.ConnectAddress(reinterpret_cast<const sockaddr*>(&address), length, timeoutMs))
         return Fail(kFtpErrorDataConnection);
     return true;
 }

@@ -1,5 +1,6 @@
 // One FTP session: a control connection to a server, directly or through an FTP proxy, with
-// passive data connections for uploads and folder listings.
+// passive data connections for uploads and folder listings. A data connection always goes to
+// the address that the control connection reached, whatever address a PASV reply names.
 //
 // Every failing call returns false and leaves its code as the thread's last FTP error
 // (Platform/FtpErrors.h); GetLastReply keeps the server's last reply for messages. Texts that

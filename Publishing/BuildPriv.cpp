@@ -32,15 +32,19 @@ bool AddResourceUploadEntries(const SiteResourceList& resources, const std::stri
     bool allAdded = true;
     for (int i = 0; i < resources.GetCount(); ++i) {
         const SiteResource& resource = resources.GetAt(i);
-        // Sent there, it would land wherever the URL's text leads on the server: the local
-        // copy refuses it for the same reason.
-        if (IsAbsoluteUrl(resource.target)) {
+        // Sent as it stands, such a target would land wherever its text leads on the server,
+        // beside or above the site: the local copy refuses it for the same reason.
+        const std::optional<std::vector<std::string>> parts = GetResourceTargetParts(resource);
+        if (!parts || parts->empty()) {
             if (refused != nullptr)
                 refused(kAbsoluteResourceTargetMessage, resource.id, resource.source, resource.target, context);
             allAdded = false;
             continue;
         }
-        entries.push_back({resource.source, JoinUrlPath(remoteFolder, resource.target), resource.binary != 0});
+        std::string target = remoteFolder;
+        for (const std::string& part : *parts)
+            target = JoinUrlPath(target, part);
+        entries.push_back({resource.source, target, resource.binary != 0});
     }
     return allAdded;
 }

@@ -37,13 +37,14 @@ struct BuildJob {
 void NormalizeResourceTargets(SiteResourceList& resources);
 // Relative sources are joined to the project folder.
 void MakeResourceSourcesAbsolute(SiteResourceList& resources, const std::string& projectFolder);
-// One entry per resource, in order, its target joined to the remote folder. A resource whose
-// target is an absolute URL is refused (reported through the callback, when given) and gets
+// One entry per resource, in order, its target (as the local copy reads it) joined to the
+// remote folder. A resource whose target is absolute or leads out of the remote folder is
+// refused as the local copy refuses it (reported through the callback, when given) and gets
 // no entry; false when one was refused.
 bool AddResourceUploadEntries(const SiteResourceList& resources, const std::string& remoteFolder,
                               std::vector<UploadFileEntry>& entries, ResourceCopyCallback refused,
                               void* context);
-// One entry per page, in order, sent as text; a target that is an absolute URL is used as it
+// One entry per page, in order, marked as text; a target that is an absolute URL is used as it
 // stands, any other is joined to the remote folder.
 void AddPageUploadEntries(const GeneratedPages& pages, const std::string& remoteFolder,
                           std::vector<UploadFileEntry>& entries);

@@ -161,10 +161,15 @@ bool CFtpUploadClient::EnsureCredentials()
     if ((m_user.empty() || m_password.empty()) && !AskForLogin(m_ftpLogin, m_user, m_password))
         return false;
     // Proxy credentials matter only when the proxy is in use.
-    if (m_proxyType != 0 && !m_proxyHost.empty() && (m_proxyUser.empty() || m_proxyPassword.empty()) &&
+    if (UsesProxy() && (m_proxyUser.empty() || m_proxyPassword.empty()) &&
         !AskForLogin(m_proxyLogin, m_proxyUser, m_proxyPassword))
         return false;
     return true;
+}
+
+bool CFtpUploadClient::UsesProxy() const
+{
+    return m_proxyType != 0 && !m_proxyHost.empty();
 }
 
 bool CFtpUploadClient::AskForLogin(const LoginRequest& request, std::string& user, std::string& password)
@@ -195,8 +200,10 @@ bool CFtpUploadClient::OpenSession(bool reconnect)
                              m_timeout)) {
         Report(kUploadMessageError,
                FormatServerError("Failed to make connection. Server response: %s", GetLibraryError()));
-        // The answer is used by the caller's next attempt.
-        (void)AskForLogin(m_proxyLogin, m_proxyUser, m_proxyPassword);
+        // The answer is used by the caller's next attempt. Without a proxy there is nothing to
+        // ask, and an unattended publish must not wait for an answer.
+        if (UsesProxy())
+            (void)AskForLogin(m_proxyLogin, m_proxyUser, m_proxyPassword);
         return false;
     }
     Report(kUploadMessageInfo, "Logging in.");
@@ -263,7 +270,7 @@ bool CFtpUploadClient::UploadFileWithRetries(const UploadFileEntry& file, const 
 bool CFtpUploadClient::UploadToTemporaryName(const UploadFileEntry& file, const std::string& temporaryName,
                                              PendingTempFiles& pending)
 {
-    const bool prepared = EnsureRemoteFolder(file.target) && SetTransferType(file.binary);
+    const bool prepared = EnsureRemoteFolder(file.target) && SetBinaryTransferType();
     const std::string folder = ResolveRemotePath(GetRemoteFolderPart(file.target));
     if (!prepared || folder.empty() || temporaryName.empty()) {
         Report(kUploadMessageWarning,
@@ -310,14 +317,15 @@ bool CFtpUploadClient::EnsureRemoteFolder(const std::string& target)
     return true;
 }
 
-bool CFtpUploadClient::SetTransferType(bool binary)
+bool CFtpUploadClient::SetBinaryTransferType()
 {
-    const int wanted = binary ? kFtpTransferBinary : kFtpTransferText;
-    if (m_transferTypeSet && m_transferType == wanted)
+    // Every file goes as binary data, text too: the local files already have the line ends
+    // that the site wants, and a text transfer would send CR LF, which a server that does not
+    // convert stores as it came. So each published file is byte for byte the local one.
+    if (m_transferTypeSet)
         return true;
-    if (CFtpClient::SetTransferType(wanted) == kFtpCallFailed)
+    if (CFtpClient::SetTransferType(kFtpTransferBinary) == kFtpCallFailed)
         return false;
-    m_transferType = wanted;
     m_transferTypeSet = true;
     return true;
 }
@@ -416,24 +424,31 @@ bool CFtpUploadClient::RenameToTarget(const RenamePair& pair, std::string* tempo
     }
     *temporaryPath = JoinUrlPath(folder, pair.temporaryName);
     const std::string targetPath = JoinUrlPath(folder, name);
+    // A rename over the old file replaces it in one step where the server allows it, so the
+    // page is never missing. Only a server that refuses gets the old file deleted first.
+    if (RenameRemoteFile(*temporaryPath, targetPath) != kFtpCallFailed)
+        return true;
+    int code = GetLibraryError();
+    // The listing below replaces the server's reply, so the refusal is put into words now.
+    std::string problem = FormatServerError("Problem when renaming file. Server response: %s", code);
     bool exists = false;
-    if (!FindRemoteFile(folder, name, &exists))
-        return false;
-    if (exists && DeleteRemoteFile(targetPath) == kFtpCallFailed) {
-        Report(kUploadMessageWarning,
-               FormatServerError("Problem when removing old file. Server response: %s", GetLibraryError()));
-        return false;
-    }
-    if (RenameRemoteFile(*temporaryPath, targetPath) == kFtpCallFailed) {
-        const int code = GetLibraryError();
-        if (code == kFtpErrorNoSuchFile)
+    if (code != kFtpErrorNoSuchFile && FindRemoteFile(folder, name, &exists) && exists) {
+        if (DeleteRemoteFile(targetPath) == kFtpCallFailed) {
             Report(kUploadMessageWarning,
-                   "Problem when accessing a temporary file. The file was probably removed from server.");
-        else
-            Report(kUploadMessageWarning, FormatServerError("Problem when renaming file. Server response: %s", code));
-        return false;
+                   FormatServerError("Problem when removing old file. Server response: %s", GetLibraryError()));
+            return false;
+        }
+        if (RenameRemoteFile(*temporaryPath, targetPath) != kFtpCallFailed)
+            return true;
+        code = GetLibraryError();
+        problem = FormatServerError("Problem when renaming file. Server response: %s", code);
     }
-    return true;
+    if (code == kFtpErrorNoSuchFile)
+        Report(kUploadMessageWarning,
+               "Problem when accessing a temporary file. The file was probably removed from server.");
+    else
+        Report(kUploadMessageWarning, problem);
+    return false;
 }
 
 bool CFtpUploadClient::FindRemoteFile(const std::string& folder, const std::string& name, bool* found)

@@ -2,7 +2,8 @@
 // replaced by a partly transferred one.
 //
 // Every file goes to a temporary name in its target's folder first; only when all have
-// arrived is each renamed to its target (an existing target is deleted just before). The
+// arrived is each renamed to its target, over the old file (a server that refuses that gets
+// the old file deleted first). Every file is sent as binary data, unchanged. The
 // temporary files on the server are tracked in the caller's PendingTempFiles: a failed or
 // cancelled upload deletes them, and what cannot be deleted stays in the list for the next
 // upload to the host, which deletes it right after connecting.
@@ -49,6 +50,7 @@ private:
 
     bool CheckTargets(const std::vector<UploadFileEntry>& files);
     bool EnsureCredentials();
+    bool UsesProxy() const;
     bool AskForLogin(const LoginRequest& request, std::string& user, std::string& password);
     bool Connect();
     bool OpenSession(bool reconnect);
@@ -65,7 +67,7 @@ private:
     bool RunWithRetries(const std::string& stepLine, Step step, MayRetry mayRetry);
     bool EnsureRemoteFolder(const std::string& target);
     std::string ResolveRemotePath(const std::string& path) const;
-    bool SetTransferType(bool binary);
+    bool SetBinaryTransferType();
     bool TransferFile(const std::string& source, const std::string& remotePath);
 
     bool RenameAll(const std::vector<RenamePair>& renames, PendingTempFiles& pending);
@@ -99,7 +101,6 @@ private:
     int m_timeout;
 
     std::string m_loginFolder;
-    int m_transferType = 1;
     bool m_transferTypeSet = false;
     std::string m_currentFolder;
     bool m_aborted = false;

@@ -12,7 +12,9 @@ struct UploadFileEntry {
     // The remote path: "~/x" and other relative paths lie in the log-in folder; a path that
     // begins with "/" or holds "://" is used as it stands. "/" and "\" both separate folders.
     std::string target;
-    bool binary = false;  // send as binary data; otherwise as text
+    // Binary data or text, as kept in the record of uploaded files; the upload sends every
+    // file as binary data, so that it arrives byte for byte.
+    bool binary = false;
 };
 
 // Message kinds of an upload.

@@ -32,10 +32,7 @@ void Report(ResourceCopyCallback callback, void* context, const std::string& mes
 bool CopyResource(const SiteResource& resource, const std::string& folder,
                   ResourceCopyCallback callback, void* context)
 {
-    std::string target = TrimWhiteSpace(ConvertToForwardSlashes(resource.target));
-    if (target.empty())
-        target = GetFileNamePart(resource.source);
-    const std::optional<std::vector<std::string>> parts = SplitRelativeTarget(target);
+    const std::optional<std::vector<std::string>> parts = GetResourceTargetParts(resource);
     if (!parts || !StaysInsideFolder(folder, *parts)) {
         Report(callback, context, kAbsoluteResourceTargetMessage, resource);
         return false;
@@ -105,6 +102,14 @@ void SaveSiteResources(const CXmlNode& document, const SiteResourceList& list)
     } catch (const std::exception& e) {
         ThrowVeskException(GetExceptionText(&e));
     }
+}
+
+std::optional<std::vector<std::string>> GetResourceTargetParts(const SiteResource& resource)
+{
+    std::string target = TrimWhiteSpace(ConvertToForwardSlashes(resource.target));
+    if (target.empty())
+        target = GetFileNamePart(resource.source);
+    return SplitRelativeTarget(target);
 }
 
 bool CopySiteResources(const SiteResourceList& list, const std::string& folder,

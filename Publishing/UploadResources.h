@@ -2,7 +2,9 @@
 // copy into an output or preview folder.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Publishing/SiteResourceList.h"
 #include "Shared/XmlNode.h"
@@ -12,8 +14,8 @@
 inline constexpr const char* kDuplicateResourceIdMessage =
     "There's more than one resource with the same id: %s";
 
-// The reason given for a resource whose target is an absolute URL; an FTP build refuses such
-// a resource with it too.
+// The reason given for a resource whose target is absolute or leads out of the folder; an FTP
+// build refuses such a resource with it too.
 inline constexpr const char* kAbsoluteResourceTargetMessage =
     "Error copying the resource: Absolute target path is not allowed.";
 
@@ -28,6 +30,12 @@ using ResourceCopyCallback = void (*)(const std::string& message, const std::str
 void LoadSiteResources(const CXmlNode& document, SiteResourceList& list);
 // Replaces the children of kx:resources by one kx:resource per resource, in list order.
 void SaveSiteResources(const CXmlNode& document, const SiteResourceList& list);
+
+// The parts of the resource's target below the folder it is published to: the stored target
+// trimmed ("\\" read as "/", "." dropped, ".." applied), or the source's file name when that
+// is empty. Nothing when the target begins with "/", holds "://", names a drive or climbs
+// above the folder with "..": such a resource is refused with kAbsoluteResourceTargetMessage.
+std::optional<std::vector<std::string>> GetResourceTargetParts(const SiteResource& resource);
 
 // Creates the folder (and its parents) and copies every resource into it, over files that
 // are there. The target is the stored target trimmed ("\" read as "/"), or the source's

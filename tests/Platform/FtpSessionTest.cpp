@@ -278,6 +278,8 @@ struct ListingServer {
     bool epsv;
     const char* listCommand;
     const char* passiveCommand;
+    // What the server's PASV replies name in place of its own address; "" for its own.
+    const char* advertisedAddress = "";
 };
 
 void PrintTo(const ListingServer& server, std::ostream* out)
@@ -293,6 +295,7 @@ TEST_P(FtpSessionListingTest, ListsBareNamesAndUploadsOverEitherPassiveMode)
     FtpTestServerOptions options;
     options.offerMlsd = kind.mlsd;
     options.offerEpsv = kind.epsv;
+    options.advertisedAddress = kind.advertisedAddress;
     FtpTestServer server(options);
     WriteFileBytes(server.LocalPath("site/index.htm"), "i");
     WriteFileBytes(server.LocalPath("site/two words.htm"), "t");
@@ -320,12 +323,20 @@ TEST_P(FtpSessionListingTest, ListsBareNamesAndUploadsOverEitherPassiveMode)
         << "expected " << kind.listCommand << " in\n" << log;
     EXPECT_NE(log.find(std::string("<- ") + kind.passiveCommand), std::string::npos)
         << "expected " << kind.passiveCommand << " in\n" << log;
+    // Data connections go to the server the session reached, not to the address named.
+    if (*kind.advertisedAddress != '\0') {
+        std::string named = std::string("(") + kind.advertisedAddress + ",";
+        std::replace(named.begin(), named.end(), '.', ',');
+        EXPECT_NE(log.find(named), std::string::npos) << "expected " << named << " in\n" << log;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, FtpSessionListingTest,
                          testing::Values(ListingServer{"mlsd_epsv", true, true, "MLSD", "EPSV"},
                                          ListingServer{"nlst_epsv", false, true, "NLST", "EPSV"},
-                                         ListingServer{"mlsd_pasv", true, false, "MLSD", "PASV"}),
+                                         ListingServer{"mlsd_pasv", true, false, "MLSD", "PASV"},
+                                         ListingServer{"pasv_naming_another_address", true, false, "MLSD",
+                                                       "PASV", "127.0.0.2"}),
                          [](const testing::TestParamInfo<ListingServer>& info) { return info.param.name; });
 
 TEST(FtpSessionIpv6Test, WorksOverIpv6)

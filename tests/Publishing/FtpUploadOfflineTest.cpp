@@ -199,19 +199,40 @@ TEST(FtpUploadOfflineTest, UploadsThatEndBeforeConnecting)
 
 TEST(FtpUploadOfflineTest, ConnectionAttemptsEndAfterTheRetryCount)
 {
+    // A failed connection asks for the proxy log-in only when a proxy is in use; a missing or
+    // declining answer then ends the attempts.
     struct Case {
         const char* name;
+        bool proxy;
+        bool withProxyLogin;
         bool proxyAlwaysGives;
         int attempts;
+        int proxyLoginCalls;
     };
-    for (const Case& c : {Case{"proxy log-in given each time", true, 6}, Case{"no proxy log-in callback", false, 1}}) {
+    const Case cases[] = {
+        {"no proxy and a declining proxy log-in", false, true, false, 6, 0},
+        {"no proxy and a proxy log-in that gives", false, false, true, 6, 0},
+        {"no proxy and no proxy log-in", false, false, false, 6, 0},
+        {"proxy and a proxy log-in that gives", true, false, true, 6, 6},
+        {"proxy and a declining proxy log-in", true, true, false, 1, 1},
+        {"proxy and no proxy log-in", true, false, false, 1, 0},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FtpUploadRun run;
         run.port = ClosedPort();
         run.files = {{"/src/a.htm", "a.htm", false}};
         run.user = "kxuser";
         run.password = "secret";
+        if (c.proxy) {
+            run.proxyType = 1;
+            run.proxyHost = "127.0.0.1";
+            run.proxyPort = ClosedPort();
+            run.proxyUser = "gateuser";
+            run.proxyPassword = "gate-secret";
+        }
         run.retryCount = 5;
+        run.withProxyLogin = c.withProxyLogin;
         run.proxyAlwaysGives = c.proxyAlwaysGives;
         EXPECT_FALSE(run.Run());
         EXPECT_EQ(run.StartingWith("E: Failed to make connection. Server response: ").size(),
@@ -224,7 +245,7 @@ TEST(FtpUploadOfflineTest, ConnectionAttemptsEndAfterTheRetryCount)
         EXPECT_EQ(run.messages.front(), "I: Making connection.");
         EXPECT_EQ(run.messages.back(), "I: Removing temporary files completed.");
         EXPECT_FALSE(run.Has("I: Disconnecting."));
-        EXPECT_EQ(run.proxyLoginCalls, c.proxyAlwaysGives ? c.attempts : 0);
+        EXPECT_EQ(run.proxyLoginCalls, c.proxyLoginCalls);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FtpUploadRecorder.h"
@@ -69,9 +70,10 @@ protected:
     }
 
     // The arguments of one command in the server's log after `offset`, in order.
-    static std::vector<std::string> LoggedCommands(size_t offset, const std::string& verb)
+    static std::vector<std::string> LoggedCommands(size_t offset, const std::string& verb,
+                                                   const FtpTestServer& server = Server())
     {
-        const std::string log = Server().Log().substr(offset);
+        const std::string log = server.Log().substr(offset);
         const std::string marker = "<- " + verb + " ";
         std::vector<std::string> found;
         for (size_t at = log.find(marker); at != std::string::npos; at = log.find(marker, at + 1)) {
@@ -121,8 +123,8 @@ TEST_F(FtpUploadTest, UploadsIntoNewFoldersAndRenamesEveryFileAtTheEnd)
                                 "I: Renaming file ~/site/a/index.htm.",
                                 "I: Disconnecting.",
                             }));
-    // The server stores text with its own line ends; binary data stays as it was.
-    EXPECT_EQ(ReadFileBytes(Server().LocalPath("site/a/index.htm")), "<p>one</p>\n<p>two</p>\n");
+    // Text goes unchanged, like binary data.
+    EXPECT_EQ(ReadFileBytes(Server().LocalPath("site/a/index.htm")), "<p>one</p>\r\n<p>two</p>\n");
     EXPECT_EQ(ReadFileBytes(Server().LocalPath("site/a/b/logo.png")), png);
     EXPECT_EQ(ReadFileBytes(Server().LocalPath("site/c/data.bin")), data);
     EXPECT_EQ(TemporaryFilesOnServer(), std::vector<std::string>{});
@@ -140,9 +142,75 @@ TEST_F(FtpUploadTest, UploadsIntoNewFoldersAndRenamesEveryFileAtTheEnd)
     EXPECT_EQ(stored[0], first + number + "0.tmp");
     EXPECT_EQ(stored[1], "/site/a/b/kx" + number + "1.tmp");
     EXPECT_EQ(stored[2], "/site/a/kx" + number + "2.tmp");
-    // Two binary files in a row set the type once.
-    EXPECT_EQ(LoggedCommands(logOffset, "TYPE"), (std::vector<std::string>{"I", "A"}));
-    EXPECT_EQ(LoggedCommands(logOffset, "DELE"), std::vector<std::string>{"/site/a/index.htm"});
+    // Every file goes as binary data: the type is set once.
+    EXPECT_EQ(LoggedCommands(logOffset, "TYPE"), std::vector<std::string>{"I"});
+    // The old page is replaced by the rename itself, so it is never missing.
+    EXPECT_EQ(LoggedCommands(logOffset, "DELE"), std::vector<std::string>{});
+    EXPECT_EQ(LoggedCommands(logOffset, "RNTO"),
+              (std::vector<std::string>{"/site/c/data.bin", "/site/a/b/logo.png", "/site/a/index.htm"}));
+}
+
+TEST_F(FtpUploadTest, EveryFileArrivesByteForByte)
+{
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"lf.htm", "<p>one</p>\n<p>two</p>\n"},
+        {"crlf.htm", "<p>one</p>\r\n<p>two</p>\r\n"},
+        {"cr.htm", "<p>Caf\xc3\xa9</p>\r<p>\xff\xfe na\xefve</p>\r"},
+        {"mixed.css", "a{}\r\n\nb{}\r\r\n\x80"},
+    };
+    // A server that converts text line ends, and one that stores them as they came (as
+    // vsftpd does by default).
+    FtpTestServerOptions keeping;
+    keeping.convertTextLineEnds = false;
+    FtpTestServer keepingServer(keeping);
+    const struct {
+        const char* name;
+        const FtpTestServer& server;
+    } cases[] = {{"converting server", Server()}, {"server keeping the wire's line ends", keepingServer}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<UploadFileEntry> entries;
+        for (const auto& [name, bytes] : files) {
+            // Whether the entry is marked as text or binary makes no difference.
+            entries.push_back({Source(name, bytes), "bytes/text-" + name, false});
+            entries.push_back({Source(name, bytes), "bytes/binary-" + name, true});
+        }
+        FtpUploadRun run = MakeRun(entries);
+        run.host = test.server.Host();
+        run.port = test.server.Port();
+        const size_t logOffset = test.server.Log().size();
+        ASSERT_TRUE(run.Run()) << run.AllMessages() << test.server.Log();
+        for (const auto& [name, bytes] : files) {
+            EXPECT_EQ(ReadFileBytes(test.server.LocalPath("bytes/text-" + name)), bytes) << name;
+            EXPECT_EQ(ReadFileBytes(test.server.LocalPath("bytes/binary-" + name)), bytes) << name;
+        }
+        EXPECT_EQ(LoggedCommands(logOffset, "TYPE", test.server), std::vector<std::string>{"I"});
+    }
+}
+
+TEST_F(FtpUploadTest, AServerThatWillNotRenameOntoAFileGetsTheOldFileDeletedFirst)
+{
+    FtpTestServerOptions options;
+    options.renameOverFiles = false;
+    FtpTestServer server(options);
+    WriteFileBytes(server.LocalPath("site/index.htm"), "old page");
+    FtpUploadRun run = MakeRun({
+        {Source("index.htm", "new page"), "site/index.htm", false},
+        {Source("new.htm", "another page"), "site/new.htm", false},
+    });
+    run.host = server.Host();
+    run.port = server.Port();
+    const size_t logOffset = server.Log().size();
+    ASSERT_TRUE(run.Run()) << run.AllMessages() << server.Log();
+    EXPECT_EQ(ReadFileBytes(server.LocalPath("site/index.htm")), "new page");
+    EXPECT_EQ(ReadFileBytes(server.LocalPath("site/new.htm")), "another page");
+    // The refused rename is tried again once the old file is gone; a new file needs no delete.
+    EXPECT_EQ(LoggedCommands(logOffset, "DELE", server), std::vector<std::string>{"/site/index.htm"});
+    EXPECT_EQ(LoggedCommands(logOffset, "RNTO", server),
+              (std::vector<std::string>{"/site/index.htm", "/site/index.htm", "/site/new.htm"}));
+    EXPECT_EQ(run.StartingWith("W: "), std::vector<std::string>{}) << run.AllMessages();
+    EXPECT_EQ(run.StartingWith("E: "), std::vector<std::string>{}) << run.AllMessages();
+    EXPECT_TRUE(run.pending.empty());
 }
 
 struct FailingFile {
@@ -229,13 +297,13 @@ TEST_F(FtpUploadTest, AFailedUploadLeavesNoFinalFileAndTheNextUploadRemovesItsTe
 
     FtpUploadRun run = MakeRun(files);
     run.retryCount = 3;
-    // Each failed connection asks for a proxy log-in, which is given: only the retry count
-    // ends the reconnections.
+    // No proxy is in use, so a failed connection asks nobody: only the retry count ends the
+    // reconnections.
     run.proxyAlwaysGives = true;
     run.onMessage = stopAtC;
     EXPECT_FALSE(run.Run());
     EXPECT_EQ(run.StartingWith("E: Failed to make connection. Server response: ").size(), 3u) << run.AllMessages();
-    EXPECT_EQ(run.proxyLoginCalls, 3);
+    EXPECT_EQ(run.proxyLoginCalls, 0);
     EXPECT_TRUE(run.Has("E: Unable to upload file."));
     EXPECT_TRUE(run.Has("I: 3 temporary file(s) to be removed from server."));
     EXPECT_TRUE(run.Has("I: Unable to remove all temporary files."));
@@ -249,8 +317,7 @@ TEST_F(FtpUploadTest, AFailedUploadLeavesNoFinalFileAndTheNextUploadRemovesItsTe
     SavePendingTempFiles(run.pending, Server().Host());
     EXPECT_EQ(GetConfigInt(kConfigFtpHostTempPath, Server().Host(), "count"), 3);
 
-    // A second failed upload removes the first one's files and stores its own. Without a
-    // proxy log-in callback the first failed reconnection ends the retries.
+    // A second failed upload removes the first one's files and stores its own.
     Server().Start();
     FtpUploadRun second = MakeRun({files[0], files[2]});
     second.retryCount = 3;
@@ -264,7 +331,7 @@ TEST_F(FtpUploadTest, AFailedUploadLeavesNoFinalFileAndTheNextUploadRemovesItsTe
                                                "I: Setting up upload parameters.",
                                                "I: 3 old temporary file(s) to be removed from server.",
                                                "I: Removing temporary files..."}));
-    EXPECT_EQ(second.StartingWith("E: Failed to make connection. Server response: ").size(), 1u)
+    EXPECT_EQ(second.StartingWith("E: Failed to make connection. Server response: ").size(), 3u)
         << second.AllMessages();
     EXPECT_EQ(TemporaryFilesOnServer().size(), 1u);
     EXPECT_EQ(second.pending.size(), 2u);

@@ -21,7 +21,8 @@ std::vector<std::string> FtpTestServer::Arguments(int port) const
 {
     const FtpTestServerOptions defaults;
     const bool plain = m_options.permissions == defaults.permissions && m_options.offerMlsd &&
-                       m_options.offerEpsv && m_options.convertTextLineEnds;
+                       m_options.offerEpsv && m_options.convertTextLineEnds && m_options.renameOverFiles &&
+                       m_options.advertisedAddress.empty();
     if (plain) {
         // -w gives the user the full write permissions of the defaults above; -D logs every
         // command, so that tests can see which commands the client chose.
@@ -38,6 +39,12 @@ std::vector<std::string> FtpTestServer::Arguments(int port) const
         arguments.emplace_back("--no-epsv");
     if (!m_options.convertTextLineEnds)
         arguments.emplace_back("--keep-line-ends");
+    if (!m_options.renameOverFiles)
+        arguments.emplace_back("--no-rename-over-files");
+    if (!m_options.advertisedAddress.empty()) {
+        arguments.emplace_back("--advertised-address");
+        arguments.push_back(m_options.advertisedAddress);
+    }
     return arguments;
 }
 

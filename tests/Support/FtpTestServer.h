@@ -20,6 +20,11 @@ struct FtpTestServerOptions {
     bool offerEpsv = true;
     // False: text uploads are stored with the line ends they had on the wire.
     bool convertTextLineEnds = true;
+    // False: RNTO onto an existing file is refused, as on servers that never replace a file
+    // by a rename.
+    bool renameOverFiles = true;
+    // The address that PASV replies name in place of the server's own; empty: its own.
+    std::string advertisedAddress = "";
     // "127.0.0.1", or "::1" for IPv6.
     std::string host = "127.0.0.1";
 };

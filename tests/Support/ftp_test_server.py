@@ -1,6 +1,7 @@
 """FTP server for tests that need more than `python3 -m pyftpdlib` offers: narrower
-permissions, a server without MLSD or without EPSV (so that the client's fallbacks run), or
-one that stores text uploads exactly as they came over the wire.
+permissions, a server without MLSD or without EPSV (so that the client's fallbacks run), one
+that stores text uploads exactly as they came over the wire, one that refuses to rename onto
+an existing file, or one whose PASV replies name another address than its own.
 Run with Debian's /usr/bin/python3; pyftpdlib comes from the python3-pyftpdlib package."""
 
 import argparse
@@ -22,6 +23,8 @@ def main():
     parser.add_argument("--no-mlsd", action="store_true")
     parser.add_argument("--no-epsv", action="store_true")
     parser.add_argument("--keep-line-ends", action="store_true")
+    parser.add_argument("--no-rename-over-files", action="store_true")
+    parser.add_argument("--advertised-address")
     args = parser.parse_args()
 
     logging.basicConfig(level=logging.DEBUG)
@@ -29,9 +32,16 @@ def main():
     authorizer.add_user(args.user, args.password, args.home, perm=args.perm)
 
     class Handler(FTPHandler):
-        pass
+        def ftp_RNTO(self, path):
+            if args.no_rename_over_files and self._rnfr and self.fs.lexists(path):
+                self._rnfr = None
+                self.respond("550 Target file exists.")
+                return None
+            return super().ftp_RNTO(path)
 
     Handler.authorizer = authorizer
+    if args.advertised_address:
+        Handler.masquerade_address = args.advertised_address
     commands = dict(FTPHandler.proto_cmds)
     if args.no_mlsd:
         commands.pop("MLSD", None)

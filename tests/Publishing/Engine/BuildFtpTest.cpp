@@ -1,6 +1,6 @@
 // The build engine publishing the fixture project to a real FTP server (pyftpdlib on
 // 127.0.0.1): a full publish and modified-only publishes fed with the engine's records, a stop
-// during an upload, and resources with absolute targets.
+// during an upload, and resources whose targets lead out of the site.
 #include <string>
 #include <vector>
 
@@ -58,6 +58,9 @@ TEST_F(BuildFtpTest, PublishesEverythingThenOnlyWhatChanged)
     EXPECT_NE(ReadFileBytes(Remote("site/info/about.htm")).find("First text"), std::string::npos);
     EXPECT_EQ(ReadFileBytes(Remote("site/images/logo.png")), "\x89PNG logo bytes");
     EXPECT_EQ(ReadFileBytes(Remote("site/notes.txt")), "notes");
+    // Each published file is byte for byte the one in the preview folder.
+    for (const std::string& file : kAllFiles)
+        EXPECT_EQ(ReadFileBytes(Remote(file)), ReadFileBytes(m_project.Path("preview/" + file.substr(5)))) << file;
 
     // The frame takes the records back and starts the next publish with them. The password
     // was not to be remembered, so the engine's copy has forgotten it and asks for it.
@@ -129,36 +132,46 @@ TEST_F(BuildFtpTest, StopCancelsTheRunningAndTheWaitingBuildsButNotLaterOnes)
     EXPECT_FALSE(engine.IsStopping());
 }
 
-TEST_F(BuildFtpTest, AResourceWithAnAbsoluteTargetIsRefusedByBothKindsOfBuild)
+TEST_F(BuildFtpTest, AResourceTargetOutsideTheSiteIsRefusedByBothKindsOfBuild)
 {
+    // Each target would put the file at "far/logo.png", beside the site's folder "outside".
+    const char* const targets[] = {"/far/logo.png", "../far/logo.png", "sub/../../far/logo.png",
+                                   "sub\\..\\..\\far\\logo.png"};
     const struct {
         const char* name;
         bool ftp;
-    } cases[] = {{"local", false}, {"ftp", true}};
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.name);
-        BuildInputs inputs;
-        if (test.ftp)
-            FillFtp(inputs, "About", "absolute");
-        else
-            m_project.Fill(inputs, "About", m_project.Path("absolute"));
-        inputs.resources.Add({"far", "files/logo.png", "/far/logo.png", 1, 0});
-        RecordingBuild engine;
-        const std::vector<std::string> lines = engine.BuildToEnd(inputs);
-        EXPECT_GE(CountLines(lines, "build: Failed to copy resource \"far\". Error copying the resource: "
-                                    "Absolute target path is not allowed."),
-                  1)
-            << Joined(lines);
-        EXPECT_EQ(BuildLines(lines).back(), "Unable to continue. Build stopped.") << Joined(lines);
-        // Only the FTP build copies the resources into the preview folder; the refusal there
-        // does not stop it.
-        EXPECT_EQ(CountLines(lines, "build: Failed to copy one or more resources while preparing the preview."),
-                  test.ftp ? 1 : 0);
-        // The other files are still published; nothing lands under the absolute path.
-        EXPECT_EQ(CountLines(lines, "ftp: Info: Uploading file /far"), 0) << Joined(lines);
-        EXPECT_FALSE(PathExists(Remote("far/logo.png")));
-        const std::string index = test.ftp ? Remote("absolute/index.htm") : m_project.Path("absolute/index.htm");
-        EXPECT_TRUE(PathExists(index)) << Joined(lines);
+    } kinds[] = {{"local", false}, {"ftp", true}};
+    for (const char* target : targets) {
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(std::string(kind.name) + " " + target);
+            BuildInputs inputs;
+            if (kind.ftp)
+                FillFtp(inputs, "About", "outside");
+            else
+                m_project.Fill(inputs, "About", m_project.Path("outside"));
+            inputs.resources.Add({"far", "files/logo.png", target, 1, 0});
+            RecordingBuild engine;
+            const std::vector<std::string> lines = engine.BuildToEnd(inputs);
+            EXPECT_GE(CountLines(lines, "build: Failed to copy resource \"far\". Error copying the resource: "
+                                        "Absolute target path is not allowed."),
+                      1)
+                << Joined(lines);
+            EXPECT_EQ(BuildLines(lines).back(), "Unable to continue. Build stopped.") << Joined(lines);
+            // Only the FTP build copies the resources into the preview folder; the refusal
+            // there does not stop it.
+            EXPECT_EQ(CountLines(lines, "build: Failed to copy one or more resources while preparing the preview."),
+                      kind.ftp ? 1 : 0);
+            // The other files are still published; nothing lands outside the site's folder.
+            EXPECT_EQ(CountLines(lines, "ftp: Info: Uploading file outside/images/logo.png under temporary name."),
+                      kind.ftp ? 1 : 0)
+                << Joined(lines);
+            EXPECT_EQ(CountLines(lines, "ftp: Info: Uploading file /far"), 0) << Joined(lines);
+            EXPECT_FALSE(PathExists(Remote("far/logo.png")));
+            EXPECT_FALSE(PathExists(m_project.Path("far/logo.png")));
+            const std::string index =
+                kind.ftp ? Remote("outside/index.htm") : m_project.Path("outside/index.htm");
+            EXPECT_TRUE(PathExists(index)) << Joined(lines);
+        }
     }
 }
 

@@ -227,6 +227,11 @@ TEST(BuildLocalTest, UploadEntriesSendResourcesThenPagesBelowTheRemoteFolder)
     resources.Add({"menu", "/p/menu.js", "scripts/", 0, 0});
     resources.Add({"far", "/p/far.png", "http://elsewhere.example/far.png", 1, 0});
     resources.Add({"root", "/p/root.png", "/root.png", 1, 0});
+    resources.Add({"up", "/p/up.png", "../up.png", 1, 0});
+    resources.Add({"around", "/p/around.png", "sub/../../around.png", 1, 0});
+    resources.Add({"back", "/p/back.png", "sub\\..\\..\\back.png", 1, 0});
+    // Read as the local copy reads it: trimmed, "\\" as "/", "." and ".." applied.
+    resources.Add({"inside", "/p/in.png", " sub\\.\\x/../in.png ", 1, 0});
     NormalizeResourceTargets(resources);
     const GeneratedPages pages = {{"home", "/out/index.htm", "index.htm"}, {"about", "/out/info/a.htm", "info/a.htm"}};
 
@@ -237,9 +242,10 @@ TEST(BuildLocalTest, UploadEntriesSendResourcesThenPagesBelowTheRemoteFolder)
     } cases[] = {
         {"remote folder", "site",
          "/p/files/logo.png>site/logo.png binary, /p/menu.js>site/scripts/menu.js text, "
+         "/p/in.png>site/sub/in.png binary, "
          "/out/index.htm>site/index.htm text, /out/info/a.htm>site/info/a.htm text, "},
         {"login folder", "",
-         "/p/files/logo.png>logo.png binary, /p/menu.js>scripts/menu.js text, "
+         "/p/files/logo.png>logo.png binary, /p/menu.js>scripts/menu.js text, /p/in.png>sub/in.png binary, "
          "/out/index.htm>index.htm text, /out/info/a.htm>info/a.htm text, "},
     };
     for (const auto& test : cases) {
@@ -256,9 +262,9 @@ TEST(BuildLocalTest, UploadEntriesSendResourcesThenPagesBelowTheRemoteFolder)
         for (const UploadFileEntry& entry : entries)
             text += entry.source + ">" + entry.target + (entry.binary ? " binary, " : " text, ");
         EXPECT_EQ(text, test.entries);
-        EXPECT_EQ(refused, (std::vector<std::string>{
-                               "far: Error copying the resource: Absolute target path is not allowed.",
-                               "root: Error copying the resource: Absolute target path is not allowed."}));
+        const std::string reason = ": Error copying the resource: Absolute target path is not allowed.";
+        EXPECT_EQ(refused, (std::vector<std::string>{"far" + reason, "root" + reason, "up" + reason,
+                                                     "around" + reason, "back" + reason}));
     }
 }
 
