@@ -80,7 +80,7 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
                                          &contentCrc, &replacerCrc, &translationCrc, &languageName);
     StoreSiteState(outputFolder, languageName, contentCrc, replacerCrc, translationCrc, crcInfo);
 
-    // Rules of type "object" put the text of their content element, as this build's document
+    // Rules of type "object" put in the text of their content element as this build's document
     // holds it; the caller's rules stay as stored.
     ReplaceRules buildRules = rules != nullptr ? *rules : ReplaceRules();
     ResolveObjectReplaceRules(siteDocument, buildRules, &context);
