@@ -73,6 +73,30 @@ void SplitFixedText(const std::string& text, std::string& pending,
     }
 }
 
+bool IsBlanksOnly(const std::string& text)
+{
+    for (char c : text) {
+        if (!IsBlank(c))
+            return false;
+    }
+    return true;
+}
+
+// A run of blanks that stands next to a computed value. The stylesheet keeps it only in an
+// xsl:text, and the loads of the compiled stylesheet and of the pages drop text nodes of
+// blanks only: as a CDATA section, inside the kx:cdata that computed values are written in,
+// it outlives both. Blanks need no escaping, so the raw switch does not matter.
+void EmitBlankRun(const std::string& blanks, const CXmlNode& before, const CXmlNode& target)
+{
+    const CXmlNode document = target.GetOwnerDocument();
+    const CXmlNode run = document.CreateElement("kx:cdata");
+    run.SetAttribute("disable-output-escaping", "no");
+    const CXmlNode text = document.CreateElement("xsl:text");
+    text.AppendChild(document.CreateCDATASection(blanks));
+    run.AppendChild(text);
+    target.InsertBefore(run, before);
+}
+
 // The content of an expression block without its optional "=" marker.
 std::string BlockExpression(const std::string& content)
 {
@@ -176,14 +200,21 @@ void CompileEmbeddedText(const CXmlNode& sourceElement, const CXmlNode& before,
     VESK_CHECK_ARGS(!sourceElement.IsNull() && !target.IsNull());
     const int elementId = CVeskElement::GetXmlElementId(sourceElement);
     std::string pending;
+    bool nextToBlock = false;
     auto emitPending = [&] {
-        if (!pending.empty())
+        if (pending.empty())
+            return;
+        // Blanks only would be lost, and with them the blank between two computed values.
+        if (nextToBlock && IsBlanksOnly(pending))
+            EmitBlankRun(pending, before, target);
+        else
             EmitTextRun(raw, false, pending, sourceElement, before, target, context);
         pending.clear();
     };
     SplitFixedText(text, pending, [&](int position, int* end) {
         std::string content;
         if (ScanXslExpression(context, elementId, text, position, end, &content)) {
+            nextToBlock = true;
             emitPending();
             if (!content.empty())
                 EmitTextRun(raw, true, BlockExpression(content), sourceElement, before, target,
@@ -191,6 +222,7 @@ void CompileEmbeddedText(const CXmlNode& sourceElement, const CXmlNode& before,
             return true;
         }
         if (ScanScriptExpression(context, elementId, text, position, end, &content)) {
+            nextToBlock = true;
             emitPending();
             if (!content.empty())
                 CompileScriptExpression(sourceElement, before, content, raw, target, context);
@@ -219,7 +251,8 @@ void CompileScriptExpression(const CXmlNode& sourceElement, const CXmlNode& befo
             if (content[0] == '=')
                 body += FormatString("%s += %s;\n", kResultVariable, content.c_str() + 1);
             else
-                body += content;
+                // Its own line, so that a code block ending in a "//" comment ends there.
+                body += content + "\n";
         }
         return true;
     });

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <map>
 #include <optional>
+#include <set>
 #include <unordered_set>
 #include <vector>
 
@@ -62,6 +64,9 @@ bool ParseGetUrl(const std::string& text, int start, std::string* key, std::stri
         if (ScanNumber(text, position, &next, &number)) {
             *key = FormatString("%s[%i]", page.c_str(), number);
             position = next;
+        } else if (ScanDigits(text, position, &next)) {
+            // A page number too large to be one would otherwise link another page.
+            ThrowVeskException(kGetUrlArgumentMessage, 0, 0);
         } else if (ScanQuotedString(text, position, &next, &second)) {
             *key = FormatString("%s[%s]", page.c_str(), second.c_str());
             position = next;
@@ -226,7 +231,105 @@ void ResolvePageLinks(const CXmlNode& page, GetUrlContext* urls, SiteRootLinkCon
 }
 
 
+// Fills the map from the html-page elements of the pages document (or of the element) and
+// returns those elements in document order.
+XmlNodeVector CollectPageMap(const CXmlNode& pagesDocument, PageMap* pageMap)
+{
+    const CXmlNode root = pagesDocument.GetNodeType() == kXmlNodeDocument
+                              ? pagesDocument.GetDocumentElement()
+                              : pagesDocument;
+    VESK_CHECK_INTERNAL(!root.IsNull());
+    // The elements a walk with CollectHtmlPage would use, found without a handle per node.
+    XmlNodeVector htmlPages;
+    XmlFindDescendants(root, kHtmlPageName, htmlPages);
+    for (const CXmlNode& htmlPage : htmlPages)
+        CollectHtmlPage(htmlPage, pageMap);
+    return htmlPages;
+}
+
+// Whether the writer writes the page: it is not marked as written and holds at least one of
+// its keys (a later page with the same id and no index or key of its own holds none).
+bool IsPageToWrite(const CXmlNode& htmlPage, const PageMap& pageMap)
+{
+    if (XmlGetAttribute(htmlPage, "is-generated") == "yes")
+        return false;
+    const std::string id = XmlGetAttribute(htmlPage, "id");
+    if (id.empty())
+        return false;
+    std::vector<std::string> keys = {id};
+    for (const char* name : {"index", "key"}) {
+        const std::string value = XmlGetAttribute(htmlPage, name);
+        if (!value.empty())
+            keys.push_back(FormatString("%s[%s]", id.c_str(), value.c_str()));
+    }
+    for (const std::string& key : keys) {
+        const auto found = pageMap.find(key);
+        if (found != pageMap.end() && found->second.element == htmlPage)
+            return true;
+    }
+    return false;
+}
+
+std::string JoinParts(const std::vector<std::string>& parts, size_t count)
+{
+    std::string path;
+    for (size_t i = 0; i < count; ++i)
+        path += (i == 0 ? "" : "/") + parts[i];
+    return path;
+}
+
 }  // namespace
+
+int ReportPageTargetClashes(const CXmlNode& pagesDocument, GenerationContext* context)
+{
+    VESK_CHECK_ARGS(!pagesDocument.IsNull());
+    PageMap pageMap;
+    const XmlNodeVector htmlPages = CollectPageMap(pagesDocument, &pageMap);
+    // By the target's path with "." and ".." resolved: the target that took it first. Names
+    // compare byte by byte, as the file system of the output folder does.
+    std::map<std::string, std::string> files;
+    std::map<std::string, std::string> folders;
+    // One report per contested file is enough to find it (split pages clash by the dozen).
+    std::set<std::string> reported;
+    const auto report = [&](const std::string& path, const char* format, const std::string& first,
+                            const std::string& second) {
+        if (reported.insert(path).second)
+            ReportGenerationMessage(context, kGenerationError,
+                                    FormatString(format, first.c_str(), second.c_str()));
+    };
+    for (const CXmlNode& htmlPage : htmlPages) {
+        if (!IsPageToWrite(htmlPage, pageMap))
+            continue;
+        const std::string target = ConvertToForwardSlashes(XmlGetAttribute(htmlPage, "target"));
+        // A target outside the output folder is refused when the page is written.
+        const std::optional<std::vector<std::string>> parts = SplitRelativeTarget(target);
+        if (!parts || parts->empty())
+            continue;
+        const std::string path = JoinParts(*parts, parts->size());
+        if (const auto same = files.find(path); same != files.end()) {
+            report(path, kSamePageTargetMessage, same->second, target);
+            continue;
+        }
+        if (const auto folder = folders.find(path); folder != folders.end()) {
+            report(path, kPageTargetIsFolderMessage, target, folder->second);
+            continue;
+        }
+        bool clash = false;
+        for (size_t count = 1; count < parts->size() && !clash; ++count) {
+            const auto file = files.find(JoinParts(*parts, count));
+            if (file != files.end()) {
+                report(file->first, kPageTargetIsFolderMessage, file->second, target);
+                clash = true;
+            }
+        }
+        if (clash)
+            continue;
+        files.emplace(path, target);
+        for (size_t count = 1; count < parts->size(); ++count)
+            folders.emplace(JoinParts(*parts, count), target);
+    }
+    return static_cast<int>(reported.size());
+}
 
 CXmlCompiledStylesheet LoadRawStylesheet()
 {
@@ -244,22 +347,14 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
                         const CXmlCompiledStylesheet& rawStylesheet)
 {
     VESK_CHECK_ARGS(!pagesDocument.IsNull());
-    const CXmlNode root = pagesDocument.GetNodeType() == kXmlNodeDocument
-                              ? pagesDocument.GetDocumentElement()
-                              : pagesDocument;
-    VESK_CHECK_INTERNAL(!root.IsNull());
     const CXmlCompiledStylesheet stylesheet =
         rawStylesheet.IsNull() ? LoadRawStylesheet() : rawStylesheet;
 
     PageMap pageMap;
-    // The elements a walk with CollectHtmlPage would use, found without a handle per node.
-    XmlNodeVector htmlPages;
-    XmlFindDescendants(root, kHtmlPageName, htmlPages);
-    for (const CXmlNode& htmlPage : htmlPages)
-        CollectHtmlPage(htmlPage, &pageMap);
+    (void)CollectPageMap(pagesDocument, &pageMap);
     if (crcInfo != nullptr) {
         for (const auto& [name, record] : crcInfo->records)
-            pageMap.emplace(name, PageMapEntry{record.pageTarget, CXmlNode()});
+            pageMap.emplace(name, PageMapEntry{ConvertToForwardSlashes(record.pageTarget), CXmlNode()});
     }
     const SiteResourceList noResources;
     const std::string outputFolder = ConvertToForwardSlashes(folder);
@@ -305,7 +400,8 @@ int CollectHtmlPage(const CXmlNode& node, void* context)
     VESK_CHECK_ARGS(!node.IsNull() && pageMap != nullptr);
     if (node.GetNodeType() != kXmlNodeElement || node.GetNodeName() != kHtmlPageName)
         return 0;
-    const std::string target = XmlGetAttribute(node, "target");
+    // Targets written with "\" name the same file as with "/", as paths of project files do.
+    const std::string target = ConvertToForwardSlashes(XmlGetAttribute(node, "target"));
     const std::string id = XmlGetAttribute(node, "id");
     if (id.empty())
         return 0;

@@ -48,6 +48,19 @@ inline constexpr const char* kMissingRawStylesheetMessage =
 // A page whose file would land outside the output folder (%s: the page key, the target).
 inline constexpr const char* kPageOutsideOutputMessage =
     "Page \"%s\" is not written: its target \"%s\" lies outside the output folder.";
+// Two pages whose targets name one file (%s: the two targets as written).
+inline constexpr const char* kSamePageTargetMessage =
+    "The page targets \"%s\" and \"%s\" name the same file.";
+// A page whose file stands where another page needs a folder (%s: that file's target, then
+// the target below it).
+inline constexpr const char* kPageTargetIsFolderMessage =
+    "The page target \"%s\" names a file where the page target \"%s\" needs a folder.";
+
+// Reports as an error each file that the writer would write twice, or where another page
+// needs a folder (targets compared with "\" read as "/" and "." and ".." resolved), once per
+// file; returns the number of reports. Run before any page is written, so that a clash costs
+// no page.
+int ReportPageTargetClashes(const CXmlNode& pagesDocument, GenerationContext* context);
 
 // The program folder's raw.xsl, loaded and compiled once for a build. Missing or unreadable:
 // throws a CVeskException with kMissingRawStylesheetMessage; one that does not compile throws

@@ -70,7 +70,6 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
     context.selectedPageIds = selectedPageIds;
     context.messageCallback = messageCallback;
     context.callbackUser = callbackUser;
-    context.replaceRules = rules;
     context.notLocal = notLocal;
 
     std::uint32_t contentCrc = 0;
@@ -80,6 +79,12 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
     context.siteChanged = HasSiteChanged(siteDocument, outputFolder, translationData, rules, crcInfo,
                                          &contentCrc, &replacerCrc, &translationCrc, &languageName);
     StoreSiteState(outputFolder, languageName, contentCrc, replacerCrc, translationCrc, crcInfo);
+
+    // Rules of type "object" put in the text of their content element as this build's document
+    // holds it; the caller's rules stay as stored.
+    ReplaceRules buildRules = rules != nullptr ? *rules : ReplaceRules();
+    ResolveObjectReplaceRules(siteDocument, buildRules, &context);
+    context.replaceRules = &buildRules;
 
     LinkStandardTemplates(siteDocument);
     // The files plug-ins made become temporary resources even when the skin fails, so that
@@ -99,6 +104,9 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
     StopWhenErrors(context, kStopGeneratingMessage);
 
     (void)AddStylesheetPage(siteDocument, &context, pagesDocument);
+    // Checked before the first page is written: a page written over another's file or folder
+    // would silently cost that one.
+    (void)ReportPageTargetClashes(pagesDocument, &context);
     StopWhenErrors(context, kStopErrorsMessage);
 
     // One compile of the page serialiser serves every page of both passes.

@@ -1,7 +1,7 @@
 #include "Shared/ExpressionTokenizer.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <climits>
 
 namespace {
 
@@ -147,10 +147,19 @@ int ScanNumber(const std::string& text, int start, int* end, int* value)
 {
     if (Outside(text, start) || end == nullptr)
         return 0;
-    if (ScanDigits(text, start, end) == 0)
+    int digitsEnd = 0;
+    if (ScanDigits(text, start, &digitsEnd) == 0)
         return 0;
+    // A number that does not fit is refused rather than wrapped into another one.
+    long long number = 0;
+    for (int i = start; i < digitsEnd; ++i) {
+        number = number * 10 + (text[static_cast<size_t>(i)] - '0');
+        if (number > INT_MAX)
+            return 0;
+    }
+    *end = digitsEnd;
     if (value != nullptr)
-        *value = std::atoi(text.c_str() + start);
+        *value = static_cast<int>(number);
     return 1;
 }
 

@@ -43,6 +43,7 @@ int ScanOperator(const std::string& text, int start, int* end, std::string* toke
 int ScanQuotedString(const std::string& text, int start, int* end, std::string* content);
 // A digit 1-9 followed by digits (so "0" and "012" are no numbers).
 int ScanDigits(const std::string& text, int start, int* end);
+// ScanDigits whose value fits an int; a longer number gives 0.
 int ScanNumber(const std::string& text, int start, int* end, int* value);
 // A block that begins with `open` at `start` and runs to the next `close` (or the end of the
 // text, with *unterminated = 1). Content excludes both markers.

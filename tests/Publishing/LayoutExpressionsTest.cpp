@@ -67,6 +67,13 @@ TEST(LayoutExpressionsTest, EmbeddedTextIsSplitIntoRuns)
         {"unclosed expression", "a{{b", "<![a]> " + Value("b"),
          "0: The XSL expression is not closed in layout element {ELEMENT_ID6}."},
         {"empty script", "x{$  $}y", "<![x]> <![y]>", ""},
+        // Blanks next to a computed value are kept as the blanks of a value; blanks without
+        // any block stay as they were.
+        {"blank between values", "{{a}} {{b}}", Value("a") + " kx:cdata{disable-output-escaping=no}(xsl:text(<![ ]>)) " + Value("b"), ""},
+        {"comma between values", "{{a}}, {{b}}", Value("a") + " <![, ]> " + Value("b"), ""},
+        {"leading blank", " {{a}}", "kx:cdata{disable-output-escaping=no}(xsl:text(<![ ]>)) " + Value("a"), ""},
+        {"trailing blanks", "{{a}}\t \n", Value("a") + " kx:cdata{disable-output-escaping=no}(xsl:text(<![\t \n]>))", ""},
+        {"blanks only", "  ", "<![  ]>", ""},
     };
     for (const Case& c : cases) {
         TextFixture fixture;
@@ -74,10 +81,12 @@ TEST(LayoutExpressionsTest, EmbeddedTextIsSplitIntoRuns)
         EXPECT_EQ(fixture.messages.empty() ? "" : fixture.messages.front(), c.message) << c.name;
         EXPECT_EQ(fixture.context.scriptFunctionCounter, 0) << c.name;
     }
+    TextFixture script;
+    EXPECT_EQ(script.Compile("{{a}} {$x$}"), Value("a") + " kx:cdata{disable-output-escaping=no}(xsl:text(<![ ]>)) " + Value("kx:f0__()"));
     TextFixture raw;
-    EXPECT_EQ(raw.Compile("a{{b}}", true),
+    EXPECT_EQ(raw.Compile("a{{b}} ", true),
               "kx:raw(<![a]>) kx:cdata{disable-output-escaping=yes}(xsl:value-of{"
-              "disable-output-escaping=no,select=b})");
+              "disable-output-escaping=no,select=b}) kx:cdata{disable-output-escaping=no}(xsl:text(<![ ]>))");
     EXPECT_THROW(CompileEmbeddedText(CXmlNode(), CXmlNode(), "x", false, raw.target, nullptr),
                  CVeskException);
     EXPECT_THROW(CompileEmbeddedText(raw.source, CXmlNode(), "x", false, CXmlNode(), nullptr),
@@ -97,10 +106,16 @@ TEST(LayoutExpressionsTest, ScriptExpressionsBecomeNumberedFunctions)
                                          "result__ += \"!\";\n"
                                          "\nreturn result__;\n}\n"}));
     EXPECT_EQ(fixture.context.scriptFunctions[1].code,
-              "function f1__ ()\n{\nvar result__ = '';\nvar n = 2;result__ += \"n\";\n"
+              "function f1__ ()\n{\nvar result__ = '';\nvar n = 2;\nresult__ += \"n\";\n"
               "result__ += n;\n\nreturn result__;\n}\n");
     EXPECT_EQ(fixture.context.scriptFunctionCounter, 2);
     EXPECT_TRUE(fixture.messages.empty());
+
+    // A code block ends its line, so a closing "//" comment hides nothing after it.
+    TextFixture comment;
+    comment.Compile("{$<$ // note $>x$}");
+    EXPECT_EQ(comment.context.scriptFunctions.at(0).code,
+              "function f0__ ()\n{\nvar result__ = '';\n// note\nresult__ += \"x\";\n\nreturn result__;\n}\n");
 
     TextFixture nextBuild;
     nextBuild.Compile("{$x$}");

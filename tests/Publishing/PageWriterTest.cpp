@@ -188,7 +188,10 @@ TEST(PageWriterTest, GetUrlSyntaxErrorsStopTheWriter)
 {
     const ScopedTempDir folder;
     for (const char* body : {"<a href=\"kx:getUrl(p)\"/>", "<a href=\"kx:getUrl('p';)\"/>",
-                             "<a href=\"kx:getUrl('')\"/>"}) {
+                             "<a href=\"kx:getUrl('')\"/>",
+                             // Read as an int it would wrap to page 1.
+                             "<a href=\"kx:getUrl('p', 4294967297)\"/>",
+                             "<a href=\"kx:getUrl('p', 2147483648)\"/>"}) {
         WriterRun run;
         const CXmlNode pages = PagesDocument(
             std::string("<html-page id=\"p\" target=\"p.htm\"><html>") + body +
@@ -198,6 +201,73 @@ TEST(PageWriterTest, GetUrlSyntaxErrorsStopTheWriter)
                      CVeskException)
             << body;
     }
+}
+
+TEST(PageWriterTest, TargetsThatNameOneFileOrWhereAFolderIsNeededClash)
+{
+    const struct {
+        const char* name;
+        std::string pages;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"a file where split pages need a folder",
+         "<html-page id=\"items\" target=\"items\"/>"
+         "<html-page id=\"item\" index=\"1\" target=\"items/item1.htm\"/>"
+         "<html-page id=\"item\" index=\"2\" target=\"items/item2.htm\"/>",
+         {"0: The page target \"items\" names a file where the page target \"items/item1.htm\" needs a "
+          "folder."}},
+        {"the folder's page comes later",
+         "<html-page id=\"deep\" target=\"a/b/c.htm\"/><html-page id=\"file\" target=\"a/b\"/>",
+         {"0: The page target \"a/b\" names a file where the page target \"a/b/c.htm\" needs a folder."}},
+        {"one file after normalisation",
+         "<html-page id=\"one\" target=\"x/../b.htm\"/><html-page id=\"two\" target=\"b.htm\"/>"
+         "<html-page id=\"three\" target=\"sub\\a.htm\"/><html-page id=\"four\" target=\"sub/./a.htm\"/>",
+         {"0: The page targets \"x/../b.htm\" and \"b.htm\" name the same file.",
+          "0: The page targets \"sub/a.htm\" and \"sub/./a.htm\" name the same file."}},
+        // Names differ in case on a file system that tells them apart.
+        {"case differs", "<html-page id=\"a\" target=\"News.htm\"/><html-page id=\"b\" target=\"news.htm\"/>",
+         {}},
+        // One page under its id, index and key is written once; a second page with the id
+        // and neither index nor key, and a page marked as written, are not written at all.
+        {"pages the writer does not write twice",
+         "<html-page id=\"n\" index=\"1\" key=\"k\" target=\"n.htm\"/>"
+         "<html-page id=\"n\" target=\"n.htm\"/>"
+         "<html-page id=\"old\" is-generated=\"yes\" target=\"n.htm\"/>"
+         "<html-page target=\"n.htm\"/><html-page id=\"far\" target=\"../n.htm\"/>",
+         {}},
+    };
+    for (const auto& test : cases) {
+        WriterRun run;
+        const CXmlNode pages = PagesDocument(test.pages);
+        EXPECT_EQ(ReportPageTargetClashes(pages, &run.context), static_cast<int>(test.errors.size()))
+            << test.name;
+        EXPECT_EQ(run.messages, test.errors) << test.name;
+        EXPECT_EQ(run.context.errorCount, static_cast<int>(test.errors.size())) << test.name;
+    }
+}
+
+TEST(PageWriterTest, TargetsWithBackslashesAreReadWithSlashes)
+{
+    const ScopedTempDir folder;
+    WriterRun run;
+    run.crc.records["old"] = CrcRecord{0, "", "archive\\old.htm", "", 0};
+    const CXmlNode pages = PagesDocument(
+        "<html-page id=\"news\" target=\"sub\\news.htm\"><html><body>"
+        "<a href=\"kx:getUrl('old')\">old</a><a href=\"kx:getUrl('home')\">home</a>"
+        "<a href=\"~/img/x.gif\">img</a></body></html></html-page>"
+        "<html-page id=\"home\" target=\"index.htm\"><html><a href=\"kx:getUrl('news')\">n</a></html>"
+        "</html-page>");
+    SaveGeneratedPages(pages, "", folder.Path(), true, nullptr, &run.context, &run.crc, &run.pages);
+
+    const std::string news = ReadFileBytes(folder / "sub/news.htm");
+    for (const char* expected : {"href=\"../archive/old.htm\"", "href=\"../index.htm\"", "href=\"../img/x.gif\""})
+        EXPECT_NE(news.find(expected), std::string::npos) << expected << "\n" << news;
+    EXPECT_NE(ReadFileBytes(folder / "index.htm").find("href=\"sub/news.htm\""), std::string::npos);
+    EXPECT_FALSE(PathExists(folder / "sub\\news.htm"));
+    EXPECT_TRUE(run.HasMessage("1: Saving generated page to \"sub/news.htm\""));
+    ASSERT_EQ(run.pages.size(), 2u);
+    EXPECT_EQ(run.pages[1], (GeneratedPage{"news", folder / "sub/news.htm", "sub/news.htm"}));
+    EXPECT_EQ(run.crc.records.at("news").pageTarget, "sub/news.htm");
 }
 
 TEST(PageWriterTest, RefusesTargetsOutsideTheOutputFolder)

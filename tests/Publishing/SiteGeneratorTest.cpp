@@ -191,6 +191,82 @@ TEST(SiteGeneratorTest, BitmapTextImageLeavesTheLayoutAttributesBehind)
 }
 #endif
 
+TEST(SiteGeneratorTest, PagesWhoseTargetsClashStopTheBuildBeforeAnyPageIsWritten)
+{
+    const struct {
+        const char* name;
+        const char* preview;
+        std::string layout;
+        const char* error;
+    } cases[] = {
+        {"index page where split pages need a folder", "out",
+         "<kx:page kxid=\"1\" id=\"home\" output=\"index.htm\"><kx:body>Home</kx:body></kx:page>"
+         "<kx:page kxid=\"2\" id=\"items\" output=\"items\"><kx:body>All</kx:body></kx:page>"
+         "<kx:page kxid=\"3\" id=\"item\" output=\"items/item.htm\" src=\"/kx:website/kx:content/item\">"
+         "<kx:body>One</kx:body></kx:page>",
+         "0: The page target \"items\" names a file where the page target \"items/item1.htm\" needs a "
+         "folder."},
+        {"two pages on one file, written with a backslash, in a preview build", "preview",
+         "<kx:page kxid=\"1\" id=\"home\" output=\"index.htm\"><kx:body>Home</kx:body></kx:page>"
+         "<kx:page kxid=\"2\" id=\"a\" output=\"sub/a.htm\"><kx:body>A</kx:body></kx:page>"
+         "<kx:page kxid=\"3\" id=\"b\" output=\"sub\\a.htm\"><kx:body>B</kx:body></kx:page>",
+         "0: The page targets \"sub/a.htm\" and \"sub/a.htm\" name the same file."},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Generation generation;
+        const auto thrown = generation.Generate(test.layout, test.preview);
+        ASSERT_TRUE(thrown.has_value());
+        EXPECT_EQ(*thrown, "Stopping build. 1 error(s) have occurred.");
+        EXPECT_EQ(generation.Count("0: "), 1) << ::testing::PrintToString(generation.messages);
+        EXPECT_EQ(generation.Count(test.error), 1) << ::testing::PrintToString(generation.messages);
+        EXPECT_EQ(generation.Count("1: Saving generated page"), 0);
+        for (const char* folder : {"out", "preview"})
+            for (const char* file : {"index.htm", "items", "items/item1.htm", "styles.css", "sub"})
+                EXPECT_FALSE(PathExists(generation.dir / (std::string(folder) + "/" + file))) << folder << "/" << file;
+        EXPECT_TRUE(generation.pages.empty());
+    }
+}
+
+TEST(SiteGeneratorTest, OutputsWrittenWithBackslashesAreFilesInSubfolders)
+{
+    Generation generation;
+    const auto thrown = generation.Generate(
+        "<kx:page kxid=\"1\" id=\"home\" output=\"index.htm\"><kx:body>"
+        "<a href=\"kx:getUrl('news')\">n</a></kx:body></kx:page>"
+        "<kx:page kxid=\"2\" id=\"news\" output=\"sub\\news.htm\"><kx:body>"
+        "<a href=\"kx:getUrl('home')\">h</a></kx:body></kx:page>"
+        "<kx:page kxid=\"3\" id=\"item\" output=\"sub\\items\\i.htm\" src=\"/kx:website/kx:content/item\">"
+        "<kx:body>i</kx:body></kx:page>");
+    ASSERT_FALSE(thrown.has_value()) << *thrown << ::testing::PrintToString(generation.messages);
+    EXPECT_EQ(generation.PageNames(), "home=index.htm item=sub/items/i1.htm item[2]=sub/items/i2.htm "
+                                      "kestrune-stylesheet=styles.css news=sub/news.htm ");
+    EXPECT_EQ(generation.Count("1: Saving generated page to \"sub/news.htm\""), 1);
+    EXPECT_NE(ReadFileBytes(generation.dir / "out/index.htm").find("href=\"sub/news.htm\""), std::string::npos);
+    EXPECT_NE(ReadFileBytes(generation.dir / "out/sub/news.htm").find("href=\"../index.htm\""), std::string::npos);
+    EXPECT_TRUE(PathExists(generation.dir / "out/sub/items/i2.htm"));
+    EXPECT_EQ(generation.crcInfo.records.at("news").pageTarget, "sub/news.htm");
+    EXPECT_FALSE(PathExists(generation.dir / "out/sub\\news.htm"));
+}
+
+// What a layout text puts around computed values reaches the page as written, blanks too.
+TEST(SiteGeneratorTest, TextsAroundComputedValuesReachThePage)
+{
+    Generation generation;
+    const auto thrown = generation.Generate(
+        "<kx:page kxid=\"1\" id=\"home\" output=\"index.htm\"><kx:body>"
+        "<p>[<kx:text kxid=\"2\">{{'a'}} {{'b'}}</kx:text>]</p>"
+        "<p>[<kx:text kxid=\"3\">{{'a'}}, {{'b'}}</kx:text>]</p>"
+        "<p>[<kx:text kxid=\"4\"> {{'a'}}</kx:text>]</p>"
+        "<p>[<kx:text kxid=\"5\">{{'a'}} </kx:text>]</p>"
+        "<p>[<kx:text kxid=\"6\">{$a&lt;$ // note $>b$} {{'c'}}</kx:text>]</p>"
+        "</kx:body></kx:page>");
+    ASSERT_FALSE(thrown.has_value()) << *thrown << ::testing::PrintToString(generation.messages);
+    const std::string home = ReadFileBytes(generation.dir / "out/index.htm");
+    for (const char* line : {"<p>[a b]</p>", "<p>[a, b]</p>", "<p>[ a]</p>", "<p>[a ]</p>", "<p>[ab c]</p>"})
+        EXPECT_NE(home.find(line), std::string::npos) << line << "\n" << home;
+}
+
 TEST(SiteGeneratorTest, IsNotCssPageComparesTheExtensionWithoutCase)
 {
     const struct {

@@ -47,6 +47,10 @@ TEST(ExpressionTokenizer, Scanners)
         {"number", Number, "120x", 0, 1, 3, "120"},
         {"zero is no number", Number, "0", 0, 0, -1, ""},
         {"leading zero", Number, "012", 0, 0, -1, ""},
+        {"largest int", Number, "2147483647)", 0, 1, 10, "2147483647"},
+        {"one beyond int", Number, "2147483648", 0, 0, -1, ""},
+        {"would wrap to 1", Number, "4294967297", 0, 0, -1, ""},
+        {"far beyond", Number, "99999999999999999999999", 0, 0, -1, ""},
     };
     for (const Case& c : cases) {
         int end = -1;

@@ -1,6 +1,7 @@
 // The build engine over a fixture project with the program folder's skin, built into local
 // folders: what a publish leaves in its folder and in its log, builds requested while another
 // runs, failures, and the engine's callbacks and build steps one by one.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -121,6 +122,8 @@ struct FailureCase {
     std::string moreLayout;
     int activeIndex;
     std::string stopLine;  // the line before "Unable to continue. Build stopped." (its start)
+    std::string errorLine = {};  // a line the build must have written, when not empty
+    bool pagesWritten = true;    // false: the build must stop before it writes any page
 };
 
 TEST(BuildLocalTest, AFailedBuildSaysWhyAndStillDeletesItsTemporaryFiles)
@@ -136,6 +139,14 @@ TEST(BuildLocalTest, AFailedBuildSaysWhyAndStillDeletesItsTemporaryFiles)
          "<kx:page kxid=\"5\" id=\"bad\" output=\"../escape.htm\"><kx:body>x</kx:body></kx:page>", 0,
          "Stopping build. 1 error(s) while saving web pages."},
         {"an active version outside the versions", "", "", 3, "Publishing/UploadSettings.cpp("},
+        {"a page written where split pages need a folder", "",
+         "<kx:page kxid=\"5\" id=\"items\" output=\"items\"><kx:body>all</kx:body></kx:page>"
+         "<kx:page kxid=\"6\" id=\"item\" output=\"items/item.htm\" src=\"/kx:website/kx:content/item\">"
+         "<kx:body>one</kx:body></kx:page>",
+         0, "Stopping build. 1 error(s) have occurred.",
+         "Error: The page target \"items\" names a file where the page target \"items/item1.htm\" needs a "
+         "folder.",
+         false},
     };
     for (const FailureCase& test : cases) {
         SCOPED_TRACE(test.name);
@@ -158,7 +169,43 @@ TEST(BuildLocalTest, AFailedBuildSaysWhyAndStillDeletesItsTemporaryFiles)
         }
         EXPECT_FALSE(PathExists(folder + "/plugin-badge.txt"));
         EXPECT_FALSE(PathExists(project.Path("escape.htm")));
+        if (!test.errorLine.empty()) {
+            EXPECT_EQ(std::count(build.begin(), build.end(), test.errorLine), 1) << Joined(lines);
+        }
+        if (!test.pagesWritten) {
+            for (const char* file : {"index.htm", "info", "items", "styles.css"})
+                EXPECT_FALSE(PathExists(folder + "/" + file)) << file;
+        }
     }
+}
+
+TEST(BuildLocalTest, ReplacerRulesOfBothTypesChangeTheWrittenPages)
+{
+    FixtureProject project;
+    BuildInputs inputs;
+    const std::string folder = project.Path("out");
+    project.Fill(inputs, "[%fixed%] [%object%] [%gone%]", folder);
+    const CXmlNode motto = inputs.document.CreateElement("motto");
+    motto.SetAttribute("id", "motto");
+    motto.AppendChild(inputs.document.CreateTextNode("Carpe diem"));
+    XmlFindDescendant(inputs.document, "kx:content").AppendChild(motto);
+    inputs.replaceRules = {
+        {"%FIXED%", "Fixed text", true, ""},
+        {"%object%", "stored text", false, "motto"},
+        {"%gone%", "stored text", false, "nothing"},
+    };
+    RecordingBuild engine;
+    const std::vector<std::string> lines = engine.BuildToEnd(inputs);
+    const std::vector<std::string> build = BuildLines(lines);
+    ASSERT_FALSE(build.empty());
+    EXPECT_EQ(build.back(), "Success!") << Joined(lines);
+    // A rule whose content element is missing is left out, with a warning.
+    EXPECT_EQ(CountLines(lines, "build: Warning: The replacer rule for content element \"nothing\" is not applied: "
+                                "there is no content element with that id."),
+              1)
+        << Joined(lines);
+    EXPECT_NE(ReadFileBytes(folder + "/info/about.htm").find("[Fixed text] [Carpe diem] [%gone%]"), std::string::npos)
+        << ReadFileBytes(folder + "/info/about.htm");
 }
 
 TEST(BuildLocalTest, CallbacksTurnReportsIntoSlotCalls)
