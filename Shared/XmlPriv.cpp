@@ -5,8 +5,6 @@
 #include <climits>
 #include <cstdarg>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include <libxml/globals.h>
@@ -19,6 +17,8 @@
 #include <libxslt/xslt.h>
 #include <libxslt/xsltutils.h>
 
+#include "Shared/DirUtils.h"
+#include "Shared/FileException.h"
 #include "Shared/StringFormat.h"
 #include "Shared/VeskException.h"
 #include "Shared/XmlDomError.h"
@@ -419,20 +419,15 @@ xmlNodePtr CopyForStandalone(xmlNodePtr node, xmlDocPtr source, xmlDocPtr target
     return copy;
 }
 
-bool ReadFileBytes(const std::string& path, std::string& bytes, int& error)
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& reason)
 {
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = errno != 0 ? errno : ENOENT;
+    try {
+        bytes = ReadWholeFile(path);
+        return true;
+    } catch (const CFileException& e) {
+        reason = e.what();
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        error = errno != 0 ? errno : EIO;
-        return false;
-    }
-    return true;
 }
 
 // A local path for "file://" URLs; other paths unchanged.
@@ -1210,10 +1205,8 @@ bool XmlLoadFile(const CXmlNode& document, std::string_view path, bool keepWhite
         return InstallParsed(owner, std::move(failed));
     }
     std::string bytes;
-    int error = 0;
-    if (!ReadFileBytes(LocalPathOf(path), bytes, error)) {
+    if (!ReadFileBytes(LocalPathOf(path), bytes, failed.error.reason)) {
         failed.error.errorCode = static_cast<unsigned>(XML_IO_LOAD_ERROR);
-        failed.error.reason = std::strerror(error);
         return InstallParsed(owner, std::move(failed));
     }
     return InstallParsed(owner, XmlParseText(bytes, url, false, owner.validateOnParse,

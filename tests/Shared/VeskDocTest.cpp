@@ -231,6 +231,32 @@ TEST(VeskDocProject, AFailedSaveLeavesThePreviousFileByteForByte)
     EXPECT_EQ(left, std::vector<std::string>{"site.ksp"});
 }
 
+TEST(VeskDocProject, APathThatIsNoRegularFileIsRefusedAtOnce)
+{
+    ScopedTempDir dir;
+    const std::string fifo = dir / "pipe.ksp";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* reason;
+    };
+    const std::vector<Case> cases{
+        {"named pipe without a writer", fifo, "Not a regular file"},
+        {"endless device", "/dev/zero", "Not a regular file"},
+        {"folder", dir.Path(), "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        const auto thrown = Thrown([&] { LoadProject(c.path); });
+        ASSERT_TRUE(thrown) << c.name;
+        EXPECT_TRUE(StartsWith(thrown->GetMessage(),
+                               LoadMessage(c.path) + "\n\nError processing \"" + c.path + "\""))
+            << c.name << ": " << thrown->GetMessage();
+        EXPECT_TRUE(thrown->GetMessage().ends_with(c.reason))
+            << c.name << ": " << thrown->GetMessage();
+    }
+}
+
 TEST(VeskDocWebsite, PartsAreFoundOrAppended)
 {
     CXmlNode project = NewProject();
