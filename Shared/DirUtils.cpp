@@ -138,31 +138,6 @@ void WriteWholeFile(std::string_view text, std::string_view path)
     }
 }
 
-// Reads the whole file through a descriptor; throws CFileException.
-std::string ReadWholeFile(const std::string& path)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        ThrowFileException(path, errno);
-    std::string content;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            close(fd);
-            ThrowFileException(path, error);
-        }
-        if (n == 0)
-            break;
-        content.append(buffer, static_cast<size_t>(n));
-    }
-    close(fd);
-    return content;
-}
-
 bool DeleteTreeAt(int parentFd, const char* name)
 {
     const int fd = openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -360,13 +335,53 @@ bool PathExists(std::string_view path)
     return stat(WithoutTrailingSeparator(path).c_str(), &info) == 0;
 }
 
+std::string ReadWholeFile(std::string_view path)
+{
+    const std::string name(path);
+    // Not blocking: opening a FIFO without a writer would wait forever.
+    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        ThrowFileException(name, errno);
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        const int error = errno;
+        close(fd);
+        ThrowFileException(name, error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        close(fd);
+        if (S_ISDIR(info.st_mode))
+            ThrowFileException(name, EISDIR);
+        // A FIFO or device would block or never end.
+        throw CFileException(name, EINVAL, "Not a regular file");
+    }
+    std::string content;
+    content.reserve(static_cast<size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            close(fd);
+            ThrowFileException(name, error);
+        }
+        if (n == 0)
+            break;
+        content.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    return content;
+}
+
 bool IsFileReadable(std::string_view path)
 {
-    const int fd = open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open(std::string(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat info {};
-    const bool readable = fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+    const bool readable = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     close(fd);
     return readable;
 }

@@ -47,7 +47,11 @@ std::string StripHomePrefix(std::string_view path);
 std::string ExpandHomePath(std::string_view path, std::string_view homeFolder);
 
 bool PathExists(std::string_view path);
+// True for a regular file that opens for reading.
 bool IsFileReadable(std::string_view path);
+// The file's bytes. Only regular files are read: a folder, FIFO or device is refused, as
+// reading one could block or never end. Throws CFileException.
+std::string ReadWholeFile(std::string_view path);
 // The whole file; "\r\n" becomes "\n" and a Ctrl-Z byte ends the text.
 std::string ReadTextFile(std::string_view path);
 // Creates or truncates the file and writes the text; the program writes "\n" line ends.

@@ -18,6 +18,11 @@ CFileException::CFileException(std::string path, int error)
 {
 }
 
+CFileException::CFileException(std::string path, int error, const std::string& description)
+    : std::runtime_error(description), m_path(std::move(path)), m_error(error)
+{
+}
+
 void ThrowFileException(const std::string& path, int error)
 {
     throw CFileException(path, error);

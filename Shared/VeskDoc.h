@@ -25,7 +25,8 @@ CXmlNode LoadProject(std::string_view path);
 // kx:website (the first in document order) holding kx:content and kx:layout at any depth.
 bool ValidateProject(const CXmlNode& document);
 // Writes a fresh file beside the project and renames it over the project, so a failed save
-// leaves the previous file as it was. Failure throws "Error saving Kestrune document \"%s\"".
+// leaves the previous file as it was; a symbolic link stays and the file it leads to is
+// replaced. Failure throws "Error saving Kestrune document \"%s\"".
 int SaveProject(const CXmlNode& document, std::string_view path);
 
 // --- Children of kx:website ---

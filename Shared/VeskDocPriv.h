@@ -21,7 +21,9 @@
 // held by the fragment it was parsed into.
 CXmlNode ParseEmptyProgramElement(std::string_view qualifiedName);
 
-// Saves the document with XmlSaveDocument into a new file in the target's folder, flushes it
-// to disk and renames it over the target (keeping the target's permissions). False on any
-// failure, with the new file removed and the target untouched.
+// Saves the document with XmlSaveDocument into a new file "<target>.<hex>.tmp" in the
+// target's folder, flushes it to disk and renames it over the target (keeping the target's
+// permissions). The target is the file the path's symbolic links lead to, so the links stay.
+// Such files of the target older than an hour, left by interrupted saves, are removed first.
+// False on any failure, with the new file removed and the target untouched.
 bool SaveDocumentReplacing(const CXmlNode& document, const std::string& path);

@@ -5,8 +5,6 @@
 #include <climits>
 #include <cstdarg>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include <libxml/globals.h>
@@ -19,6 +17,8 @@
 #include <libxslt/xslt.h>
 #include <libxslt/xsltutils.h>
 
+#include "Shared/DirUtils.h"
+#include "Shared/FileException.h"
 #include "Shared/StringFormat.h"
 #include "Shared/VeskException.h"
 #include "Shared/XmlDomError.h"
@@ -307,9 +307,70 @@ int AppendToString(void* context, const char* buffer, int length)
     return length;
 }
 
+// The value as it stands between double quotes in an attribute of the document.
+std::string EscapeAttributeValue(xmlDocPtr doc, const xmlChar* value)
+{
+    xmlBufferPtr buffer = xmlBufferCreate();
+    VESK_CHECK_INTERNAL(buffer != nullptr);
+    xmlAttrSerializeTxtContent(buffer, doc, nullptr, value != nullptr ? value : ToXml(""));
+    std::string text = FromXml(xmlBufferContent(buffer));
+    xmlBufferFree(buffer);
+    return text;
+}
+
+// libxml2 writes the URI of a namespace declaration between quotes as it stands, so an "&"
+// or "<" in it would give a text that does not parse. While the object lives, every
+// declaration in the subtree whose URI needs it holds the URI escaped like attribute values.
+class CEscapedNamespaceUris {
+public:
+    explicit CEscapedNamespaceUris(xmlNodePtr node)
+    {
+        try {
+            Escape(node);
+        } catch (...) {
+            Restore();
+            throw;
+        }
+    }
+    ~CEscapedNamespaceUris() { Restore(); }
+    CEscapedNamespaceUris(const CEscapedNamespaceUris&) = delete;
+    CEscapedNamespaceUris& operator=(const CEscapedNamespaceUris&) = delete;
+
+private:
+    void Escape(xmlNodePtr node)
+    {
+        if (node->type != XML_ELEMENT_NODE)
+            return;
+        for (xmlNsPtr ns = node->nsDef; ns != nullptr; ns = ns->next) {
+            const char* uri = FromXml(ns->href);
+            if (uri == nullptr || std::strpbrk(uri, "&<>\"\t\n\r") == nullptr)
+                continue;
+            const std::string text = EscapeAttributeValue(node->doc, ns->href);
+            xmlChar* escaped = xmlStrdup(ToXml(text.c_str()));
+            VESK_CHECK_INTERNAL(escaped != nullptr);
+            m_originals.emplace_back(ns, ns->href);
+            ns->href = escaped;
+        }
+        for (xmlNodePtr child = node->children; child != nullptr; child = child->next)
+            Escape(child);
+    }
+
+    void Restore()
+    {
+        for (const auto& [ns, original] : m_originals) {
+            xmlFree(const_cast<xmlChar*>(ns->href));
+            ns->href = original;
+        }
+        m_originals.clear();
+    }
+
+    std::vector<std::pair<xmlNsPtr, const xmlChar*>> m_originals;
+};
+
 std::string DumpNode(xmlNodePtr node)
 {
     std::string text;
+    const CEscapedNamespaceUris escaped(node);
     xmlSaveCtxtPtr save = xmlSaveToIO(AppendToString, nullptr, &text, "UTF-8",
                                       XML_SAVE_NO_DECL | XML_SAVE_AS_XML);
     VESK_CHECK_INTERNAL(save != nullptr);
@@ -320,14 +381,9 @@ std::string DumpNode(xmlNodePtr node)
 
 std::string SerializeAttribute(xmlAttrPtr attribute)
 {
-    xmlBufferPtr buffer = xmlBufferCreate();
-    VESK_CHECK_INTERNAL(buffer != nullptr);
     const std::string value = XmlContent(reinterpret_cast<xmlNodePtr>(attribute));
-    xmlAttrSerializeTxtContent(buffer, attribute->doc, attribute, ToXml(value.c_str()));
-    std::string text = XmlQualifiedName(reinterpret_cast<xmlNodePtr>(attribute)) + "=\"" +
-                       std::string(FromXml(xmlBufferContent(buffer))) + "\"";
-    xmlBufferFree(buffer);
-    return text;
+    return XmlQualifiedName(reinterpret_cast<xmlNodePtr>(attribute)) + "=\"" +
+           EscapeAttributeValue(attribute->doc, ToXml(value.c_str())) + "\"";
 }
 
 // Gives the copy of a subtree the line numbers of the original, which messages about
@@ -363,20 +419,15 @@ xmlNodePtr CopyForStandalone(xmlNodePtr node, xmlDocPtr source, xmlDocPtr target
     return copy;
 }
 
-bool ReadFileBytes(const std::string& path, std::string& bytes, int& error)
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& reason)
 {
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = errno != 0 ? errno : ENOENT;
+    try {
+        bytes = ReadWholeFile(path);
+        return true;
+    } catch (const CFileException& e) {
+        reason = e.what();
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        error = errno != 0 ? errno : EIO;
-        return false;
-    }
-    return true;
 }
 
 // A local path for "file://" URLs; other paths unchanged.
@@ -1058,13 +1109,7 @@ std::string XmlSerialize(xmlNodePtr node)
 
 std::string XmlSerializeDeclaration(xmlNsPtr ns)
 {
-    xmlBufferPtr buffer = xmlBufferCreate();
-    VESK_CHECK_INTERNAL(buffer != nullptr);
-    xmlAttrSerializeTxtContent(buffer, nullptr, nullptr, ns->href != nullptr ? ns->href : ToXml(""));
-    std::string text = XmlDeclarationName(ns) + "=\"" +
-                       std::string(FromXml(xmlBufferContent(buffer))) + "\"";
-    xmlBufferFree(buffer);
-    return text;
+    return XmlDeclarationName(ns) + "=\"" + EscapeAttributeValue(nullptr, ns->href) + "\"";
 }
 
 XmlParseResult XmlParseText(std::string_view text, const std::string& url, bool forceUtf8,
@@ -1160,10 +1205,8 @@ bool XmlLoadFile(const CXmlNode& document, std::string_view path, bool keepWhite
         return InstallParsed(owner, std::move(failed));
     }
     std::string bytes;
-    int error = 0;
-    if (!ReadFileBytes(LocalPathOf(path), bytes, error)) {
+    if (!ReadFileBytes(LocalPathOf(path), bytes, failed.error.reason)) {
         failed.error.errorCode = static_cast<unsigned>(XML_IO_LOAD_ERROR);
-        failed.error.reason = std::strerror(error);
         return InstallParsed(owner, std::move(failed));
     }
     return InstallParsed(owner, XmlParseText(bytes, url, false, owner.validateOnParse,

@@ -183,6 +183,14 @@ TEST(DirUtils, TextFiles)
               "Error reading file \"" + missing + "\": No such file or directory");
     EXPECT_EQ(MessageOf([&] { ReadTextFile(dir.Path()); }),
               "Error reading file \"" + dir.Path() + "\": Is a directory");
+    // Neither waits for a writer nor reads forever.
+    const std::string fifo = dir / "pipe.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        EXPECT_EQ(MessageOf([&] { ReadTextFile(path); }),
+                  "Error reading file \"" + path + "\": Not a regular file");
+        EXPECT_FALSE(IsFileReadable(path)) << path;
+    }
     const std::string noFolder = dir / "none/x.txt";
     EXPECT_EQ(MessageOf([&] { WriteTextFile("x", noFolder); }),
               "Error writing to file \"" + noFolder + "\": No such file or directory");

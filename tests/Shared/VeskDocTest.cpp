@@ -2,15 +2,18 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "Shared/DirUtils.h"
 #include "Shared/VeskDoc.h"
 #include "Shared/Xml.h"
 #include "Support/TestFiles.h"
@@ -229,6 +232,137 @@ TEST(VeskDocProject, AFailedSaveLeavesThePreviousFileByteForByte)
     std::vector<std::string> left = FolderEntries(folder);
     std::erase(left, "filler");
     EXPECT_EQ(left, std::vector<std::string>{"site.ksp"});
+}
+
+TEST(VeskDocProject, SavingThroughSymbolicLinksReplacesTheTargetAndKeepsTheLinks)
+{
+    struct Case {
+        const char* name;
+        // Links made before the save: (link, what it points at), relative to the folder.
+        std::vector<std::pair<std::string, std::string>> links;
+        std::string saveAs;  // the path the project is saved to
+        std::string target;  // the file that must hold the project afterwards
+        bool targetExists;   // the target holds an older project before the save
+    };
+    const std::vector<Case> cases{
+        {"link to a project in another folder", {{"links/site.ksp", "../real/site.ksp"}},
+         "links/site.ksp", "real/site.ksp", true},
+        {"dangling link", {{"links/new.ksp", "../real/new.ksp"}}, "links/new.ksp",
+         "real/new.ksp", false},
+        {"chain of a relative and an absolute link",
+         {{"links/a.ksp", "b.ksp"}, {"links/b.ksp", "<dir>/real/chain.ksp"}}, "links/a.ksp",
+         "real/chain.ksp", true},
+    };
+    for (const Case& c : cases) {
+        ScopedTempDir dir;
+        ASSERT_EQ(mkdir((dir / "links").c_str(), 0755), 0);
+        ASSERT_EQ(mkdir((dir / "real").c_str(), 0755), 0);
+        const std::string target = dir / c.target;
+        if (c.targetExists)
+            SaveProject(NewProject(), target);
+        for (auto [link, pointsAt] : c.links) {
+            if (pointsAt.starts_with("<dir>"))
+                pointsAt = dir.Path() + pointsAt.substr(5);
+            ASSERT_EQ(symlink(pointsAt.c_str(), (dir / link).c_str()), 0) << c.name;
+        }
+        CXmlNode project = NewProject();
+        GetOrCreateWebsiteChild(project, "kx:saved-through-link");
+        EXPECT_EQ(SaveProject(project, dir / c.saveAs), 1) << c.name;
+
+        for (const auto& [link, pointsAt] : c.links) {
+            struct stat info {};
+            ASSERT_EQ(lstat((dir / link).c_str(), &info), 0) << c.name;
+            EXPECT_TRUE(S_ISLNK(info.st_mode)) << c.name << ": " << link;
+        }
+        EXPECT_FALSE(XmlFindDescendant(LoadProject(target), "kx:saved-through-link").IsNull())
+            << c.name;
+        // No temporary file is left in either folder.
+        std::vector<std::string> real = FolderEntries(dir / "real");
+        EXPECT_EQ(real, std::vector<std::string>{GetFileNamePart(target)}) << c.name;
+        EXPECT_EQ(FolderEntries(dir / "links").size(), c.links.size()) << c.name;
+    }
+
+    // A loop of links is no file to save into.
+    ScopedTempDir dir;
+    ASSERT_EQ(symlink("b.ksp", (dir / "a.ksp").c_str()), 0);
+    ASSERT_EQ(symlink("a.ksp", (dir / "b.ksp").c_str()), 0);
+    const auto thrown = Thrown([&] { SaveProject(NewProject(), dir / "a.ksp"); });
+    ASSERT_TRUE(thrown);
+    EXPECT_EQ(thrown->GetMessage(), "Error saving Kestrune document \"" + (dir / "a.ksp") + "\"");
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"a.ksp", "b.ksp"}));
+}
+
+TEST(VeskDocProject, ASaveRemovesOnlyStaleTemporaryFilesOfItsProject)
+{
+    ScopedTempDir dir;
+    const std::string path = dir / "site.ksp";
+    SaveProject(NewProject(), path);
+    const time_t now = time(nullptr);
+    constexpr time_t kTwoHours = 2 * 60 * 60;
+    constexpr time_t kTenMinutes = 10 * 60;
+    struct Entry {
+        const char* name;
+        time_t age;
+        bool removed;
+        bool folder = false;
+    };
+    const std::vector<Entry> entries{
+        {"site.ksp.0123abcd.tmp", kTwoHours, true},
+        {"site.ksp.89efcdab.tmp", kTwoHours, true},
+        {"site.ksp.00000001.tmp", kTenMinutes, false},  // maybe a save running elsewhere
+        {"other.ksp.0123abcd.tmp", kTwoHours, false},
+        {"xsite.ksp.0123abcd.tmp", kTwoHours, false},
+        {"site.ksp.0123ABCD.tmp", kTwoHours, false},
+        {"site.ksp.0123abc.tmp", kTwoHours, false},
+        {"site.ksp.0123abcde.tmp", kTwoHours, false},
+        {"site.ksp.0123abcg.tmp", kTwoHours, false},
+        {"site.ksp.0123abcd.tmp.bak", kTwoHours, false},
+        {"site.ksp.0123abcd.tmpx", kTwoHours, false},
+        {"site.ksp0123abcd.tmp", kTwoHours, false},
+        {"site.ksp.fedcba98.tmp", kTwoHours, false, true},
+    };
+    std::vector<std::string> kept{"site.ksp"};
+    for (const Entry& e : entries) {
+        const std::string entry = dir / e.name;
+        if (e.folder)
+            ASSERT_EQ(mkdir(entry.c_str(), 0755), 0);
+        else
+            WriteFileBytes(entry, "partial");
+        const timeval times[2]{{now - e.age, 0}, {now - e.age, 0}};
+        ASSERT_EQ(utimes(entry.c_str(), times), 0) << e.name;
+        if (!e.removed)
+            kept.push_back(e.name);
+    }
+    std::sort(kept.begin(), kept.end());
+
+    EXPECT_EQ(SaveProject(NewProject(), path), 1);
+    EXPECT_EQ(FolderEntries(dir.Path()), kept);
+}
+
+TEST(VeskDocProject, APathThatIsNoRegularFileIsRefusedAtOnce)
+{
+    ScopedTempDir dir;
+    const std::string fifo = dir / "pipe.ksp";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* reason;
+    };
+    const std::vector<Case> cases{
+        {"named pipe without a writer", fifo, "Not a regular file"},
+        {"endless device", "/dev/zero", "Not a regular file"},
+        {"folder", dir.Path(), "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        const auto thrown = Thrown([&] { LoadProject(c.path); });
+        ASSERT_TRUE(thrown) << c.name;
+        EXPECT_TRUE(StartsWith(thrown->GetMessage(),
+                               LoadMessage(c.path) + "\n\nError processing \"" + c.path + "\""))
+            << c.name << ": " << thrown->GetMessage();
+        EXPECT_TRUE(thrown->GetMessage().ends_with(c.reason))
+            << c.name << ": " << thrown->GetMessage();
+    }
 }
 
 TEST(VeskDocWebsite, PartsAreFoundOrAppended)
