@@ -19,6 +19,7 @@
 #include <libxslt/xslt.h>
 #include <libxslt/xsltutils.h>
 
+#include "Platform/XmlAdoptPriv.h"
 #include "Shared/StringFormat.h"
 #include "Shared/VeskException.h"
 #include "Shared/XmlDomError.h"
@@ -861,7 +862,7 @@ void InsertOne(xmlNodePtr parent, xmlNodePtr node, xmlNodePtr reference)
         xmlUnlinkNode(node);
     sourceOwner->RemoveDetached(node);
     if (node->doc != target) {
-        if (xmlDOMWrapAdoptNode(nullptr, node->doc, node, target, nullptr, 0) != 0)
+        if (!XmlAdoptSubtree(node, target, nullptr))
             VESK_THROW_INTERNAL_ERROR();
         XmlDocOwner* targetOwner = XmlOwnerOfDoc(target);
         if (targetOwner != sourceOwner.get())

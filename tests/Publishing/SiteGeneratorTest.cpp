@@ -87,6 +87,20 @@ TEST(SiteGeneratorTest, LocalBuildWritesEveryPageOnceWithTheStyleSheet)
     EXPECT_EQ(generation.crcInfo.records.count("home"), 1u);
 }
 
+TEST(SiteGeneratorTest, CommentsAnywhereInALayoutBuild)
+{
+    Generation generation;
+    const auto thrown = generation.Generate(
+        "<kx:page kxid=\"1\" id=\"home\" output=\"index.htm\"><kx:head><!-- head --><title>T</title></kx:head>"
+        "<kx:body><!-- body --><kx:list kxid=\"2\" src=\"/kx:website/kx:content/item\"><!-- iterator -->"
+        "<kx:text kxid=\"3\"><!-- text -->=.</kx:text></kx:list><p>end<!-- tail --></p></kx:body></kx:page>");
+    ASSERT_FALSE(thrown.has_value()) << *thrown << ::testing::PrintToString(generation.messages);
+    const std::string home = ReadFileBytes(generation.dir / "out/index.htm");
+    EXPECT_NE(home.find("<title>T</title>"), std::string::npos) << home;
+    EXPECT_NE(home.find("<li>a</li><li>b</li>"), std::string::npos) << home;
+    EXPECT_NE(home.find("<p>end"), std::string::npos) << home;
+}
+
 TEST(SiteGeneratorTest, PreviewPassWritesAnotherFolderQuietly)
 {
     Generation generation;
