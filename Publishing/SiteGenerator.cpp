@@ -17,6 +17,7 @@
 #include "Shared/VeskDoc.h"
 #include "Shared/VeskException.h"
 #include "Shared/Xml.h"
+#include "Shared/XmlProjectFolderScope.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
 {
     VESK_CHECK_ARGS(!siteDocument.IsNull() && ValidateProject(siteDocument));
     VESK_CHECK_ARGS(!outputFolder.empty() && !previewPath.empty() && crcInfo != nullptr);
+    const CXmlProjectFolderScope projectFiles(projectFolder);  // what the layout may read
     CXmlNode pagesDocument;
     VESK_CHECK_INTERNAL(XmlCreateDocument(pagesDocument) == 1);
     CreateFolderTree(outputFolder, false);

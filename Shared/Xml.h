@@ -8,8 +8,9 @@
 // (Shared/XmlDomError.h) and pass to the caller unless a function says it converts them
 // into a plain CVeskException with the same description and code.
 //
-// Threads: the functions keep no state. A document and its nodes are used by one thread at
-// a time; different threads may parse, select and transform their own documents at once.
+// Threads: the functions keep no state (but for the folders a thread's transforms may read,
+// Shared/XmlProjectFolderScope.h). A document and its nodes are used by one thread at a time;
+// different threads may parse, select and transform their own documents at once.
 #pragma once
 
 #include <map>

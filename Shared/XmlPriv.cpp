@@ -17,6 +17,7 @@
 #include <libxslt/xslt.h>
 #include <libxslt/xsltutils.h>
 
+#include "Platform/XmlAdoptPriv.h"
 #include "Shared/DirUtils.h"
 #include "Shared/FileException.h"
 #include "Shared/StringFormat.h"
@@ -463,6 +464,7 @@ void XmlInitialize()
         // the scope of the thread that compiles.
         xsltSetGenericErrorFunc(nullptr, GenericErrorHandler);
         xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_FILE, XmlCheckTransformRead);
         xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
         xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
         xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
@@ -912,7 +914,7 @@ void InsertOne(xmlNodePtr parent, xmlNodePtr node, xmlNodePtr reference)
         xmlUnlinkNode(node);
     sourceOwner->RemoveDetached(node);
     if (node->doc != target) {
-        if (xmlDOMWrapAdoptNode(nullptr, node->doc, node, target, nullptr, 0) != 0)
+        if (!XmlAdoptSubtree(node, target, nullptr))
             VESK_THROW_INTERNAL_ERROR();
         XmlDocOwner* targetOwner = XmlOwnerOfDoc(target);
         if (targetOwner != sourceOwner.get())

@@ -20,6 +20,7 @@
 
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
+#include <libxslt/security.h>
 
 #include "Shared/XmlNode.h"
 
@@ -69,6 +70,11 @@ private:
     std::vector<XmlCapturedError> m_errors;
     std::string m_pendingText;
 };
+
+// The transforms' check of file reads (XSLT_SECPREF_READ_FILE): 1 when the path lies in a
+// folder that CXmlProjectFolderScope allows, else 0 with the refusal reported.
+int XmlCheckTransformRead(xsltSecurityPrefsPtr prefs, xsltTransformContextPtr context,
+                          const char* path);
 
 // While one lives on this thread, the entity loader refuses every external entity and DTD.
 class XmlUntrustedInputScope {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include <libxml/uri.h>
 #include <libxml/xmlIO.h>
 #include <libxslt/imports.h>
 #include <libxslt/security.h>
@@ -22,6 +23,7 @@
 #include "Shared/StringFormat.h"
 #include "Shared/Xml.h"
 #include "Shared/XmlPriv.h"
+#include "Shared/XmlProjectFolderScope.h"
 
 namespace {
 
@@ -111,6 +113,14 @@ std::shared_ptr<const CXmlCompiledStylesheet::Impl> Compile(const CXmlNode& styl
                                                             const XmlErrorScope& errors)
 {
     DocumentPtr copy(XmlCopyToStandaloneDocument(SourceNode(stylesheet)));
+    // A stylesheet made in memory belongs to the project: its relative references
+    // (document(), xsl:import) start from the project's folder.
+    std::string projectFolder = CXmlProjectFolderScope::CurrentFolder();
+    if (copy->URL == nullptr && !projectFolder.empty()) {
+        if (projectFolder.back() != '/')
+            projectFolder += '/';
+        copy->URL = xmlPathToURI(BAD_CAST projectFolder.c_str());
+    }
     std::unique_ptr<xsltStylesheet, StylesheetDeleter> style(xsltParseStylesheetDoc(copy.get()));
     if (style == nullptr)
         ThrowTransformError(errors, "The stylesheet does not compile.");

@@ -1,9 +1,13 @@
 // The site generator over small fixture projects with the program folder's skin, templates
 // and page serialiser: the local build, the quiet preview pass, the stops on errors, and the
 // small preview-folder services.
+#include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +95,69 @@ TEST(SiteGeneratorTest, LocalBuildWritesEveryPageOnceWithTheStyleSheet)
     EXPECT_TRUE(PathExists(generation.dir / "out/info/about.htm"));
     EXPECT_EQ(generation.crcInfo.outputFolder, generation.dir / "out");
     EXPECT_EQ(generation.crcInfo.records.count("home"), 1u);
+}
+
+TEST(SiteGeneratorTest, CommentsAnywhereInALayoutBuild)
+{
+    Generation generation;
+    const auto thrown = generation.Generate(
+        "<kx:page kxid=\"1\" id=\"home\" output=\"index.htm\"><kx:head><!-- head --><title>T</title></kx:head>"
+        "<kx:body><!-- body --><kx:list kxid=\"2\" src=\"/kx:website/kx:content/item\"><!-- iterator -->"
+        "<kx:text kxid=\"3\"><!-- text -->=.</kx:text></kx:list><p>end<!-- tail --></p></kx:body></kx:page>");
+    ASSERT_FALSE(thrown.has_value()) << *thrown << ::testing::PrintToString(generation.messages);
+    const std::string home = ReadFileBytes(generation.dir / "out/index.htm");
+    EXPECT_NE(home.find("<title>T</title>"), std::string::npos) << home;
+    EXPECT_NE(home.find("<li>a</li><li>b</li>"), std::string::npos) << home;
+    EXPECT_NE(home.find("<p>end"), std::string::npos) << home;
+}
+
+TEST(SiteGeneratorTest, LayoutsReadFilesOfTheProjectFolderOnly)
+{
+    ScopedTempDir elsewhere;
+    WriteFileBytes(elsewhere / "secret.xml", "<d>top secret</d>");
+    const struct {
+        const char* name;
+        std::string href;
+        std::string refused;  // the path the build's error names (relative: in the project)
+    } cases[] = {
+        {"beside the project file", "data.xml", ""},
+        {"in a subfolder", "sub/more.xml", ""},
+        {"outside", elsewhere / "secret.xml", elsewhere / "secret.xml"},
+        {"outside through a link", "link.xml", "link.xml"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Generation generation;
+        WriteFileBytes(generation.dir / "data.xml", "<d>from the project</d>");
+        WriteFileBytes(generation.dir / "sub/more.xml", "<d>from the project</d>");
+        ASSERT_EQ(symlink((elsewhere / "secret.xml").c_str(), (generation.dir / "link.xml").c_str()), 0);
+        const auto thrown = generation.Generate(
+            "<kx:page kxid=\"1\" id=\"home\" output=\"index.htm\"><kx:body><kx:text kxid=\"2\">"
+            "[{{document('" + test.href + "')/d}}]</kx:text></kx:body></kx:page>");
+        if (test.refused.empty()) {
+            ASSERT_FALSE(thrown.has_value()) << *thrown << ::testing::PrintToString(generation.messages);
+            const std::string home = ReadFileBytes(generation.dir / "out/index.htm");
+            EXPECT_NE(home.find("[from the project]"), std::string::npos) << home;
+            continue;
+        }
+        ASSERT_TRUE(thrown.has_value());
+        const std::string refused =
+            test.refused.front() == '/' ? test.refused : generation.dir / test.refused;
+        EXPECT_EQ(generation.Count("0: XSL transformation error: "), 1);
+        EXPECT_TRUE(std::any_of(generation.messages.begin(), generation.messages.end(),
+                                [&](const std::string& message) {
+                                    return message.find("Reading \"" + refused + "\" is not allowed") !=
+                                           std::string::npos;
+                                }))
+            << ::testing::PrintToString(generation.messages);
+        // Nothing of the file reached a page or any other file of the build.
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(generation.dir.Path())) {
+            if (entry.is_regular_file() && !entry.is_symlink()) {
+                EXPECT_EQ(ReadFileBytes(entry.path().string()).find("top secret"), std::string::npos)
+                    << entry.path();
+            }
+        }
+    }
 }
 
 TEST(SiteGeneratorTest, PreviewPassWritesAnotherFolderQuietly)

@@ -154,6 +154,69 @@ TEST(XmlLifetimeTest, ClonesAreNewNodesWhateverIsHeld)
     EXPECT_EQ(XmlGetNodeValue(declaration), "urn:p");
 }
 
+TEST(XmlLifetimeTest, SubtreesCopiedOrMovedIntoAnotherDocumentOwnTheirStrings)
+{
+    // Every kind of content a layout may hold, cloned or moved into another document; each
+    // document then dies first in turn. The sanitizers report a string the target frees
+    // although the source still owns it.
+    const std::string source =
+        "<!DOCTYPE r [<!ENTITY e \"ent<i>ity</i>\">]><r xmlns:p=\"urn:p\">"
+        "<a p:x=\"1\" y=\"&amp;\"><!-- note --><?pi data?><![CDATA[c<d]]>&e;&#65;"
+        "<p:b p:z=\"2\"><!--inner--><?inner?></p:b></a></r>";
+    const std::string expected =
+        "<a xmlns:p=\"urn:p\" p:x=\"1\" y=\"&amp;\"><!-- note --><?pi data?><![CDATA[c<d]]>"
+        "ent<i>ity</i>A<p:b p:z=\"2\"><!--inner--><?inner?></p:b></a>";
+    enum class Way { Clone, MoveOfAClone, Move };
+    for (Way way : {Way::Clone, Way::MoveOfAClone, Way::Move}) {
+        for (bool parsedTarget : {false, true}) {
+            for (bool sourceDiesFirst : {false, true}) {
+                SCOPED_TRACE(testing::Message() << static_cast<int>(way) << parsedTarget
+                                                << sourceDiesFirst);
+                CXmlNode target;
+                if (parsedTarget) {
+                    target = NewDocumentWithRoot("t");
+                } else {
+                    ASSERT_EQ(XmlCreateDocument(target), 1);
+                    target.AppendChild(target.CreateElement("t"));
+                }
+                CXmlNode moved;
+                {
+                    CXmlNode document;
+                    ASSERT_EQ(XmlCreateDocument(document), 1);
+                    document.SetValidateOnParse(false);  // the entity needs no other declaration
+                    ASSERT_TRUE(document.LoadXml(source)) << document.GetParseError().reason;
+                    CXmlNode a = XmlFindDescendant(document, "a");
+                    if (way == Way::Move)
+                        moved = a;
+                    else if (way == Way::Clone)
+                        moved = a.CloneNode(true);
+                    else
+                        moved = document.GetDocumentElement().AppendChild(a.CloneNode(true));
+                    target.GetDocumentElement().AppendChild(moved);
+                    if (!sourceDiesFirst) {
+                        EXPECT_EQ(moved.GetXml(), expected);
+                        target = moved = CXmlNode();
+                        if (way != Way::Move) {
+                            EXPECT_EQ(XmlFindDescendant(document, "a").GetXml(), expected);
+                        }
+                    }
+                }
+                if (sourceDiesFirst) {
+                    EXPECT_EQ(moved.GetXml(), expected);
+                    // Moved on once more, out of the document it came to.
+                    CXmlNode third = NewDocumentWithRoot("u");
+                    third.GetDocumentElement().AppendChild(moved.CloneNode(true));
+                    third.GetDocumentElement().AppendChild(moved);
+                    target = moved = CXmlNode();
+                    EXPECT_EQ(Summary(third), "<u>(<a>(#comment ?pi [c<d] 'ent' <i>('ity') 'A' "
+                                              "<p:b>(#comment ?inner)) <a>(#comment ?pi [c<d] "
+                                              "'ent' <i>('ity') 'A' <p:b>(#comment ?inner)))");
+                }
+            }
+        }
+    }
+}
+
 TEST(XmlNamespaceAttributeTest, DeclarationsAreListedReadSetAndRemoved)
 {
     CXmlNode document = ParseDocument("<r xmlns:kx=\"" + kKx + "\" kxid=\"1\"><kx:a kx:b=\"2\"/></r>");

@@ -7,10 +7,13 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "Shared/DirUtils.h"
 #include "Shared/ErrorTextStore.h"
+#include "Shared/XmlProjectFolderScope.h"
 #include "Support/TestFiles.h"
 #include "XmlTestSupport.h"
 
@@ -155,7 +158,75 @@ TEST(XmlTransformTest, StylesheetFileImportsItsNeighbour)
                           "</xsl:template></xsl:stylesheet>");
     CXmlNode stylesheet;
     ASSERT_EQ(XmlLoadDocument("file://" + dir / "skin/main.xsl", stylesheet), 1);
-    EXPECT_EQ(XmlTransformToString(ParseDocument("<r><p>1</p><p>2</p></r>"), stylesheet), "[1][2]");
+    {
+        // The program's own stylesheets import theirs.
+        const ScopedEnv program("KESTRUNE_PROGRAM_FOLDER", dir / "skin");
+        EXPECT_EQ(XmlTransformToString(ParseDocument("<r><p>1</p><p>2</p></r>"), stylesheet),
+                  "[1][2]");
+    }
+    // Anywhere else the import is refused by name.
+    const auto thrown = Thrown([&] { XmlTransformToString(ParseDocument("<r/>"), stylesheet); });
+    ASSERT_TRUE(thrown.has_value());
+    EXPECT_NE(thrown->GetMessage().find("Reading \"" + dir / "skin/base.xsl" + "\" is not allowed"),
+              std::string::npos)
+        << thrown->GetMessage();
+}
+
+TEST(XmlTransformTest, DocumentReadsStayInTheProgramProjectAndTemporaryFolders)
+{
+    ScopedTempDir dir;
+    ScopedTempDir elsewhere;
+    const std::string project = dir / "my project";
+    WriteFileBytes(project + "/data.xml", "<d>project</d>");
+    WriteFileBytes(dir / "program/p.xml", "<d>program</d>");
+    WriteFileBytes(elsewhere / "secret.xml", "<d>secret</d>");
+    ASSERT_EQ(symlink((elsewhere / "secret.xml").c_str(), (project + "/link.xml").c_str()), 0);
+    const std::string temporary = CreateUniqueTempFolder(GetInstanceTempFolder());
+    WriteFileBytes(temporary + "/t.xml", "<d>temporary</d>");
+    const ScopedEnv program("KESTRUNE_PROGRAM_FOLDER", dir / "program");
+    const auto read = [](const std::string& href) {
+        return XmlTransformToString(
+            ParseDocument("<r/>"),
+            MakeStylesheet("<xsl:template match=\"/\"><xsl:value-of select=\"document('" + href +
+                           "')/d\"/></xsl:template>"));
+    };
+    const struct {
+        std::string href;
+        std::string text;     // what the transform gives, or
+        std::string refused;  // the path its refusal names
+    } cases[] = {
+        {"data.xml", "project", ""},
+        {"./sub/../data.xml", "project", ""},
+        {dir / "my%20project/data.xml", "project", ""},  // a URI: the blank escaped
+        {dir / "program/p.xml", "program", ""},
+        {temporary + "/t.xml", "temporary", ""},
+        {elsewhere / "secret.xml", "", elsewhere / "secret.xml"},
+        {"file://" + elsewhere / "secret.xml", "", elsewhere / "secret.xml"},
+        {"../../" + GetFileNamePart(elsewhere.Path()) + "/secret.xml", "", elsewhere / "secret.xml"},
+        {"link.xml", "", project + "/link.xml"},
+    };
+    {
+        const CXmlProjectFolderScope scope(project);
+        for (const auto& test : cases) {
+            SCOPED_TRACE(test.href);
+            std::string text;
+            const auto thrown = Thrown([&] { text = read(test.href); });
+            if (test.refused.empty()) {
+                EXPECT_FALSE(thrown.has_value()) << thrown->GetMessage();
+                EXPECT_EQ(text, test.text);
+            } else {
+                ASSERT_TRUE(thrown.has_value()) << text;
+                EXPECT_NE(thrown->GetMessage().find("Reading \"" + test.refused + "\" is not allowed"),
+                          std::string::npos)
+                    << thrown->GetMessage();
+                EXPECT_EQ(thrown->GetMessage().find("secret</d>"), std::string::npos);
+            }
+        }
+    }
+    // Without a scope the project's folder is like any other.
+    EXPECT_TRUE(Thrown([&] { read(dir / "my%20project/data.xml"); }).has_value());
+    EXPECT_EQ(read(dir / "program/p.xml"), "program");
+    DeleteFolderTree(temporary);
 }
 
 TEST(XmlApplyStylesheetSourceTest, ChecksAStylesheetText)
