@@ -11,6 +11,8 @@
 
 #include <libxml/xpathInternals.h>
 
+#include "Platform/XmlAdoptPriv.h"
+
 namespace {
 
 enum NodeProperty {
@@ -786,13 +788,12 @@ const char* InsertionProblem(xmlNodePtr parent, xmlNodePtr child, xmlNodePtr rep
 // Moves `child` under `parent` before `reference` (at the end for null), adopting it from
 // another document. Linked by hand: libxml2's own insertion merges adjacent text nodes and
 // frees one of them, which would leave a script's object without its node.
-// The adoption is libxml2's own: the XML layer's insertion needs documents in its care.
 bool MoveInto(xmlNodePtr parent, xmlNodePtr child, xmlNodePtr reference)
 {
     xmlDocPtr document = IsDocument(parent) ? reinterpret_cast<xmlDocPtr>(parent) : parent->doc;
     xmlUnlinkNode(child);
     const bool adopted = child->doc != document;
-    if (adopted && xmlDOMWrapAdoptNode(nullptr, child->doc, child, document, parent, 0) != 0)
+    if (adopted && !XmlAdoptSubtree(child, document, parent))
         return false;
     LinkChild(parent, child, reference);
     if (!adopted && child->type == XML_ELEMENT_NODE)
@@ -1033,8 +1034,7 @@ duk_ret_t SetAttributeNode(duk_context* ctx)
         Raise(ctx, DUK_ERR_TYPE_ERROR, "the attribute belongs to another element");
     auto* attribute = reinterpret_cast<xmlAttrPtr>(node);
     CScriptHeap& heap = CScriptHeap::Of(ctx);
-    if (node->doc != element->doc &&
-        xmlDOMWrapAdoptNode(nullptr, node->doc, node, element->doc, element, 0) != 0)
+    if (node->doc != element->doc && !XmlAdoptSubtree(node, element->doc, element))
         Raise(ctx, DUK_ERR_ERROR, "the attribute could not be moved into the document");
     // Its namespace must be declared where it goes.
     if (xmlNsPtr ns = attribute->ns) {
