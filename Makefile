@@ -34,6 +34,8 @@ bench: deps
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target benchmarks
 	@for b in $(BENCH_DIR)/bench/*; do \
 	  if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; "$$b" || exit 1; fi; done
+	@echo "== bench/compare"
+	BENCH_DIR=$(BENCH_DIR) bench/compare
 
 run:
 	@echo "The application shell is not built yet: there is no program to run." >&2
