@@ -38,7 +38,8 @@ public:
     bool HasScripts() const;
 
     // Registers every global function of the blocks as an XPath extension function on the
-    // transform context, in the namespace bound to its block's implements-prefix.
+    // transform context, in the namespace bound to its block's implements-prefix; the layout
+    // library's functions answer natively. The context keeps the host as its _private data.
     void Register(xsltTransformContextPtr context);
 
     // The failure of a script function during the transform (function name, message and

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <libxml/parser.h>
@@ -728,4 +729,35 @@ TEST_F(ScriptBridgeTest, UserBlocksRedefiningTheLibraryAreCalled)
         Script("function setIteratorPos(p) { iteratorPos__ = 10 * p; return ''; }") +
         LayoutTemplate({"kx:setIteratorPos(2)", "kx:getIteratorPos()", "kx:getGridColumn(7)"})));
     EXPECT_EQ(outcome.output, "<out><v/><v>20</v><v>6</v></out>\n") << outcome.error;
+}
+
+// Each transform keeps the library's state of its own, also when transforms run at once.
+TEST_F(ScriptBridgeTest, TransformsOnThreadsKeepTheirOwnLayoutState)
+{
+    const std::string library(LayoutScriptLibraryText());
+    std::vector<std::string> outputs(4);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < outputs.size(); ++t) {
+        threads.emplace_back([&, t] {
+            const std::string n = std::to_string(t + 1);
+            std::vector<std::string> expressions;
+            for (int i = 0; i < 50; ++i) {
+                expressions.push_back("kx:setPagePos(" + n + ")");
+                expressions.push_back("kx:pushParams()");
+                expressions.push_back("kx:setParam('n', " + n + ")");
+                expressions.push_back("kx:getPagePos() + kx:getParam('n')");
+                expressions.push_back("kx:popParams()");
+            }
+            outputs[t] = Transform(Stylesheet(LayoutBlocks(library, "") +
+                                              LayoutTemplate(expressions))).output;
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (std::size_t t = 0; t < outputs.size(); ++t) {
+        std::string expected = "<out>";
+        for (int i = 0; i < 50; ++i)
+            expected += "<v/><v/><v/><v>" + std::to_string(2 * (t + 1)) + "</v><v/>";
+        EXPECT_EQ(outputs[t], expected + "</out>\n") << t;
+    }
 }
