@@ -45,12 +45,17 @@ struct HostState {
     // variables directly.
     bool heapLibrary = false;
     CLayoutState layout;
+    // The node of the last setPageCurrent beside user blocks: only a script reads it, so the
+    // heap gets it (and makes its object) before the next call that can run one.
+    bool pageCurrentPending = false;
+    xmlNodePtr pageCurrent = nullptr;
     std::string error;
 
     xmlXPathObjectPtr Call(const std::string& name, std::vector<xmlXPathObjectPtr>& args);
     xmlXPathObjectPtr CallLayout(LayoutFunction function, const std::string& name,
                                  std::vector<xmlXPathObjectPtr>& args);
     bool MakeHeap();
+    void FlushPageCurrent();
 };
 
 HostState* FindHost(xsltTransformContextPtr context)
@@ -64,6 +69,7 @@ xmlXPathObjectPtr HostState::Call(const std::string& name,
     // After a failure the transform is stopping: nothing more runs.
     if (!error.empty() || !heap)
         return nullptr;
+    FlushPageCurrent();
     ScriptFailure failure;
     xmlXPathObjectPtr result = nullptr;
     if (heap->CallWithXPathValues(name, args.data(), static_cast<int>(args.size()), &result,
@@ -88,11 +94,26 @@ xmlXPathObjectPtr HostState::CallLayout(LayoutFunction function, const std::stri
             return result;
         if (!MakeHeap())
             return nullptr;
-    } else if (heapLibrary &&
-               CallLayoutFunctionOnHeap(function, *heap, args.data(), count, &result)) {
-        return result;
+    } else if (heapLibrary) {
+        if (function == LayoutFunction::SetPageCurrent &&
+            PageCurrentArgument(args.data(), count, &pageCurrent)) {
+            pageCurrentPending = true;
+            return xmlXPathNewCString("");
+        }
+        FlushPageCurrent();
+        if (CallLayoutFunctionOnHeap(function, *heap, args.data(), count, &result))
+            return result;
     }
     return Call(name, args);
+}
+
+void HostState::FlushPageCurrent()
+{
+    if (!pageCurrentPending)
+        return;
+    pageCurrentPending = false;
+    // A refused assignment leaves the variable as a refused script assignment does.
+    (void)SetPageCurrentVariable(*heap, pageCurrent);
 }
 
 // The heap of blocks that were all standard ones, with the state kept so far.
@@ -222,6 +243,7 @@ bool CXsltScriptHost::Load(xmlDocPtr stylesheet, std::string* error)
     state.sources.clear();
     state.hasScripts = false;
     state.heapLibrary = false;
+    state.pageCurrentPending = false;
     state.layout.Reset("");
     state.error.clear();
     std::string ignored;

@@ -233,6 +233,15 @@ xmlXPathObjectPtr Text(const std::string& text)
 
 }  // namespace
 
+bool PageCurrentArgument(xmlXPathObjectPtr* args, int count, xmlNodePtr* node)
+{
+    xmlNodePtr first = count > 0 && IsNodeList(args[0]) ? FirstNode(args[0]) : nullptr;
+    if (first && NeedsScriptObject(first))
+        return false;
+    *node = first;
+    return true;
+}
+
 LayoutBlock ClassifyLayoutBlock(std::string_view code, std::string* language)
 {
     if (code == kInitContentCode)
@@ -351,14 +360,11 @@ bool CLayoutState::Call(LayoutFunction function, xmlXPathObjectPtr* args, int co
             *result = xmlXPathNewFloat(std::fmod(m_iteratorPos - 1, number) + 1);
         return true;
     }
-    case LayoutFunction::SetPageCurrent: {
-        xmlNodePtr node = count > 0 && IsNodeList(args[0]) ? FirstNode(args[0]) : nullptr;
-        if (node && NeedsScriptObject(node))
+    case LayoutFunction::SetPageCurrent:
+        if (!PageCurrentArgument(args, count, &m_pageCurrent))
             return false;
-        m_pageCurrent = node;
         *result = EmptyText();
         return true;
-    }
     case LayoutFunction::PushParams:
         m_paramFrames.emplace_back();
         *result = EmptyText();
@@ -407,11 +413,16 @@ bool CLayoutState::Call(LayoutFunction function, xmlXPathObjectPtr* args, int co
     return false;
 }
 
+bool SetPageCurrentVariable(CScriptHeap& heap, xmlNodePtr node)
+{
+    return heap.SetGlobalNodeValue(kPageCurrentVariable, node);
+}
+
 bool CLayoutState::CopyTo(CScriptHeap& heap) const
 {
     return heap.SetGlobalNumber(kIteratorPosVariable, m_iteratorPos) &&
            heap.SetGlobalNumber(kPagePosVariable, m_pagePos) &&
-           heap.SetGlobalNodeValue(kPageCurrentVariable, m_pageCurrent) &&
+           SetPageCurrentVariable(heap, m_pageCurrent) &&
            heap.SetGlobalStringTables(kParamFramesVariable, m_paramFrames) &&
            (!m_contentSet || heap.SetGlobalNodeValue(kContentVariable, m_content));
 }

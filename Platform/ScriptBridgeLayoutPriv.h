@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <libxml/tree.h>
@@ -69,6 +70,13 @@ private:
     xmlNodePtr m_content = nullptr;
     std::string m_language;
 };
+
+// The node setPageCurrent keeps for its arguments (null for none); false when the script must
+// make the object it keeps (a namespace node, a node of a result-tree fragment).
+bool PageCurrentArgument(xmlXPathObjectPtr* args, int count, xmlNodePtr* node);
+
+// Assigns the library's pageCurrent__ (null for none).
+[[nodiscard]] bool SetPageCurrentVariable(CScriptHeap& heap, xmlNodePtr node);
 
 // The bookkeeping functions answered on the heap's library variables, for a heap whose library
 // functions are the shipped ones: no call into the engine and no node object made for a value
