@@ -1,8 +1,9 @@
 #include "Platform/ScriptBridge.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
-#include <mutex>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include <libxslt/extensions.h>
 #include <libxslt/transform.h>
 
+#include "Platform/ScriptBridgeLayoutPriv.h"
 #include "Platform/ScriptBridgePriv.h"
 
 namespace {
@@ -18,25 +20,47 @@ constexpr const char* kCompileErrorSource = "JavaScript compilation error";
 constexpr const char* kRuntimeErrorSource = "JavaScript runtime error";
 constexpr const char* kEngineSource = "Script engine";
 
+// A function the transform can call: by name in the namespace of the block that defined it,
+// answered by the layout functions when it is one of theirs.
+struct HostFunction {
+    std::string name;
+    std::string uri;
+    std::optional<LayoutFunction> layout;
+
+    bool operator==(const HostFunction& other) const
+    {
+        return name == other.name && uri == other.uri;
+    }
+};
+
+// The script functions of one transform. While every block is one of the layout's standard
+// blocks, their functions are answered natively and no heap exists; the heap is made, once, for
+// other blocks or when a native function declines a value.
 struct HostState {
     std::unique_ptr<CScriptHeap> heap;
-    std::vector<std::pair<std::string, std::string>> functions;  // name, namespace URI
+    std::vector<HostFunction> functions;
+    std::vector<std::string> sources;  // the block codes, for a heap made during the transform
     bool hasScripts = false;
+    // The heap's library functions are the shipped ones: the bookkeeping may work on its
+    // variables directly.
+    bool heapLibrary = false;
+    CLayoutState layout;
+    // The node of the last setPageCurrent beside user blocks: only a script reads it, so the
+    // heap gets it (and makes its object) before the next call that can run one.
+    bool pageCurrentPending = false;
+    xmlNodePtr pageCurrent = nullptr;
     std::string error;
 
     xmlXPathObjectPtr Call(const std::string& name, std::vector<xmlXPathObjectPtr>& args);
+    xmlXPathObjectPtr CallLayout(LayoutFunction function, const std::string& name,
+                                 std::vector<xmlXPathObjectPtr>& args);
+    bool MakeHeap();
+    void FlushPageCurrent();
 };
-
-// XPath calls an extension function without data of ours, so the host of a call is found by
-// its transform context.
-std::mutex g_hostsLock;
-std::map<xsltTransformContextPtr, HostState*> g_hosts;
 
 HostState* FindHost(xsltTransformContextPtr context)
 {
-    std::lock_guard<std::mutex> lock(g_hostsLock);
-    const auto found = g_hosts.find(context);
-    return found == g_hosts.end() ? nullptr : found->second;
+    return context ? static_cast<HostState*>(context->_private) : nullptr;
 }
 
 xmlXPathObjectPtr HostState::Call(const std::string& name,
@@ -45,6 +69,7 @@ xmlXPathObjectPtr HostState::Call(const std::string& name,
     // After a failure the transform is stopping: nothing more runs.
     if (!error.empty() || !heap)
         return nullptr;
+    FlushPageCurrent();
     ScriptFailure failure;
     xmlXPathObjectPtr result = nullptr;
     if (heap->CallWithXPathValues(name, args.data(), static_cast<int>(args.size()), &result,
@@ -57,16 +82,72 @@ xmlXPathObjectPtr HostState::Call(const std::string& name,
     return nullptr;
 }
 
-void CallScriptFunction(xmlXPathParserContextPtr parser, int nargs)
+xmlXPathObjectPtr HostState::CallLayout(LayoutFunction function, const std::string& name,
+                                        std::vector<xmlXPathObjectPtr>& args)
+{
+    if (!error.empty())
+        return nullptr;
+    xmlXPathObjectPtr result = nullptr;
+    const int count = static_cast<int>(args.size());
+    if (!heap) {
+        if (layout.Call(function, args.data(), count, &result))
+            return result;
+        if (!MakeHeap())
+            return nullptr;
+    } else if (heapLibrary) {
+        if (function == LayoutFunction::SetPageCurrent &&
+            PageCurrentArgument(args.data(), count, &pageCurrent)) {
+            pageCurrentPending = true;
+            return xmlXPathNewCString("");
+        }
+        FlushPageCurrent();
+        if (CallLayoutFunctionOnHeap(function, *heap, args.data(), count, &result))
+            return result;
+    }
+    return Call(name, args);
+}
+
+void HostState::FlushPageCurrent()
+{
+    if (!pageCurrentPending)
+        return;
+    pageCurrentPending = false;
+    // A refused assignment leaves the variable as a refused script assignment does.
+    (void)SetPageCurrentVariable(*heap, pageCurrent);
+}
+
+// The heap of blocks that were all standard ones, with the state kept so far.
+bool HostState::MakeHeap()
+{
+    heap = std::make_unique<CScriptHeap>(CScriptHeap::Access::ReadOnly);
+    ScriptFailure failure;
+    for (const std::string& source : sources) {
+        if (!heap->Evaluate(source, "msxsl:script", &failure)) {
+            error = "The script library failed: " + failure.message;
+            return false;
+        }
+    }
+    heapLibrary = true;
+    if (!layout.CopyTo(*heap)) {
+        error = "The script library's state cannot be set.";
+        return false;
+    }
+    return true;
+}
+
+void CallFunction(xmlXPathParserContextPtr parser, int nargs,
+                  std::optional<LayoutFunction> layout)
 {
     xsltTransformContextPtr transform = xsltXPathGetTransformContext(parser);
     HostState* host = FindHost(transform);
     std::vector<xmlXPathObjectPtr> args(nargs > 0 ? static_cast<std::size_t>(nargs) : 0);
     for (std::size_t i = args.size(); i-- > 0;)
         args[i] = valuePop(parser);
-    const xmlChar* name = parser->context->function;
-    xmlXPathObjectPtr result =
-        host ? host->Call(name ? reinterpret_cast<const char*>(name) : "", args) : nullptr;
+    const xmlChar* function = parser->context->function;
+    const std::string name = function ? reinterpret_cast<const char*>(function) : "";
+    xmlXPathObjectPtr result = nullptr;
+    if (host)
+        result = layout ? host->CallLayout(*layout, name, args) : host->Call(name, args);
     for (xmlXPathObjectPtr arg : args)
         xmlXPathFreeObject(arg);
     if (result) {
@@ -77,6 +158,28 @@ void CallScriptFunction(xmlXPathParserContextPtr parser, int nargs)
     if (transform)
         transform->state = XSLT_STATE_STOPPED;
 }
+
+void CallScriptFunction(xmlXPathParserContextPtr parser, int nargs)
+{
+    CallFunction(parser, nargs, std::nullopt);
+}
+
+template <LayoutFunction Function>
+void CallLayoutFunction(xmlXPathParserContextPtr parser, int nargs)
+{
+    CallFunction(parser, nargs, Function);
+}
+
+// The XPath function of each layout function, in the order of LayoutFunction.
+template <std::size_t... Index>
+constexpr std::array<xmlXPathFunction, sizeof...(Index)> MakeLayoutFunctionTable(
+    std::index_sequence<Index...>)
+{
+    return {CallLayoutFunction<static_cast<LayoutFunction>(Index)>...};
+}
+
+constexpr auto kLayoutFunctionTable = MakeLayoutFunctionTable(
+    std::make_index_sequence<static_cast<std::size_t>(LayoutFunction::GetCurrentDoc) + 1>());
 
 std::string AttributeText(xmlNodePtr element, const char* name)
 {
@@ -98,6 +201,14 @@ std::vector<xmlNodePtr> ScriptBlocks(xmlDocPtr stylesheet)
             blocks.push_back(node);
     }
     return blocks;
+}
+
+std::string BlockCode(xmlNodePtr block)
+{
+    xmlChar* code = xmlNodeGetContent(block);
+    std::string source = code ? reinterpret_cast<const char*>(code) : "";
+    xmlFree(code);
+    return source;
 }
 
 std::string BlockText(long blockLine)
@@ -122,23 +233,18 @@ struct CXsltScriptHost::Impl : HostState {};
 
 CXsltScriptHost::CXsltScriptHost() : m_impl(std::make_unique<Impl>()) {}
 
-CXsltScriptHost::~CXsltScriptHost()
-{
-    std::lock_guard<std::mutex> lock(g_hostsLock);
-    for (auto entry = g_hosts.begin(); entry != g_hosts.end();) {
-        if (entry->second == m_impl.get())
-            entry = g_hosts.erase(entry);
-        else
-            ++entry;
-    }
-}
+CXsltScriptHost::~CXsltScriptHost() = default;
 
 bool CXsltScriptHost::Load(xmlDocPtr stylesheet, std::string* error)
 {
     HostState& state = *m_impl;
     state.heap.reset();
     state.functions.clear();
+    state.sources.clear();
     state.hasScripts = false;
+    state.heapLibrary = false;
+    state.pageCurrentPending = false;
+    state.layout.Reset("");
     state.error.clear();
     std::string ignored;
     std::string& reason = error ? *error : ignored;
@@ -147,7 +253,18 @@ bool CXsltScriptHost::Load(xmlDocPtr stylesheet, std::string* error)
         return true;
 
     const std::vector<xmlNodePtr> blocks = ScriptBlocks(stylesheet);
+    if (LoadStandardBlocks(stylesheet, blocks)) {
+        state.hasScripts = !blocks.empty();
+        return true;
+    }
+    state.sources.clear();
+    state.functions.clear();
+
     std::map<std::string, const void*> known;
+    // The identities of the library's functions as its last block defined them, and the
+    // namespace of that block.
+    std::map<std::string, const void*> library;
+    std::string libraryUri;
     for (xmlNodePtr block : blocks) {
         const long line = xmlGetLineNo(block);
         // A block without a language is JavaScript, as the layout compiler writes it.
@@ -169,9 +286,7 @@ bool CXsltScriptHost::Load(xmlDocPtr stylesheet, std::string* error)
         }
         const std::string uri = reinterpret_cast<const char*>(ns->href);
 
-        xmlChar* code = xmlNodeGetContent(block);
-        const std::string source = code ? reinterpret_cast<const char*>(code) : "";
-        xmlFree(code);
+        const std::string source = BlockCode(block);
         if (!state.heap)
             state.heap = std::make_unique<CScriptHeap>(CScriptHeap::Access::ReadOnly);
         ScriptFailure failure;
@@ -185,13 +300,69 @@ bool CXsltScriptHost::Load(xmlDocPtr stylesheet, std::string* error)
             if (seen == identity)
                 continue;
             seen = identity;
-            const std::pair<std::string, std::string> function(name, uri);
+            const HostFunction function{name, uri, std::nullopt};
             if (std::find(state.functions.begin(), state.functions.end(), function) ==
                 state.functions.end())
                 state.functions.push_back(function);
         }
+        if (ClassifyLayoutBlock(source, nullptr) == LayoutBlock::Library) {
+            library.clear();
+            libraryUri = uri;
+            for (const auto& [name, layout] : LayoutBlockFunctions(LayoutBlock::Library))
+                library[name] = known[name];
+        }
+    }
+    // The bookkeeping may skip the engine while every library function is still the one the
+    // library defined: no later block redefined one or made it something else.
+    state.heapLibrary = !library.empty();
+    std::map<std::string, const void*> current;
+    for (const auto& [name, identity] : state.heap->ListGlobalFunctions())
+        current[name] = identity;
+    for (const auto& [name, identity] : library) {
+        const auto found = current.find(name);
+        if (identity == nullptr || found == current.end() || found->second != identity)
+            state.heapLibrary = false;
+    }
+    if (state.heapLibrary) {
+        for (const auto& [name, layout] : LayoutBlockFunctions(LayoutBlock::Library)) {
+            const auto function = std::find(state.functions.begin(), state.functions.end(),
+                                            HostFunction{name, libraryUri, std::nullopt});
+            if (function != state.functions.end())
+                function->layout = layout;
+        }
     }
     state.hasScripts = !blocks.empty();
+    return true;
+}
+
+bool CXsltScriptHost::LoadStandardBlocks(xmlDocPtr stylesheet,
+                                         const std::vector<xmlNodePtr>& blocks)
+{
+    HostState& state = *m_impl;
+    std::string libraryLanguage;
+    for (xmlNodePtr block : blocks) {
+        const std::string language = AttributeText(block, "language");
+        const std::string prefix = AttributeText(block, "implements-prefix");
+        if ((!TrimBlanks(language).empty() && !IsJavaScriptLanguage(language)) || prefix.empty())
+            return false;
+        xmlNsPtr ns = xmlSearchNs(stylesheet, block, BAD_CAST prefix.c_str());
+        if (!ns || !ns->href)
+            return false;
+        std::string source = BlockCode(block);
+        const LayoutBlock kind = ClassifyLayoutBlock(source, &libraryLanguage);
+        if (kind == LayoutBlock::Other)
+            return false;
+        const std::string uri = reinterpret_cast<const char*>(ns->href);
+        for (const auto& [name, layout] : LayoutBlockFunctions(kind)) {
+            const HostFunction function{name, uri, layout};
+            if (std::find(state.functions.begin(), state.functions.end(), function) ==
+                state.functions.end())
+                state.functions.push_back(function);
+        }
+        state.sources.push_back(std::move(source));
+    }
+    // A later library block redefines getLanguage().
+    state.layout.Reset(libraryLanguage);
     return true;
 }
 
@@ -204,11 +375,16 @@ void CXsltScriptHost::Register(xsltTransformContextPtr context)
 {
     if (!context)
         return;
-    for (const auto& [name, uri] : m_impl->functions)
-        xsltRegisterExtFunction(context, BAD_CAST name.c_str(), BAD_CAST uri.c_str(),
-                                CallScriptFunction);
-    std::lock_guard<std::mutex> lock(g_hostsLock);
-    g_hosts[context] = m_impl.get();
+    for (const HostFunction& function : m_impl->functions) {
+        const xmlXPathFunction call =
+            function.layout ? kLayoutFunctionTable[static_cast<std::size_t>(*function.layout)]
+                            : CallScriptFunction;
+        xsltRegisterExtFunction(context, BAD_CAST function.name.c_str(),
+                                BAD_CAST function.uri.c_str(), call);
+    }
+    // XPath calls an extension function without data of ours: the transform context leads to
+    // the host.
+    context->_private = static_cast<HostState*>(m_impl.get());
 }
 
 const std::string& CXsltScriptHost::GetError() const
@@ -247,4 +423,9 @@ bool RunDocumentScript(const std::string& language, const std::string& code, xml
     result.number = failure.code;
     result.description = failure.message;
     return false;
+}
+
+unsigned ScriptHeapsMadeOnThisThread()
+{
+    return CScriptHeap::CountMadeOnThisThread();
 }

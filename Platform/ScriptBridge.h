@@ -3,11 +3,14 @@
 // Shared/Xml* includes it.
 //
 // Threads: an object and the documents it is given are used on one thread at a time; every
-// transform and every script run has a heap of its own.
+// transform and every script run has a heap of its own. The functions of the layout's standard
+// script blocks are answered without one: a transform whose blocks are all standard makes a
+// heap only for a value whose conversion needs the engine.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <libxml/tree.h>
 #include <libxslt/xsltInternals.h>
@@ -26,7 +29,8 @@ public:
     CXsltScriptHost& operator=(const CXsltScriptHost&) = delete;
 
     // Evaluates every msxsl:script block of the stylesheet document, in document order, into
-    // one heap. False with a reason for a block in another language than JavaScript/JScript
+    // one heap (none while every block is a standard layout block). False with a reason for a
+    // block in another language than JavaScript/JScript
     // (the reason names the language) or code that does not compile (message and line).
     [[nodiscard]] bool Load(xmlDocPtr stylesheet, std::string* error);
 
@@ -34,7 +38,8 @@ public:
     bool HasScripts() const;
 
     // Registers every global function of the blocks as an XPath extension function on the
-    // transform context, in the namespace bound to its block's implements-prefix.
+    // transform context, in the namespace bound to its block's implements-prefix; the layout
+    // library's functions answer natively. The context keeps the host as its _private data.
     void Register(xsltTransformContextPtr context);
 
     // The failure of a script function during the transform (function name, message and
@@ -42,9 +47,16 @@ public:
     const std::string& GetError() const;
 
 private:
+    // Takes the blocks when each is one of the layout's standard blocks, whose functions are
+    // answered without a heap; false for any other block.
+    bool LoadStandardBlocks(xmlDocPtr stylesheet, const std::vector<xmlNodePtr>& blocks);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
+
+// The script heaps made on the calling thread so far (a transform makes at most one).
+unsigned ScriptHeapsMadeOnThisThread();
 
 // What the engine says of a failed script run.
 struct ScriptRunError {

@@ -63,6 +63,8 @@ bool IsLowSurrogate(long cp)
     return cp >= 0xDC00 && cp <= 0xDFFF;
 }
 
+thread_local unsigned t_heapsMade = 0;
+
 [[noreturn]] void FatalError(void*, const char* message)
 {
     std::fprintf(stderr, "Script engine failure: %s\n", message ? message : "");
@@ -184,7 +186,13 @@ CScriptHeap::CScriptHeap(Access access) : m_access(access)
     m_ctx = duk_create_heap(nullptr, nullptr, nullptr, this, FatalError);
     if (!m_ctx)
         throw std::bad_alloc();
+    ++t_heapsMade;
     DefinePrototypes();
+}
+
+unsigned CScriptHeap::CountMadeOnThisThread()
+{
+    return t_heapsMade;
 }
 
 CScriptHeap::~CScriptHeap()
@@ -326,6 +334,89 @@ void CScriptHeap::SetGlobalNode(const char* name, xmlNodePtr node)
 {
     PushNode(node);
     duk_put_global_string(m_ctx, name);
+}
+
+bool CScriptHeap::SetGlobalNumber(const char* name, double value)
+{
+    auto body = [&](duk_context* ctx) -> duk_ret_t {
+        duk_push_number(ctx, value);
+        duk_put_global_string(ctx, name);
+        return 0;
+    };
+    const bool ok = RunProtected(m_ctx, 0, body);
+    duk_pop(m_ctx);
+    return ok;
+}
+
+bool CScriptHeap::SetGlobalNodeValue(const char* name, xmlNodePtr node)
+{
+    auto body = [&](duk_context* ctx) -> duk_ret_t {
+        PushNode(node);
+        duk_put_global_string(ctx, name);
+        return 0;
+    };
+    const bool ok = RunProtected(m_ctx, 0, body);
+    duk_pop(m_ctx);
+    return ok;
+}
+
+bool CScriptHeap::SetGlobalFirstNode(const char* name, xmlXPathObjectPtr value)
+{
+    m_callCopies.clear();
+    auto body = [&](duk_context* ctx) -> duk_ret_t {
+        const bool list =
+            value && (value->type == XPATH_NODESET || value->type == XPATH_XSLT_TREE);
+        const xmlNodeSetPtr set = list ? value->nodesetval : nullptr;
+        if (set && set->nodeNr > 0) {
+            // The item a node list argument would give as its first.
+            PushXPathValue(value);
+            PushListItem(-1, 0);
+            duk_remove(ctx, -2);
+        } else {
+            duk_push_null(ctx);
+        }
+        duk_put_global_string(ctx, name);
+        return 0;
+    };
+    const bool ok = RunProtected(m_ctx, 0, body);
+    duk_pop(m_ctx);
+    return ok;
+}
+
+bool CScriptHeap::SetGlobalStringTables(
+    const char* name, const std::vector<std::map<std::string, std::string>>& tables)
+{
+    auto body = [&](duk_context* ctx) -> duk_ret_t {
+        duk_push_array(ctx);
+        duk_uarridx_t index = 0;
+        for (const auto& table : tables) {
+            duk_push_object(ctx);
+            for (const auto& [key, text] : table) {
+                duk_push_lstring(ctx, text.data(), text.size());
+                duk_put_prop_lstring(ctx, -2, key.data(), key.size());
+            }
+            duk_put_prop_index(ctx, -2, index++);
+        }
+        duk_put_global_string(ctx, name);
+        return 0;
+    };
+    const bool ok = RunProtected(m_ctx, 0, body);
+    duk_pop(m_ctx);
+    return ok;
+}
+
+bool CScriptHeap::GetGlobalXPathValue(const char* name, xmlXPathObjectPtr* result)
+{
+    xmlXPathObjectPtr value = nullptr;
+    auto body = [&](duk_context* ctx) -> duk_ret_t {
+        duk_get_global_string(ctx, name);
+        value = ToXPathValue(-1);
+        return 0;
+    };
+    const bool ok = RunProtected(m_ctx, 0, body);
+    duk_pop(m_ctx);
+    *result = value;
+    return ok && value;
 }
 
 ScriptFailure CScriptHeap::TakeFailure(bool compiling)

@@ -12,6 +12,7 @@
 
 #include <duktape.h>
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -81,6 +82,21 @@ public:
 
     // Makes `node` the global `name`.
     void SetGlobalNode(const char* name, xmlNodePtr node);
+
+    // Assignments to and reads of the global variable `name`, as a script statement does
+    // them; false when the engine refuses. SetGlobalNodeValue takes null for null;
+    // SetGlobalFirstNode assigns the first item of the node list `value` would be as an
+    // argument, or null when it is empty or no node list; SetGlobalStringTables an array of
+    // one object per table with its strings.
+    [[nodiscard]] bool SetGlobalNumber(const char* name, double value);
+    [[nodiscard]] bool SetGlobalNodeValue(const char* name, xmlNodePtr node);
+    [[nodiscard]] bool SetGlobalFirstNode(const char* name, xmlXPathObjectPtr value);
+    [[nodiscard]] bool SetGlobalStringTables(
+        const char* name, const std::vector<std::map<std::string, std::string>>& tables);
+    [[nodiscard]] bool GetGlobalXPathValue(const char* name, xmlXPathObjectPtr* result);
+
+    // The heaps made on the calling thread so far.
+    static unsigned CountMadeOnThisThread();
 
     // The loads and transforms of the DOM members; null when the heap has none.
     void SetDocumentServices(CScriptDocumentServices* services);

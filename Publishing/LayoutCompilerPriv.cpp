@@ -11,15 +11,6 @@
 #include "Shared/VeskException.h"
 #include "Shared/Xml.h"
 
-namespace {
-
-// Keeps the source document for getCurrentDoc; the stylesheet calls it once at the start.
-constexpr const char* kInitContentCode =
-    "var content__;\n\nfunction initContent__ (current)\n{\n\tcontent__ = current.nextNode "
-    "();\nreturn '';\n}function getCurrentDoc() {return content__;}";
-
-}  // namespace
-
 CXmlNode CreateObjectSearchKey(const CXmlNode& stylesheet)
 {
     CXmlNode key = stylesheet.CreateNode(kXmlNodeElement, "xsl:key", kXslNamespaceUri);
@@ -36,8 +27,7 @@ void AddStandardScripts(const TRANSLATION_DATA* translationData,
     if (translationData != nullptr)
         (void)GetCurrentLanguageName(*translationData, language);
     std::string library = ReadTextFile(JoinPath(GetProgramFolder(), kLayoutScriptFileName));
-    library += FormatString("function getLanguage()\n{\n\treturn \"%s\";\n}\n",
-                            EscapeJavaScriptString(language).c_str());
+    library += kLanguageFunctionStart + EscapeJavaScriptString(language) + kLanguageFunctionEnd;
     scripts.push_back({kDefaultScriptLanguage, std::move(library)});
     scripts.push_back({kDefaultScriptLanguage, kInitContentCode});
 }

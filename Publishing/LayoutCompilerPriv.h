@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "Platform/LayoutScriptLibrary.h"
 #include "Publishing/GenerationContext.h"
 #include "Publishing/LayoutCompiler.h"
 
-inline constexpr const char* kLayoutScriptFileName = "layoutscript.js";
 inline constexpr const char* kObjectSearchKeyName = "object-search";
 inline constexpr const char* kHtmlPagesElementName = "html-pages";
 inline constexpr const char* kDefaultScriptLanguage = "JavaScript";

@@ -3,6 +3,8 @@
 
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -14,6 +16,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "Platform/LayoutScriptLibrary.h"
 #include "Platform/ScriptBridge.h"
 #include "Support/TestFiles.h"
 
@@ -594,3 +597,167 @@ function OnApply() {
 }
 
 }  // namespace
+
+namespace {
+
+// The standard layout blocks as the layout compiler writes them; `library` stands for the
+// shipped library text and `language` for the escaped language name.
+std::string LayoutBlocks(const std::string& library, const std::string& language)
+{
+    return Script(library + kLanguageFunctionStart + language + kLanguageFunctionEnd) +
+           Script(kInitContentCode);
+}
+
+// A template writing the value of each expression, after initContent__, each in its own element.
+std::string LayoutTemplate(const std::vector<std::string>& expressions)
+{
+    std::string body = "<xsl:template match=\"/\"><out>"
+                       "<xsl:value-of select=\"kx:initContent__(current())\"/>";
+    for (const std::string& expression : expressions) {
+        std::string escaped;
+        for (char c : expression)
+            escaped += c == '"' ? std::string("&quot;") : c == '<' ? std::string("&lt;")
+                                                                    : std::string(1, c);
+        body += "<v><xsl:value-of select=\"" + escaped + "\"/></v>";
+    }
+    return body + "</out></xsl:template>";
+}
+
+}  // namespace
+
+// The functions of the standard blocks give what the library's script gives: alone (answered
+// natively, a heap made only for the values whose conversion needs the engine), beside a user
+// block (the heap's variables set directly) and in a library the bridge does not know (the
+// script itself).
+TEST_F(ScriptBridgeTest, LayoutFunctionsGiveTheScriptLibrarysResults)
+{
+    const std::string library(LayoutScriptLibraryText());
+    const std::string language = R"(Fran\"\\\u2028\u2029\tçais)";
+    struct Case {
+        const char* name;
+        bool needsHeap;
+        std::vector<std::string> expressions;
+    };
+    const Case cases[] = {
+        {"positions of numbers", false,
+         {"kx:getIteratorPos()", "kx:getPagePos()", "kx:setIteratorPos(3)", "kx:getIteratorPos()",
+          "kx:getListPos()", "kx:getGridPos()", "kx:getGridColumn(2)", "kx:getGridColumn()",
+          "kx:getGridColumn(0)", "kx:setPagePos(2.7)", "kx:getPagePos()",
+          "kx:setPagePos(-0.5)", "kx:getPagePos()", "kx:setIteratorPos(0 div 0)",
+          "kx:getIteratorPos()", "kx:setIteratorPos(-1 div 0)", "kx:getIteratorPos()",
+          "kx:setIteratorPos(-0)", "1 div kx:getIteratorPos()", "kx:setIteratorPos(9007199254740993)",
+          "kx:getIteratorPos()", "kx:setIteratorPos()", "kx:getIteratorPos()",
+          "kx:positionOf__(-2.5)", "kx:positionOf__(true())"}},
+        {"positions of texts and nodes", false,
+         {"kx:setIteratorPos(' 7 ')", "kx:getIteratorPos()", "kx:setIteratorPos('-0')",
+          "1 div kx:getIteratorPos()", "kx:setIteratorPos('abc')", "kx:getIteratorPos()",
+          "kx:setPagePos('+12.75')", "kx:getPagePos()", "kx:setPagePos('.5')",
+          "kx:getPagePos()", "kx:setPagePos('')", "kx:getPagePos()",
+          "kx:setPagePos(//item/@id)", "kx:getPagePos()", "kx:setPagePos(//none)",
+          "kx:getPagePos()", "kx:positionOf__('5.')"}},
+        {"texts", false,
+         {"kx:textOf__(12)", "kx:textOf__(-0)", "kx:textOf__(0 div 0)", "kx:textOf__(1 div 0)",
+          "kx:textOf__(false())", "kx:textOf__(//item/@id)", "kx:textOf__(//none)",
+          "kx:textOf__()", "kx:textOf__('x')", "kx:getLanguage()"}},
+        {"parameter frames", false,
+         {"kx:getParam('columns')", "kx:setParam('columns', 3)", "kx:setIteratorPos(5)",
+          "kx:getGridColumn()", "kx:pushParams()", "kx:setParam('columns', ' 2 ')",
+          "kx:getGridColumn()", "kx:pushParams()", "kx:setParam('other', //item/@id)",
+          "kx:getParam('columns')", "kx:getParam('other')", "kx:popParams()",
+          "kx:getParam('other')", "kx:popParams()", "kx:popParams()", "kx:popParams()",
+          "kx:getParam('columns')", "kx:setParam()", "kx:getParam()", "kx:getParam('')",
+          "kx:setParam('toString', 'x')", "kx:getParam('toString')",
+          "kx:getParam('hasOwnProperty')"}},
+        {"nodes", false,
+         {"count(kx:getCurrentDoc()/site/item)", "kx:setPageCurrent(//item)",
+          "kx:setPageCurrent('x')", "kx:setPageCurrent(//none)", "kx:setPageCurrent()"}},
+        {"numbers only the engine writes", true,
+         {"kx:setIteratorPos(4)", "kx:pushParams()", "kx:setParam('k', 'v')",
+          "kx:setPageCurrent(//item[2])", "kx:textOf__(2.5)", "kx:getIteratorPos()",
+          "kx:getParam('k')", "kx:popParams()", "kx:getParam('k')",
+          "count(kx:getCurrentDoc()/site/item)", "kx:getLanguage()"}},
+        {"texts only the engine reads", true,
+         {"kx:setIteratorPos('1e1')", "kx:getIteratorPos()", "kx:setPagePos('0x10')",
+          "kx:getPagePos()", "kx:setPagePos(' Infinity')", "kx:getPagePos()",
+          "kx:positionOf__('1/2')"}},
+        {"the prototype key", true,
+         {"kx:setParam('__proto__', 'x')", "kx:getParam('__proto__')"}},
+    };
+    for (const Case& c : cases) {
+        const std::string templ = LayoutTemplate(c.expressions);
+        const unsigned before = ScriptHeapsMadeOnThisThread();
+        const TransformOutcome native = Transform(Stylesheet(LayoutBlocks(library, language) + templ));
+        EXPECT_EQ(ScriptHeapsMadeOnThisThread() - before, c.needsHeap ? 1u : 0u) << c.name;
+        const TransformOutcome beside = Transform(Stylesheet(
+            LayoutBlocks(library, language) + Script("function user__() { return ''; }") + templ));
+        const TransformOutcome script =
+            Transform(Stylesheet(LayoutBlocks(library + "\n", language) + templ));
+        EXPECT_TRUE(script.transformed) << c.name << ": " << script.error;
+        EXPECT_EQ(native.output, script.output) << c.name;
+        EXPECT_EQ(beside.output, script.output) << c.name;
+        EXPECT_EQ(native.error, script.error) << c.name;
+        EXPECT_EQ(beside.error, script.error) << c.name;
+    }
+
+    // What the script gives, to be sure that the comparison compares something.
+    const TransformOutcome positions = Transform(Stylesheet(
+        LayoutBlocks(library, language) +
+        LayoutTemplate({"kx:setIteratorPos(' 7 ')", "kx:getGridColumn(3)", "kx:getLanguage()"})));
+    EXPECT_EQ(positions.output, "<out><v/><v>1</v><v>Fran\"\\\u2028\u2029\tçais</v></out>\n");
+}
+
+TEST_F(ScriptBridgeTest, LayoutFunctionFailuresAreTheScripts)
+{
+    const std::string library(LayoutScriptLibraryText());
+    const std::string templ =
+        "<xsl:template match=\"/\"><out><xsl:value-of select=\"kx:initContent__('x')\"/>"
+        "</out></xsl:template>";
+    const TransformOutcome native = Transform(Stylesheet(LayoutBlocks(library, "") + templ));
+    const TransformOutcome script = Transform(Stylesheet(LayoutBlocks(library + "\n", "") + templ));
+    EXPECT_FALSE(native.transformed);
+    EXPECT_THAT(native.error, StartsWith("The script function \"initContent__\" failed"));
+    EXPECT_EQ(native.error, script.error);
+}
+
+// A user block that redefines a library function is what the stylesheet calls, for the getter
+// it redefines and for every other one.
+TEST_F(ScriptBridgeTest, UserBlocksRedefiningTheLibraryAreCalled)
+{
+    const std::string library(LayoutScriptLibraryText());
+    const TransformOutcome outcome = Transform(Stylesheet(
+        LayoutBlocks(library, "") +
+        Script("function setIteratorPos(p) { iteratorPos__ = 10 * p; return ''; }") +
+        LayoutTemplate({"kx:setIteratorPos(2)", "kx:getIteratorPos()", "kx:getGridColumn(7)"})));
+    EXPECT_EQ(outcome.output, "<out><v/><v>20</v><v>6</v></out>\n") << outcome.error;
+}
+
+// Each transform keeps the library's state of its own, also when transforms run at once.
+TEST_F(ScriptBridgeTest, TransformsOnThreadsKeepTheirOwnLayoutState)
+{
+    const std::string library(LayoutScriptLibraryText());
+    std::vector<std::string> outputs(4);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < outputs.size(); ++t) {
+        threads.emplace_back([&, t] {
+            const std::string n = std::to_string(t + 1);
+            std::vector<std::string> expressions;
+            for (int i = 0; i < 50; ++i) {
+                expressions.push_back("kx:setPagePos(" + n + ")");
+                expressions.push_back("kx:pushParams()");
+                expressions.push_back("kx:setParam('n', " + n + ")");
+                expressions.push_back("kx:getPagePos() + kx:getParam('n')");
+                expressions.push_back("kx:popParams()");
+            }
+            outputs[t] = Transform(Stylesheet(LayoutBlocks(library, "") +
+                                              LayoutTemplate(expressions))).output;
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (std::size_t t = 0; t < outputs.size(); ++t) {
+        std::string expected = "<out>";
+        for (int i = 0; i < 50; ++i)
+            expected += "<v/><v/><v/><v>" + std::to_string(2 * (t + 1)) + "</v><v/>";
+        EXPECT_EQ(outputs[t], expected + "</out>\n") << t;
+    }
+}

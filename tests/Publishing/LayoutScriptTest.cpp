@@ -2,9 +2,13 @@
 // grid, list and page positions, the parameter stack of placeholders, and the language name.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "LayoutTestSupport.h"
 #include "Publishing/TranslationTable.h"
+#include "Platform/ScriptBridge.h"
 #include "Shared/DirUtils.h"
+#include "Support/TestFiles.h"
 
 namespace {
 
@@ -127,4 +131,82 @@ TEST(LayoutScriptTest, LanguageNameIsReturnedAsWritten)
         EXPECT_EQ(PageTexts(fixture), (std::vector<std::string>{"index.htm: [" + name + "]"}))
             << name;
     }
+}
+
+// The bookkeeping of iterators, split pages and placeholders gives the pages the script library
+// gives: compiled as they are (without user scripts no script heap is made), beside a user
+// script block, and with a library text the program does not know, which the script engine
+// runs alone.
+TEST(LayoutScriptTest, BookkeepingGivesTheScriptLibrarysPages)
+{
+    const std::string content = "<group name=\"g1\"><item name=\"a\"/><item name=\"b\"/></group>"
+                                "<group name=\"g2\"><item name=\"c\"/></group>";
+    struct Case {
+        const char* name;
+        bool userExpressions;
+        std::string layout;
+    };
+    const Case cases[] = {
+        {"nested iterators", false,
+         HomePage("<kx:iterator kxid=\"2\" src=\"//group\"><kx:iterator kxid=\"3\" src=\"item\">"
+                  "<kx:text kxid=\"4\">{{kx:getIteratorPos()}}{{@name}},</kx:text></kx:iterator>"
+                  "<kx:text kxid=\"5\">after {{kx:getIteratorPos()}};</kx:text></kx:iterator>")},
+        {"split page", false,
+         "<kx:page kxid=\"1\" id=\"list\" src=\"//item\" output=\"list.htm\"><kx:body>"
+         "<kx:text kxid=\"2\">{{kx:getPagePos()}} of {{count(//item)}}</kx:text>"
+         "<kx:iterator kxid=\"3\" src=\"//group\"><kx:text kxid=\"4\">{{kx:getIteratorPos()}}/"
+         "{{kx:getPagePos()}};</kx:text></kx:iterator></kx:body></kx:page>"},
+        {"placeholders and grid columns", false,
+         HomePage("<kx:placeholder kxid=\"2\"><kx:included-element-param id=\"columns\">2"
+                  "</kx:included-element-param><kx:included-element-param id=\"t\">"
+                  "T{{count(//item)}}</kx:included-element-param>"
+                  "<kx:iterator kxid=\"3\" src=\"//item\"><kx:text kxid=\"4\">"
+                  "{{kx:getGridColumn()}}{{kx:getParam('t')}},</kx:text></kx:iterator>"
+                  "<kx:placeholder kxid=\"5\"><kx:included-element-param id=\"t\">inner"
+                  "</kx:included-element-param><kx:text kxid=\"6\">{{kx:getParam('t')}}"
+                  "{{kx:getParam('columns')}};</kx:text></kx:placeholder>"
+                  "<kx:text kxid=\"7\">{{kx:getParam('t')}};</kx:text></kx:placeholder>"
+                  "<kx:text kxid=\"8\">[{{kx:getParam('t')}}]{{kx:getLanguage()}}</kx:text>")},
+        {"user expressions beside native calls", true,
+         "<kx:page kxid=\"1\" id=\"list\" src=\"//item\" output=\"list.htm\"><kx:body>"
+         "<kx:text kxid=\"2\">{{kx:getPagePos()}}{$&lt;$=getPagePos()$>$}"
+         "{$&lt;$=pageCurrent__.getAttribute('name')$>$}"
+         "{$&lt;$=content__.documentElement.nodeName$>$};</kx:text>"
+         "<kx:placeholder kxid=\"3\"><kx:included-element-param id=\"p\">v{{kx:getPagePos()}}"
+         "</kx:included-element-param><kx:iterator kxid=\"4\" src=\"//group\">"
+         "<kx:text kxid=\"5\">{{kx:getIteratorPos()}}{$&lt;$=getIteratorPos()$>$}"
+         "{$&lt;$=getGridColumn(2)$>$}{$&lt;$=getParam('p')$>$};</kx:text></kx:iterator>"
+         "</kx:placeholder></kx:body></kx:page>"},
+    };
+
+    // A program folder whose library differs from the one the program knows by a line feed.
+    ScopedTempDir unknownLibrary;
+    std::filesystem::copy(GetProgramFolder(), unknownLibrary.Path(),
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+    WriteFileBytes(unknownLibrary / "layoutscript.js",
+                   ReadFileBytes(JoinPath(GetProgramFolder(), "layoutscript.js")) + "\n");
+
+    for (const Case& c : cases) {
+        const unsigned before = ScriptHeapsMadeOnThisThread();
+        LayoutFixture plain;
+        const std::string pages = plain.Run(content, c.layout);
+        EXPECT_EQ(ScriptHeapsMadeOnThisThread() - before, c.userExpressions ? 1u : 0u) << c.name;
+        EXPECT_NE(pages.find("<html-page"), std::string::npos) << c.name << ": " << pages;
+
+        LayoutFixture beside;
+        EXPECT_EQ(beside.Run(content, c.layout +
+                                          "<kx:xsl-script kxid=\"90\">function user__() "
+                                          "{ return ''; }</kx:xsl-script>"),
+                  pages)
+            << c.name;
+
+        const ScopedEnv program("KESTRUNE_PROGRAM_FOLDER", unknownLibrary.Path());
+        LayoutFixture script;
+        EXPECT_EQ(script.Run(content, c.layout), pages) << c.name;
+    }
+
+    LayoutFixture nested;
+    nested.Run(content, cases[0].layout);
+    EXPECT_EQ(PageTexts(nested), (std::vector<std::string>{"index.htm: 1a,2b,after 2;1c,after 1;"}));
 }
