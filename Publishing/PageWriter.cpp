@@ -1,5 +1,6 @@
 #include "Publishing/PageWriter.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -313,6 +314,11 @@ unsigned PageWriterThreads()
     const unsigned count = g_threadCount.load();
     if (count != 0)
         return count;
+    // The processors this process may run on, which may be fewer than the machine has.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&allowed));
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
