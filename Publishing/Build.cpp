@@ -231,7 +231,7 @@ bool CBuild::BuildSite(BuildJob& job)
         GenerateSite(job.document, version.httpRoot, outputFolder, job.projectFolder, previewPath,
                      job.selectedPageIds, &job.crcInfo, job.modifiedOnly, relativeLinks, OnGenerationMessage,
                      this, &job.resources, &pages, &job.translationData, &job.replaceRules, !local,
-                     job.layoutObjectTemplates);
+                     job.layoutObjectTemplates, IsBuildStopRequested);
         MakeResourceSourcesAbsolute(job.resources, job.projectFolder);
 
         // A local build gets its resources below, in the folder that is also the preview.

@@ -8,8 +8,8 @@
 // nor un-stop the running one. Builds run one after the other in the order requested.
 //
 // Stop: stops the running build and every build already requested; a build requested after
-// Stop is not stopped. A stop takes effect only during an FTP upload: generating, copying and
-// previewing run to their end.
+// Stop is not stopped. A stop takes effect while pages are written and during an FTP upload:
+// the rest of generating, copying and previewing run to their end.
 //
 // Results: after a build, GetUploadSettings and GetCrcInfo give the copies of the last
 // finished build (with its new uploaded-file records and checksum records), for the caller

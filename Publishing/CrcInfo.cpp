@@ -129,10 +129,17 @@ bool UpdateCrcRecord(const std::string& filePath, const std::string& pageTarget,
         SetErrorTextFromLastError(static_cast<unsigned>(errno));
         return true;
     }
-    record->updateTime = FormatFileTime(status.st_mtime);
+    UpdateCrcRecord(filePath, pageTarget, status.st_mtime, record);
+    return true;
+}
+
+void UpdateCrcRecord(const std::string& filePath, const std::string& pageTarget, time_t modified,
+                     CrcRecord* record)
+{
+    VESK_CHECK_ARGS(record != nullptr);
+    record->updateTime = FormatFileTime(modified);
     record->outputPath = filePath;
     record->pageTarget = pageTarget;
-    return true;
 }
 
 bool HasSiteChanged(const CXmlNode& document, const std::string& outputFolder,

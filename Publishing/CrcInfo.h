@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <map>
 #include <string>
 
@@ -57,6 +58,9 @@ void ClearCrcInfo(CrcInfo* info);
 // Records the file's time, the path and the target. When the file cannot be examined the
 // record stays as it was and the thread's error text says why. Always true.
 bool UpdateCrcRecord(const std::string& filePath, const std::string& pageTarget, CrcRecord* record);
+// The same for a file just written, whose modification time is known.
+void UpdateCrcRecord(const std::string& filePath, const std::string& pageTarget, time_t modified,
+                     CrcRecord* record);
 
 // The site-wide change test: output folder, language, content, replacer rules, translation
 // table or a failed last build. Whatever cannot be computed counts as changed, and its

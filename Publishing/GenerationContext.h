@@ -47,6 +47,8 @@ inline constexpr int kGenerationInformation = 1;
 inline constexpr int kGenerationWarning = 2;
 
 using GenerationMessageCallback = void (*)(int severity, const std::string& text, void* user);
+// Non-zero when the build is to stop.
+using GenerationStopCallback = int (*)(void* user);
 
 struct GenerationContext {
     std::string outputFolder;   // where pages are written; the plug-ins' work folder
@@ -59,6 +61,7 @@ struct GenerationContext {
     std::vector<std::string> selectedPageIds;
     GenerationMessageCallback messageCallback = nullptr;
     void* callbackUser = nullptr;
+    GenerationStopCallback stopCallback = nullptr;  // asked with callbackUser; may be null
     std::vector<ScriptBlock> scriptFunctions;
     int scriptFunctionCounter = 0;
     const ReplaceRules* replaceRules = nullptr;  // applied by the page writer

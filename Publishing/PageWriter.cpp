@@ -1,10 +1,20 @@
 #include "Publishing/PageWriter.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -231,20 +241,39 @@ void ResolvePageLinks(const CXmlNode& page, GetUrlContext* urls, SiteRootLinkCon
 }
 
 
-// Fills the map from the html-page elements of the pages document (or of the element) and
-// returns those elements in document order.
-XmlNodeVector CollectPageMap(const CXmlNode& pagesDocument, PageMap* pageMap)
+using PageIndexMap = std::unordered_map<std::string, size_t>;
+
+// Adds the keys of the html-page element; `pageOfKey`, when given, gets the same keys with
+// the element's index.
+void AddHtmlPage(const CXmlNode& node, PageMap* pageMap, size_t index = 0,
+                 PageIndexMap* pageOfKey = nullptr)
 {
-    const CXmlNode root = pagesDocument.GetNodeType() == kXmlNodeDocument
-                              ? pagesDocument.GetDocumentElement()
-                              : pagesDocument;
-    VESK_CHECK_INTERNAL(!root.IsNull());
-    // The elements a walk with CollectHtmlPage would use, found without a handle per node.
-    XmlNodeVector htmlPages;
-    XmlFindDescendants(root, kHtmlPageName, htmlPages);
-    for (const CXmlNode& htmlPage : htmlPages)
-        CollectHtmlPage(htmlPage, pageMap);
-    return htmlPages;
+    // Targets written with "\" name the same file as with "/", as paths of project files do.
+    const std::string target = ConvertToForwardSlashes(XmlGetAttribute(node, "target"));
+    const std::string id = XmlGetAttribute(node, "id");
+    if (id.empty())
+        return;
+    pageMap->emplace(id, PageMapEntry{target, node});
+    if (pageOfKey != nullptr)
+        pageOfKey->emplace(id, index);
+    for (const char* name : {"index", "key"}) {
+        const std::string value = XmlGetAttribute(node, name);
+        if (value.empty())
+            continue;
+        const std::string key = FormatString("%s[%s]", id.c_str(), value.c_str());
+        (*pageMap)[key] = PageMapEntry{target, node};
+        if (pageOfKey != nullptr)
+            (*pageOfKey)[key] = index;
+    }
+}
+
+PageMap CollectPageMap(const XmlNodeVector& htmlPages, PageIndexMap* pageOfKey = nullptr)
+{
+    PageMap pageMap;
+    pageMap.reserve(htmlPages.size() * 2);
+    for (size_t i = 0; i < htmlPages.size(); ++i)
+        AddHtmlPage(htmlPages[i], &pageMap, i, pageOfKey);
+    return pageMap;
 }
 
 // Whether the writer writes the page: it is not marked as written and holds at least one of
@@ -278,13 +307,226 @@ std::string JoinParts(const std::vector<std::string>& parts, size_t count)
     return path;
 }
 
+std::atomic<unsigned> g_threadCount{0};
+
+unsigned PageWriterThreads()
+{
+    const unsigned count = g_threadCount.load();
+    if (count != 0)
+        return count;
+    // The processors this process may run on, which may be fewer than the machine has.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&allowed));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// The page's text: serialised and with the replacer rules applied.
+std::string MakePageText(const CXmlNode& htmlPage, const ReplaceRules* rules,
+                         const CXmlCompiledStylesheet& rawStylesheet)
+{
+    // Copies of the page's children are what the stylesheet reads; pages are written with
+    // "\n" line ends whatever the page's texts held.
+    std::string text =
+        ReplaceAll(XmlTransformChildrenToString(htmlPage, rawStylesheet), "\r\n", "\n");
+    if (rules != nullptr) {
+        for (const ReplaceRule& rule : *rules)
+            ReplaceNoCase(text, rule.matchText.c_str(), rule.newText.c_str());
+    }
+    return text;
+}
+
+// One page for a writer thread: its links are resolved and its folder exists. The thread only
+// reads the page; the handle is the caller's and is neither copied nor dropped there.
+struct PageJob {
+    CXmlNode page;
+    std::string filePath;
+    const ReplaceRules* rules = nullptr;
+    const CXmlCompiledStylesheet* stylesheet = nullptr;
+    // Set by the thread that ran it.
+    bool done = false;
+    bool skipped = false;
+    std::exception_ptr error;
+    time_t modified = 0;
+
+    void Run()
+    {
+        try {
+            modified = WriteTextFileBinaryTimed(MakePageText(page, rules, *stylesheet), filePath);
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+};
+
+// Threads that run page jobs in the order given. Without threads (a count of 1) a job runs
+// when it is given, on the caller's thread.
+class PageWriterPool {
+public:
+    explicit PageWriterPool(unsigned threads)
+    {
+        for (unsigned i = 0; threads > 1 && i < threads; ++i)
+            m_threads.emplace_back([this] { Work(); });
+    }
+
+    ~PageWriterPool()
+    {
+        Cancel();
+        {
+            std::lock_guard lock(m_mutex);
+            m_ending = true;
+        }
+        m_queued.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+
+    PageWriterPool(const PageWriterPool&) = delete;
+    PageWriterPool& operator=(const PageWriterPool&) = delete;
+
+    // How many jobs may wait or run at once.
+    size_t Capacity() const { return m_threads.empty() ? 1 : m_threads.size() * 4; }
+
+    void Submit(PageJob* job)
+    {
+        if (m_threads.empty()) {
+            job->Run();
+            job->done = true;
+            return;
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            m_jobs.push_back(job);
+        }
+        m_queued.notify_one();
+    }
+
+    void Wait(PageJob* job)
+    {
+        std::unique_lock lock(m_mutex);
+        m_finished.wait(lock, [job] { return job->done; });
+    }
+
+    // Jobs not yet started are not run; they count as done and skipped.
+    void Cancel()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            for (PageJob* job : m_jobs) {
+                job->skipped = true;
+                job->done = true;
+            }
+            m_jobs.clear();
+        }
+        m_finished.notify_all();
+    }
+
+private:
+    void Work()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_queued.wait(lock, [this] { return m_ending || !m_jobs.empty(); });
+            if (m_jobs.empty())
+                return;
+            PageJob* job = m_jobs.front();
+            m_jobs.pop_front();
+            lock.unlock();
+            job->Run();
+            lock.lock();
+            job->done = true;
+            m_finished.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_queued;
+    std::condition_variable m_finished;
+    std::deque<PageJob*> m_jobs;
+    bool m_ending = false;
+    std::vector<std::thread> m_threads;
+};
+
+// Holds back the messages of one page, which reach the build once the pages before it are
+// written. Errors are counted when they happen, as before.
+class HeldMessages {
+public:
+    HeldMessages(GenerationContext* context, std::vector<std::pair<int, std::string>>* messages)
+        : m_context(context)
+    {
+        if (m_context == nullptr)
+            return;
+        m_callback = m_context->messageCallback;
+        m_user = m_context->callbackUser;
+        m_messages = messages;
+        if (m_callback != nullptr) {
+            m_context->messageCallback = &Hold;
+            m_context->callbackUser = this;
+        }
+    }
+    ~HeldMessages()
+    {
+        if (m_context != nullptr) {
+            m_context->messageCallback = m_callback;
+            m_context->callbackUser = m_user;
+        }
+    }
+    HeldMessages(const HeldMessages&) = delete;
+    HeldMessages& operator=(const HeldMessages&) = delete;
+
+private:
+    static void Hold(int severity, const std::string& text, void* user)
+    {
+        static_cast<HeldMessages*>(user)->m_messages->emplace_back(severity, text);
+    }
+
+    GenerationContext* m_context;
+    GenerationMessageCallback m_callback = nullptr;
+    void* m_user = nullptr;
+    std::vector<std::pair<int, std::string>>* m_messages = nullptr;
+};
+
+// One key of the page map, in writing order, with what the caller still has to do for it.
+struct PendingKey {
+    const std::string* key = nullptr;
+    const PageMapEntry* entry = nullptr;
+    std::string filePath;
+    std::vector<std::pair<int, std::string>> messages;
+    std::unique_ptr<PageJob> job;  // a page being written
+    size_t page = 0;               // its index in the html-page elements
+    bool record = false;           // the key gets its checksum record
+};
+
 }  // namespace
+
+void SetPageWriterThreadCount(unsigned count)
+{
+    g_threadCount.store(count);
+}
+
+XmlNodeVector CollectHtmlPages(const CXmlNode& pagesDocument)
+{
+    VESK_CHECK_ARGS(!pagesDocument.IsNull());
+    const CXmlNode root = pagesDocument.GetNodeType() == kXmlNodeDocument
+                              ? pagesDocument.GetDocumentElement()
+                              : pagesDocument;
+    VESK_CHECK_INTERNAL(!root.IsNull());
+    // The elements a walk with CollectHtmlPage would use, found without a handle per node.
+    XmlNodeVector htmlPages;
+    XmlFindDescendants(root, kHtmlPageName, htmlPages);
+    return htmlPages;
+}
 
 int ReportPageTargetClashes(const CXmlNode& pagesDocument, GenerationContext* context)
 {
     VESK_CHECK_ARGS(!pagesDocument.IsNull());
-    PageMap pageMap;
-    const XmlNodeVector htmlPages = CollectPageMap(pagesDocument, &pageMap);
+    return ReportPageTargetClashes(CollectHtmlPages(pagesDocument), context);
+}
+
+int ReportPageTargetClashes(const XmlNodeVector& htmlPages, GenerationContext* context)
+{
+    const PageMap pageMap = CollectPageMap(htmlPages);
     // By the target's path with "." and ".." resolved: the target that took it first. Names
     // compare byte by byte, as the file system of the output folder does.
     std::map<std::string, std::string> files;
@@ -344,53 +586,186 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
                         const std::string& folder, bool relative,
                         const SiteResourceList* resources, GenerationContext* context,
                         CrcInfo* crcInfo, GeneratedPages* pages,
-                        const CXmlCompiledStylesheet& rawStylesheet)
+                        const CXmlCompiledStylesheet& rawStylesheet, XmlNodeVector* htmlPages,
+                        bool releasePages)
 {
     VESK_CHECK_ARGS(!pagesDocument.IsNull());
     const CXmlCompiledStylesheet stylesheet =
         rawStylesheet.IsNull() ? LoadRawStylesheet() : rawStylesheet;
 
-    PageMap pageMap;
-    (void)CollectPageMap(pagesDocument, &pageMap);
+    XmlNodeVector collected;
+    if (htmlPages == nullptr) {
+        collected = CollectHtmlPages(pagesDocument);
+        htmlPages = &collected;
+    }
+    // The element of each key as its index among the pages: the map's lookups need only the
+    // targets, and a written page is held by nothing else once it is done.
+    PageIndexMap pageOfKey;
+    PageMap pageMap = CollectPageMap(*htmlPages, &pageOfKey);
+    for (auto& [key, entry] : pageMap)
+        entry.element = CXmlNode();
     if (crcInfo != nullptr) {
         for (const auto& [name, record] : crcInfo->records)
             pageMap.emplace(name, PageMapEntry{ConvertToForwardSlashes(record.pageTarget), CXmlNode()});
     }
+    // Pages are written, reported and recorded in the keys' byte order.
+    std::vector<const PageMap::value_type*> order;
+    order.reserve(pageMap.size());
+    for (const PageMap::value_type& keyed : pageMap)
+        order.push_back(&keyed);
+    std::sort(order.begin(), order.end(),
+              [](const auto* a, const auto* b) { return a->first < b->first; });
+
     const SiteResourceList noResources;
     const std::string outputFolder = ConvertToForwardSlashes(folder);
     const ReplaceRules* rules = context != nullptr ? context->replaceRules : nullptr;
     OutputFolderGuard guard(outputFolder);
+    std::unordered_set<std::string> createdFolders;
+    std::vector<char> written(htmlPages->size(), 0);
+    // The files that keys waiting for their checksum record will examine.
+    std::unordered_multiset<std::string> recordPaths;
 
-    for (const auto& [key, entry] : pageMap) {
-        const std::string filePath = JoinUrlPath(outputFolder, entry.target);
-        if (!entry.element.IsNull() && XmlGetAttribute(entry.element, "is-generated") != "yes") {
-            if (!guard.Admits(entry.target)) {
-                ReportGenerationMessage(context, kGenerationError,
-                                        FormatString(kPageOutsideOutputMessage, key.c_str(),
-                                                     entry.target.c_str()));
-                continue;
-            }
-            const std::string pageFolder = GetFolderPart(entry.target);
-            GetUrlContext urls{&pageMap, pageFolder, urlRoot, relative, context};
-            SiteRootLinkContext siteRoot{pageFolder, urlRoot, relative};
-            ResourceLinkContext links{pageFolder, relative ? 1 : 0, urlRoot,
-                                      resources != nullptr ? resources : &noResources, context};
-            ResolvePageLinks(entry.element, &urls, &siteRoot, &links);
+    // Declared before the pool, which ends (waiting for its threads) before they go.
+    std::deque<PendingKey> pending;
+    PageWriterPool pool(PageWriterThreads());
 
-            const std::string shown =
-                JoinUrlPath(GetRelativeUrlPath(outputFolder, GetFolderPart(filePath)),
-                            GetFileNamePart(filePath));
-            ReportGenerationMessage(context, kGenerationInformation,
-                                    FormatString(kSavingPageMessage, shown.c_str()));
-            SavePageFile(entry.element, rules, stylesheet, filePath);
+    const auto stopRequested = [context] {
+        return context != nullptr && context->stopCallback != nullptr &&
+               context->stopCallback(context->callbackUser) != 0;
+    };
+    const auto stop = [&pool] {
+        pool.Cancel();
+        ThrowVeskException(kPagesStoppedMessage, 0, 0);
+    };
+    const auto emit = [context](const PendingKey& item) {
+        if (context == nullptr || context->messageCallback == nullptr || context->quiet)
+            return;
+        for (const auto& [severity, text] : item.messages)
+            context->messageCallback(severity, text, context->callbackUser);
+    };
+    // Everything of the oldest key that the build sees, once its page is written.
+    const auto finishFirst = [&] {
+        PendingKey& item = pending.front();
+        if (item.job != nullptr) {
+            pool.Wait(item.job.get());
+            emit(item);
+            if (item.job->error)
+                std::rethrow_exception(item.job->error);
+            VESK_CHECK_INTERNAL(!item.job->skipped);
             if (pages != nullptr)
-                pages->push_back(GeneratedPage{key, filePath, entry.target});
-            entry.element.SetAttribute("is-generated", "yes");
+                pages->push_back(GeneratedPage{*item.key, item.filePath, item.entry->target});
+            if (crcInfo != nullptr)
+                UpdateCrcRecord(item.filePath, item.entry->target, item.job->modified,
+                                &crcInfo->records[*item.key]);
+            CXmlNode& page = (*htmlPages)[item.page];
+            if (releasePages) {
+                item.job.reset();
+                const CXmlNode parent = page.GetParentNode();
+                if (!parent.IsNull())
+                    (void)parent.RemoveChild(page);
+                page = CXmlNode();
+            } else {
+                page.SetAttribute("is-generated", "yes");
+            }
+        } else {
+            emit(item);
+            if (item.record) {
+                recordPaths.erase(recordPaths.find(item.filePath));
+                (void)UpdateCrcRecord(item.filePath, item.entry->target,
+                                      &crcInfo->records[*item.key]);
+            }
         }
-        if (crcInfo != nullptr) {
-            CrcRecord& record = crcInfo->records[key];
-            (void)UpdateCrcRecord(filePath, entry.target, &record);
+        pending.pop_front();
+    };
+
+    for (const PageMap::value_type* keyed : order) {
+        if (stopRequested())
+            stop();
+        PendingKey item;
+        item.key = &keyed->first;
+        item.entry = &keyed->second;
+        item.filePath = JoinUrlPath(outputFolder, item.entry->target);
+        const auto index = pageOfKey.find(keyed->first);
+        const bool toWrite =
+            index != pageOfKey.end() && written[index->second] == 0 &&
+            XmlGetAttribute((*htmlPages)[index->second], "is-generated") != "yes";
+        if (!toWrite) {
+            item.record = crcInfo != nullptr;
+            if (item.record)
+                recordPaths.insert(item.filePath);
+            pending.push_back(std::move(item));
+            continue;
         }
+        item.page = index->second;
+        const CXmlNode& page = (*htmlPages)[item.page];
+        const std::string& target = item.entry->target;
+        std::exception_ptr failure;
+        bool admitted = false;
+        try {
+            const HeldMessages held(context, &item.messages);
+            admitted = guard.Admits(target);
+            if (!admitted) {
+                ReportGenerationMessage(context, kGenerationError,
+                                        FormatString(kPageOutsideOutputMessage,
+                                                     keyed->first.c_str(), target.c_str()));
+            } else {
+                const std::string pageFolder = GetFolderPart(target);
+                GetUrlContext urls{&pageMap, pageFolder, urlRoot, relative, context};
+                SiteRootLinkContext siteRoot{pageFolder, urlRoot, relative};
+                ResourceLinkContext links{pageFolder, relative ? 1 : 0, urlRoot,
+                                          resources != nullptr ? resources : &noResources,
+                                          context};
+                ResolvePageLinks(page, &urls, &siteRoot, &links);
+
+                const std::string fileFolder = GetFolderPart(item.filePath);
+                const std::string shown =
+                    JoinUrlPath(GetRelativeUrlPath(outputFolder, fileFolder),
+                                GetFileNamePart(item.filePath));
+                ReportGenerationMessage(context, kGenerationInformation,
+                                        FormatString(kSavingPageMessage, shown.c_str()));
+                // Each folder once, in page order, before a thread writes into it.
+                if (createdFolders.count(fileFolder) == 0) {
+                    CreateFolderTree(fileFolder, true);
+                    createdFolders.insert(fileFolder);
+                }
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            // The pages before this one are written and reported first, as their own
+            // failures come first.
+            while (!pending.empty())
+                finishFirst();
+            emit(item);
+            std::rethrow_exception(failure);
+        }
+        if (!admitted) {
+            pending.push_back(std::move(item));
+            continue;
+        }
+        written[item.page] = 1;
+        // A key waiting for its record examines the file as it was before this page.
+        while (recordPaths.count(item.filePath) != 0)
+            finishFirst();
+        while (pending.size() >= pool.Capacity()) {
+            finishFirst();
+            if (stopRequested())
+                stop();
+        }
+        item.job = std::make_unique<PageJob>();
+        item.job->page = page;
+        item.job->filePath = item.filePath;
+        item.job->rules = rules;
+        item.job->stylesheet = &stylesheet;
+        PageJob* job = item.job.get();
+        pending.push_back(std::move(item));
+        pool.Submit(job);
+    }
+    while (!pending.empty()) {
+        if (stopRequested())
+            stop();
+        finishFirst();
     }
 }
 
@@ -400,18 +775,7 @@ int CollectHtmlPage(const CXmlNode& node, void* context)
     VESK_CHECK_ARGS(!node.IsNull() && pageMap != nullptr);
     if (node.GetNodeType() != kXmlNodeElement || node.GetNodeName() != kHtmlPageName)
         return 0;
-    // Targets written with "\" name the same file as with "/", as paths of project files do.
-    const std::string target = ConvertToForwardSlashes(XmlGetAttribute(node, "target"));
-    const std::string id = XmlGetAttribute(node, "id");
-    if (id.empty())
-        return 0;
-    pageMap->emplace(id, PageMapEntry{target, node});
-    for (const char* name : {"index", "key"}) {
-        const std::string value = XmlGetAttribute(node, name);
-        if (!value.empty())
-            (*pageMap)[FormatString("%s[%s]", id.c_str(), value.c_str())] =
-                PageMapEntry{target, node};
-    }
+    AddHtmlPage(node, pageMap);
     return 0;
 }
 
@@ -521,14 +885,7 @@ void SavePageFile(const CXmlNode& htmlPage, const ReplaceRules* rules,
                   const CXmlCompiledStylesheet& rawStylesheet, const std::string& filePath)
 {
     VESK_CHECK_ARGS(!htmlPage.IsNull() && !rawStylesheet.IsNull());
-    // Copies of the page's children are what the stylesheet reads; pages are written with
-    // "\n" line ends whatever the page's texts held.
-    std::string text =
-        ReplaceAll(XmlTransformChildrenToString(htmlPage, rawStylesheet), "\r\n", "\n");
-    if (rules != nullptr) {
-        for (const ReplaceRule& rule : *rules)
-            ReplaceNoCase(text, rule.matchText.c_str(), rule.newText.c_str());
-    }
+    const std::string text = MakePageText(htmlPage, rules, rawStylesheet);
     CreateFolderTree(GetFolderPart(filePath), true);
     WriteTextFileBinary(text, filePath);
 }

@@ -3,8 +3,8 @@
 // folder's raw.xsl, applies the replacer rules and keeps the checksum records.
 #pragma once
 
-#include <map>
 #include <string>
+#include <unordered_map>
 
 #include "Publishing/CrcInfo.h"
 #include "Publishing/GeneratedPage.h"
@@ -20,8 +20,9 @@ struct PageMapEntry {
     CXmlNode element;    // the html-page; null for a page known only from the checksum records
 };
 
-// By key: page id, or id with index or key in square brackets; ordered byte by byte.
-using PageMap = std::map<std::string, PageMapEntry>;
+// By key: page id, or id with index or key in square brackets. Pages are written in the
+// keys' byte order, which the writer sorts for itself.
+using PageMap = std::unordered_map<std::string, PageMapEntry>;
 
 struct GetUrlContext {
     const PageMap* pageMap = nullptr;
@@ -56,11 +57,23 @@ inline constexpr const char* kSamePageTargetMessage =
 inline constexpr const char* kPageTargetIsFolderMessage =
     "The page target \"%s\" names a file where the page target \"%s\" needs a folder.";
 
+// A build stopped while its pages were written.
+inline constexpr const char* kPagesStoppedMessage = "Stopping build. Stopped while saving web pages.";
+
+// How many threads write pages; 0 (the default) is one per processor, 1 writes every page on
+// the calling thread.
+void SetPageWriterThreadCount(unsigned count);
+
+// The html-page elements of the pages document (or below the element), in document order.
+XmlNodeVector CollectHtmlPages(const CXmlNode& pagesDocument);
+
 // Reports as an error each file that the writer would write twice, or where another page
 // needs a folder (targets compared with "\" read as "/" and "." and ".." resolved), once per
 // file; returns the number of reports. Run before any page is written, so that a clash costs
 // no page.
 int ReportPageTargetClashes(const CXmlNode& pagesDocument, GenerationContext* context);
+// The same over the document's html-page elements (CollectHtmlPages).
+int ReportPageTargetClashes(const XmlNodeVector& htmlPages, GenerationContext* context);
 
 // The program folder's raw.xsl, loaded and compiled once for a build. Missing or unreadable:
 // throws a CVeskException with kMissingRawStylesheetMessage; one that does not compile throws
@@ -69,11 +82,22 @@ CXmlCompiledStylesheet LoadRawStylesheet();
 
 // Writes every page of the document into the folder. `rawStylesheet` may be null: it is then
 // loaded for this call. `pages` may be null. Throws on failure.
+//
+// Pages are serialised and written by a pool of threads (SetPageWriterThreadCount) while the
+// calling thread resolves the links of the pages after them; messages, the page list and the
+// checksum records follow the pages' key order as with one thread, and a failing page stops
+// the writing with no later page reported. The context's stop callback, asked between pages,
+// stops it with kPagesStoppedMessage.
+//
+// `htmlPages`, when given, are the document's html-page elements (CollectHtmlPages). With
+// `releasePages`, each page is taken out of the document and freed once it is written (the
+// caller then needs neither the pages nor their marks), and `htmlPages` is emptied.
 void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoot,
                         const std::string& folder, bool relative,
                         const SiteResourceList* resources, GenerationContext* context,
                         CrcInfo* crcInfo, GeneratedPages* pages,
-                        const CXmlCompiledStylesheet& rawStylesheet = CXmlCompiledStylesheet());
+                        const CXmlCompiledStylesheet& rawStylesheet = CXmlCompiledStylesheet(),
+                        XmlNodeVector* htmlPages = nullptr, bool releasePages = false);
 
 // XmlWalk callbacks: CollectHtmlPage (context: PageMap*), ResolveGetUrlInNode (GetUrlContext*),
 // RewriteSiteRootLinks (SiteRootLinkContext*). Always 0.

@@ -55,7 +55,8 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
                   GenerationMessageCallback messageCallback, void* callbackUser,
                   SiteResourceList* resources, GeneratedPages* pages,
                   const TRANSLATION_DATA* translationData, const ReplaceRules* rules, bool notLocal,
-                  const LayoutObjectTemplateList& layoutObjectTemplates)
+                  const LayoutObjectTemplateList& layoutObjectTemplates,
+                  GenerationStopCallback stopCallback)
 {
     VESK_CHECK_ARGS(!siteDocument.IsNull() && ValidateProject(siteDocument));
     VESK_CHECK_ARGS(!outputFolder.empty() && !previewPath.empty() && crcInfo != nullptr);
@@ -72,6 +73,7 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
     context.selectedPageIds = selectedPageIds;
     context.messageCallback = messageCallback;
     context.callbackUser = callbackUser;
+    context.stopCallback = stopCallback;
     context.notLocal = notLocal;
 
     std::uint32_t contentCrc = 0;
@@ -106,17 +108,19 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
     StopWhenErrors(context, kStopGeneratingMessage);
 
     (void)AddStylesheetPage(siteDocument, &context, pagesDocument);
+    XmlNodeVector htmlPages = CollectHtmlPages(pagesDocument);
     // Checked before the first page is written: a page written over another's file or folder
     // would silently cost that one.
-    (void)ReportPageTargetClashes(pagesDocument, &context);
+    (void)ReportPageTargetClashes(htmlPages, &context);
     StopWhenErrors(context, kStopErrorsMessage);
 
     // One compile of the page serialiser serves every page of both passes.
     const CXmlCompiledStylesheet rawStylesheet = LoadRawStylesheet();
     if (!IsSamePath(previewPath, outputFolder))
         WritePreviewPages(pagesDocument, previewPath, resources, context, rawStylesheet);
+    // Nothing reads the pages after the final pass, so each goes as soon as it is written.
     SaveGeneratedPages(pagesDocument, urlRoot, outputFolder, relativeLinks, resources, &context,
-                       crcInfo, pages, rawStylesheet);
+                       crcInfo, pages, rawStylesheet, &htmlPages, true);
     StopWhenErrors(context, kStopSavingMessage);
 }
 

@@ -28,7 +28,8 @@ inline constexpr const char* kStopSavingMessage = "Stopping build. %i error(s) w
 // preview path first when that is another folder than the output folder. The plug-in files
 // become temporary resources of `resources` (when given); the final pass lists its pages in
 // `pages` (when given). Throws CVeskException on failure, with one of the three "Stopping
-// build" texts when errors were reported.
+// build" texts when errors were reported. `stopCallback` (asked with `callbackUser`) stops the
+// writing of the pages.
 void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
                   const std::string& outputFolder, const std::string& projectFolder,
                   const std::string& previewPath, const std::vector<std::string>& selectedPageIds,
@@ -36,7 +37,8 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
                   GenerationMessageCallback messageCallback, void* callbackUser,
                   SiteResourceList* resources, GeneratedPages* pages,
                   const TRANSLATION_DATA* translationData, const ReplaceRules* rules, bool notLocal,
-                  const LayoutObjectTemplateList& layoutObjectTemplates);
+                  const LayoutObjectTemplateList& layoutObjectTemplates,
+                  GenerationStopCallback stopCallback = nullptr);
 
 // The preview folder: the "PreviewOutputFolder" setting read on the first call, or, when it is
 // blank, a unique folder in the instance's temporary folder, kept for the rest of the

@@ -115,9 +115,13 @@ TEST_F(BuildFtpTest, StopCancelsTheRunningAndTheWaitingBuildsButNotLaterOnes)
 
     const std::vector<std::vector<std::string>> builds = engine.Builds();
     ASSERT_EQ(builds.size(), 3u) << Joined(engine.Lines());
+    // The running build stops in its upload; the waiting one, stopped before it began, stops
+    // while it writes its pages.
+    EXPECT_EQ(CountLines(builds[0], "ftp: Error: Transfer cancelled by user."), 1) << Joined(builds[0]);
+    EXPECT_EQ(CountLines(builds[1], "build: Stopping build. Stopped while saving web pages."), 1)
+        << Joined(builds[1]);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(CountLines(builds[i], "ftp: Error: Transfer cancelled by user."), 1) << Joined(builds[i]);
         EXPECT_EQ(BuildLines(builds[i]).back(), "Unable to continue. Build stopped.") << Joined(builds[i]);
     }
     EXPECT_EQ(CountLines(builds[2], "ftp: Error: Transfer cancelled by user."), 0) << Joined(builds[2]);

@@ -10,6 +10,7 @@
 
 #include "EngineTestSupport.h"
 #include "Publishing/BuildPriv.h"
+#include "Publishing/PageWriter.h"
 #include "Shared/DirUtils.h"
 #include "Shared/VeskException.h"
 
@@ -91,9 +92,6 @@ TEST(BuildLocalTest, BuildsRequestedTogetherRunOneAfterTheOtherWithTheirOwnInput
     ASSERT_TRUE(engine.WaitFor("build: Waiting for the previous build process to exit."));
     ASSERT_TRUE(engine.WaitFor("build: Generating the web site..."));
     EXPECT_FALSE(engine.IsDone());
-    // A stop reaches only uploads: local builds end as if it had not come.
-    engine.Stop();
-    EXPECT_TRUE(engine.IsStopping());
     // The caller goes on editing its documents: the requested builds keep what they were given.
     XmlFindDescendant(first.document, "kx:stylesheet").GetFirstChild().SetNodeValue("changed");
     first.document = FixtureProject::Document("Changed");
@@ -114,6 +112,32 @@ TEST(BuildLocalTest, BuildsRequestedTogetherRunOneAfterTheOtherWithTheirOwnInput
     EXPECT_NE(ReadFileBytes(project.Path("b/info/about.htm")).find("Beta"), std::string::npos);
     // The engine keeps the copies of the build that ended last.
     EXPECT_EQ(engine.GetCrcInfo().outputFolder, project.Path("b"));
+}
+
+TEST(BuildLocalTest, AStopWhilePagesAreWrittenEndsALocalBuild)
+{
+    FixtureProject project;
+    BuildInputs inputs;
+    project.Fill(inputs, "About us", project.Path("out"));
+    std::string morePages;
+    for (int i = 0; i < 200; ++i)
+        morePages += "<kx:page kxid=\"" + std::to_string(100 + i) + "\" id=\"extra" + std::to_string(i) +
+                     "\" output=\"extra/" + std::to_string(i) + ".htm\"><kx:body>x</kx:body></kx:page>";
+    inputs.document = FixtureProject::Document("About us", "", morePages);
+    RecordingBuild engine;
+    engine.HoldAt("build: Saving generated page to ");
+    engine.Begin(inputs);
+    ASSERT_TRUE(engine.WaitFor("build: Saving generated page to "));
+    engine.Stop();
+    engine.Release();
+    ASSERT_TRUE(engine.WaitForCompletions(1));
+
+    const std::vector<std::string> build = BuildLines(engine.Lines());
+    ASSERT_GE(build.size(), 2u);
+    EXPECT_EQ(build[build.size() - 2], kPagesStoppedMessage) << Joined(build);
+    EXPECT_EQ(build.back(), "Unable to continue. Build stopped.");
+    EXPECT_EQ(CountLines(engine.Lines(), "build: Saving generated page to "), 1) << Joined(build);
+    EXPECT_TRUE(engine.GetCrcInfo().lastBuildFailed);
 }
 
 struct FailureCase {
