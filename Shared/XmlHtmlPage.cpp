@@ -190,7 +190,8 @@ private:
         if (!xmlStrEqual(element->name, BAD_CAST "cdata"))
             return false;
         for (xmlAttrPtr attr = element->properties; attr != nullptr; attr = attr->next) {
-            if (attr->ns == nullptr && xmlStrEqual(attr->name, BAD_CAST "disable-output-escaping")) {
+            if (attr->ns == nullptr &&
+                xmlStrEqual(attr->name, BAD_CAST "disable-output-escaping")) {
                 const OwnedString value(AttributeValue(attr));
                 return xmlStrEqual(value.get(), BAD_CAST "yes");
             }

@@ -31,7 +31,8 @@ CXmlCompiledStylesheet CompileText(const std::string& text)
 CXmlNode MakePage(const std::string& children)
 {
     const CXmlNode document =
-        ParseDocument("<pages " + kPageDeclarations + "><html-page>" + children + "</html-page></pages>");
+        ParseDocument("<pages " + kPageDeclarations + "><html-page>" + children +
+                      "</html-page></pages>");
     return XmlFindDescendant(document, "html-page");
 }
 
@@ -74,7 +75,8 @@ TEST_F(XmlHtmlPageTest, PagesGiveTheTextOfTheStylesheet)
         "<a href=\"a b/\xC3\xA9?x=1&amp;y=2#f g\">l</a><img src=\"c d.png\" longdesc=\"e f\"/>"
         "<form action=\"x y\"/><a name=\"a b\">n</a><a href=\"javascript:x(&quot;a b&quot;)\">j</a>"
         "<link href=\"%20 %zz\"/><q cite=\"a b\"/><script src=\"s t.js\"></script>",
-        "<p title=\"&amp; &lt; &gt; &quot; ' \xC3\xA9 \xE2\x82\xAC\" data-x=\"{a}\" class=\"&amp;{x}\">t</p>"
+        "<p title=\"&amp; &lt; &gt; &quot; ' \xC3\xA9 \xE2\x82\xAC\" data-x=\"{a}\""
+        " class=\"&amp;{x}\">t</p>"
         "<p title=\"a&#9;b&#10;c&#13;d\">u</p>",
         "<p>a&#160;b &amp; &lt;c&gt; \xC3\xA9 \xF0\x9F\x98\x80 &amp;nbsp; \" '</p>&#160;",
         "<script>if (a &lt; b &amp;&amp; c &gt; d) { x = \"&amp;amp;\"; }</script>"
@@ -83,7 +85,8 @@ TEST_F(XmlHtmlPageTest, PagesGiveTheTextOfTheStylesheet)
         "<kx:raw>&lt;b&gt;<i a=\"1\">&lt;u&gt;<!--c--><?pi x?></i><!--c2--><?pi y?>"
         "<kx:raw>&amp;</kx:raw><kx:other>&lt;</kx:other><![CDATA[<cd>]]></kx:raw>",
         "<kx:cdata disable-output-escaping=\"yes\">&lt;x&gt;</kx:cdata>"
-        "<kx:cdata>&lt;y&gt;</kx:cdata><kx:cdata disable-output-escaping=\"no\">&lt;z&gt;</kx:cdata>"
+        "<kx:cdata>&lt;y&gt;</kx:cdata>"
+        "<kx:cdata disable-output-escaping=\"no\">&lt;z&gt;</kx:cdata>"
         "<kx:cdata disable-output-escaping=\"yes\"><![CDATA[<w>]]></kx:cdata>"
         "<kx:cdata kx:disable-output-escaping=\"yes\">&lt;v&gt;</kx:cdata>"
         "<p><kx:cdata disable-output-escaping=\"yes\">&lt;b&gt;in &amp;p</kx:cdata>after&lt;</p>",
@@ -147,20 +150,21 @@ TEST_F(XmlHtmlPageTest, OnlyTheShippedStylesheetIsRecognised)
         EXPECT_NE(at, std::string::npos) << from;
         return text.replace(at, from.size(), to);
     };
+    const std::string markTemplate =
+        "<xsl:template match=\"kx:mark\">!</xsl:template></xsl:stylesheet>";
     for (const std::string& text :
          {edited("<xsl:copy/>", "<xsl:copy-of select=\".\"/>"),
           edited("indent=\"no\"", "indent=\"yes\""),
           edited("exclude-result-prefixes=\"kx\"", ""),
           edited("<!-- Elements of the page", "<!-- Elements on the page"),
-          edited("</xsl:stylesheet>", "<xsl:template match=\"kx:mark\">!</xsl:template></xsl:stylesheet>"),
+          edited("</xsl:stylesheet>", markTemplate),
           edited("xmlns:kx=", "xmlns:k2=\"urn:k2\" xmlns:kx=")}) {
         EXPECT_FALSE(XmlIsShippedPageStylesheet(
             XmlRawNode(ParseDocument(text).GetDocumentElement())));
     }
 
     // An edited stylesheet writes the pages itself.
-    const CXmlCompiledStylesheet marking = CompileText(
-        edited("</xsl:stylesheet>", "<xsl:template match=\"kx:mark\">!</xsl:template></xsl:stylesheet>"));
+    const CXmlCompiledStylesheet marking = CompileText(edited("</xsl:stylesheet>", markTemplate));
     const CXmlNode page = MakePage("<p>a<kx:mark>b</kx:mark></p>");
     EXPECT_EQ(XmlSerializeHtmlPage(page, marking), "<p>a!</p>\n");
     EXPECT_EQ(XmlSerializeHtmlPage(page, raw), "<p>ab</p>\n");
@@ -175,7 +179,8 @@ TEST_F(XmlHtmlPageTest, PagesOfOneDocumentOnManyThreads)
                     "</title></head><body><p class=\"c" + n + "\">&amp;" + n +
                     "</p><kx:raw>&lt;i&gt;" + n + "</kx:raw></body></html></html-page>";
     }
-    const CXmlNode document = ParseDocument("<pages " + kPageDeclarations + ">" + children + "</pages>");
+    const CXmlNode document =
+        ParseDocument("<pages " + kPageDeclarations + ">" + children + "</pages>");
     XmlNodeVector pages;
     XmlSelectNodes(document, "//html-page", pages);
     ASSERT_EQ(pages.size(), 50u);
