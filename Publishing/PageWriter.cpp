@@ -326,10 +326,11 @@ unsigned PageWriterThreads()
 std::string MakePageText(const CXmlNode& htmlPage, const ReplaceRules* rules,
                          const CXmlCompiledStylesheet& rawStylesheet)
 {
-    // Copies of the page's children are what the stylesheet reads; pages are written with
-    // "\n" line ends whatever the page's texts held.
-    std::string text =
-        ReplaceAll(XmlTransformChildrenToString(htmlPage, rawStylesheet), "\r\n", "\n");
+    std::string text = XmlSerializeHtmlPage(htmlPage, rawStylesheet);
+    // Pages are written with "\n" line ends whatever the page's texts held; most hold no
+    // "\r" at all.
+    if (text.find('\r') != std::string::npos)
+        text = ReplaceAll(text, "\r\n", "\n");
     if (rules != nullptr) {
         for (const ReplaceRule& rule : *rules)
             ReplaceNoCase(text, rule.matchText.c_str(), rule.newText.c_str());

@@ -126,6 +126,10 @@ std::string XmlTransformToString(const CXmlNode& node, const CXmlCompiledStylesh
 // XmlCloneChildrenToFragment makes it), without making that fragment in the node's document.
 std::string XmlTransformChildrenToString(const CXmlNode& node,
                                          const CXmlCompiledStylesheet& stylesheet);
+// XmlTransformChildrenToString of a generated page through the program folder's raw.xsl.
+// When that stylesheet is the program's own, the text is made without running it, reading
+// the page only: pages of one document may then be serialised on several threads at once.
+std::string XmlSerializeHtmlPage(const CXmlNode& page, const CXmlCompiledStylesheet& rawStylesheet);
 void XmlTransformToDocument(const CXmlNode& source, const CXmlCompiledStylesheet& stylesheet,
                             const CXmlNode& target);
 

@@ -22,6 +22,7 @@
 #include "Shared/ErrorTextStore.h"
 #include "Shared/StringFormat.h"
 #include "Shared/Xml.h"
+#include "Shared/XmlHtmlPagePriv.h"
 #include "Shared/XmlPriv.h"
 #include "Shared/XmlProjectFolderScope.h"
 
@@ -34,8 +35,10 @@ struct StylesheetDeleter {
 }  // namespace
 
 struct CXmlCompiledStylesheet::Impl {
-    explicit Impl(std::unique_ptr<xsltStylesheet, StylesheetDeleter> compiled)
-        : style(std::move(compiled)), hasScriptBlocks(HasScriptBlocks(style->doc))
+    Impl(std::unique_ptr<xsltStylesheet, StylesheetDeleter> compiled, bool shippedPageStylesheet)
+        : style(std::move(compiled)),
+          hasScriptBlocks(HasScriptBlocks(style->doc)),
+          writesHtmlPagesNatively(shippedPageStylesheet)
     {
     }
 
@@ -55,6 +58,8 @@ struct CXmlCompiledStylesheet::Impl {
 
     std::unique_ptr<xsltStylesheet, StylesheetDeleter> style;
     bool hasScriptBlocks;
+    // The program's own raw.xsl: pages are serialised without running it (XmlHtmlPagePriv.h).
+    bool writesHtmlPagesNatively;
 };
 
 struct XmlCompiledStylesheetAccess {
@@ -121,11 +126,28 @@ std::shared_ptr<const CXmlCompiledStylesheet::Impl> Compile(const CXmlNode& styl
             projectFolder += '/';
         copy->URL = xmlPathToURI(BAD_CAST projectFolder.c_str());
     }
+    // Compared before compiling, which strips and rewrites the stylesheet's tree.
+    const bool shippedPageStylesheet = XmlIsShippedPageStylesheet(xmlDocGetRootElement(copy.get()));
     std::unique_ptr<xsltStylesheet, StylesheetDeleter> style(xsltParseStylesheetDoc(copy.get()));
     if (style == nullptr)
         ThrowTransformError(errors, "The stylesheet does not compile.");
     copy.release();  // the stylesheet owns it now
-    return std::make_shared<const CXmlCompiledStylesheet::Impl>(std::move(style));
+    return std::make_shared<const CXmlCompiledStylesheet::Impl>(std::move(style),
+                                                                shippedPageStylesheet);
+}
+
+// The result tree as the stylesheet's xsl:output writes it, in UTF-8. Throws CXmlDomError.
+std::string SaveResultText(xmlDocPtr result, xsltStylesheetPtr style, const XmlErrorScope& errors)
+{
+    // A buffer without encoder keeps the text in UTF-8 whatever xsl:output declares.
+    std::unique_ptr<xmlOutputBuffer, OutputDeleter> output(xmlAllocOutputBuffer(nullptr));
+    VESK_CHECK_INTERNAL(output != nullptr);
+    if (xsltSaveResultTo(output.get(), result, style) < 0)
+        ThrowTransformError(errors, "The transformation output cannot be written.");
+    const xmlChar* content = xmlOutputBufferGetContent(output.get());
+    const size_t size = xmlOutputBufferGetSize(output.get());
+    return content != nullptr ? std::string(reinterpret_cast<const char*>(content), size)
+                              : std::string();
 }
 
 // The text the compiled stylesheet produces from the node, or from its children only.
@@ -159,16 +181,7 @@ std::string TransformToText(const CXmlNode& source, bool childrenOnly,
         context->state == XSLT_STATE_STOPPED)
         ThrowTransformError(errors, "The transformation failed.");
 
-    // A buffer without encoder keeps the text in UTF-8 whatever xsl:output declares.
-    std::unique_ptr<xmlOutputBuffer, OutputDeleter> output(xmlAllocOutputBuffer(nullptr));
-    VESK_CHECK_INTERNAL(output != nullptr);
-    if (xsltSaveResultTo(output.get(), result.get(), style) < 0)
-        ThrowTransformError(errors, "The transformation output cannot be written.");
-    const xmlChar* content = xmlOutputBufferGetContent(output.get());
-    const size_t size = xmlOutputBufferGetSize(output.get());
-    std::string text = content != nullptr
-                           ? std::string(reinterpret_cast<const char*>(content), size)
-                           : std::string();
+    std::string text = SaveResultText(result.get(), style, errors);
     // Unless indenting was asked for, XML output ends where the result ends; libxslt adds
     // one line feed after it.
     const xmlChar* method = nullptr;
@@ -270,6 +283,23 @@ std::string XmlTransformChildrenToString(const CXmlNode& node,
 {
     VESK_CHECK_INTERNAL(!node.IsNull() && !stylesheet.IsNull());
     return ConvertingDomErrors([&] { return TransformToText(node, stylesheet, true); });
+}
+
+std::string XmlSerializeHtmlPage(const CXmlNode& page, const CXmlCompiledStylesheet& rawStylesheet)
+{
+    VESK_CHECK_INTERNAL(!page.IsNull() && !rawStylesheet.IsNull());
+    const CXmlCompiledStylesheet::Impl& compiled = XmlCompiledStylesheetAccess::Get(rawStylesheet);
+    return ConvertingDomErrors([&] {
+        if (compiled.writesHtmlPagesNatively) {
+            XmlInitialize();
+            DocumentPtr result(XmlBuildHtmlPageResult(SourceNode(page)));
+            if (result != nullptr) {
+                XmlErrorScope errors;
+                return SaveResultText(result.get(), compiled.style.get(), errors);
+            }
+        }
+        return TransformToText(page, rawStylesheet, true);
+    });
 }
 
 void XmlTransformToDocument(const CXmlNode& source, const CXmlCompiledStylesheet& stylesheet,
