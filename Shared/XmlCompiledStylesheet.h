@@ -7,8 +7,8 @@
 // Every transform still starts its own script heap, so script functions keep no state from
 // one transform to the next.
 //
-// Threads: a handle is used for one transform at a time, on any one thread at a time (the
-// build worker compiles it for a build and runs every page of that build through it).
+// Threads: a transform only reads the compiled form, so several threads may run transforms
+// with one handle at once (the page writer's threads write the pages of a build through it).
 #pragma once
 
 #include <memory>
