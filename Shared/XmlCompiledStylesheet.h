@@ -4,8 +4,8 @@
 //
 // The handle keeps its own copy of the stylesheet: it outlives the document it was compiled
 // from, and later changes of that document do not reach it. Copies share the compiled form.
-// Every transform still starts its own script heap, so script functions keep no state from
-// one transform to the next.
+// Every transform keeps its own script state (and heap, when it needs one), so script
+// functions keep no state from one transform to the next.
 //
 // Threads: a transform only reads the compiled form, so several threads may run transforms
 // with one handle at once (the page writer's threads write the pages of a build through it).
