@@ -128,9 +128,9 @@ std::shared_ptr<const CXmlCompiledStylesheet::Impl> Compile(const CXmlNode& styl
     return std::make_shared<const CXmlCompiledStylesheet::Impl>(std::move(style));
 }
 
-// The text the compiled stylesheet produces from the node, or from its children only.
-// Throws CXmlDomError.
-std::string TransformToText(const CXmlNode& source, bool childrenOnly,
+// The result tree the compiled stylesheet produces from the node, or from its children
+// only. Throws CXmlDomError.
+DocumentPtr ApplyStylesheet(const CXmlNode& source, bool childrenOnly,
                             const CXmlCompiledStylesheet::Impl& compiled, XmlErrorScope& errors)
 {
     xsltStylesheetPtr style = compiled.style.get();
@@ -158,11 +158,16 @@ std::string TransformToText(const CXmlNode& source, bool childrenOnly,
     if (result == nullptr || context->state == XSLT_STATE_ERROR ||
         context->state == XSLT_STATE_STOPPED)
         ThrowTransformError(errors, "The transformation failed.");
+    return result;
+}
 
+// The result tree as text, written as xsl:output says. Throws CXmlDomError.
+std::string ResultText(xmlDocPtr result, xsltStylesheetPtr style, XmlErrorScope& errors)
+{
     // A buffer without encoder keeps the text in UTF-8 whatever xsl:output declares.
     std::unique_ptr<xmlOutputBuffer, OutputDeleter> output(xmlAllocOutputBuffer(nullptr));
     VESK_CHECK_INTERNAL(output != nullptr);
-    if (xsltSaveResultTo(output.get(), result.get(), style) < 0)
+    if (xsltSaveResultTo(output.get(), result, style) < 0)
         ThrowTransformError(errors, "The transformation output cannot be written.");
     const xmlChar* content = xmlOutputBufferGetContent(output.get());
     const size_t size = xmlOutputBufferGetSize(output.get());
@@ -181,6 +186,15 @@ std::string TransformToText(const CXmlNode& source, bool childrenOnly,
         text.back() == '\n')
         text.pop_back();
     return text;
+}
+
+// The text the compiled stylesheet produces from the node, or from its children only.
+// Throws CXmlDomError.
+std::string TransformToText(const CXmlNode& source, bool childrenOnly,
+                            const CXmlCompiledStylesheet::Impl& compiled, XmlErrorScope& errors)
+{
+    DocumentPtr result = ApplyStylesheet(source, childrenOnly, compiled, errors);
+    return ResultText(result.get(), compiled.style.get(), errors);
 }
 
 // Compiles and applies a stylesheet given as a node, under one error scope. Throws
@@ -211,6 +225,52 @@ void LoadTransformOutput(const std::string& text, const CXmlNode& target)
     }
 }
 
+// Whether xsltSaveResultTo writes the result as its markup alone, which a parse reads back
+// node for node: the xml method without XML declaration or indenting. (Document types are
+// nodes of the result, which XmlLoadTransformResult leaves to the text.)
+bool WritesBareMarkup(xmlDocPtr result, xsltStylesheetPtr style)
+{
+    const xmlChar* method = nullptr;
+    int indent = -1;
+    int omitXmlDeclaration = -1;
+    XSLT_GET_IMPORT_PTR(method, style, method)
+    XSLT_GET_IMPORT_INT(indent, style, indent)
+    XSLT_GET_IMPORT_INT(omitXmlDeclaration, style, omitXmlDeclaration)
+    return result->type == XML_DOCUMENT_NODE && style->methodURI == nullptr &&
+           (method == nullptr || xmlStrEqual(method, BAD_CAST "xml")) && indent != 1 &&
+           omitXmlDeclaration == 1;
+}
+
+// Applies the compiled stylesheet and loads its result into the target as
+// LoadTransformOutput loads its text; the result tree is taken over without the text
+// whenever that builds the same document. Throws CXmlDomError.
+void TransformIntoDocument(const CXmlNode& source, const CXmlCompiledStylesheet::Impl& compiled,
+                           const CXmlNode& target, XmlErrorScope& errors)
+{
+    DocumentPtr result = ApplyStylesheet(source, false, compiled, errors);
+    target.SetValidateOnParse(false);
+    if (WritesBareMarkup(result.get(), compiled.style.get()) &&
+        XmlLoadTransformResult(target, result.get()))
+        return;
+    LoadTransformOutput(ResultText(result.get(), compiled.style.get(), errors), target);
+}
+
+void TransformIntoDocument(const CXmlNode& source, const CXmlNode& stylesheet,
+                           const CXmlNode& target)
+{
+    XmlInitialize();
+    XmlErrorScope errors;
+    TransformIntoDocument(source, *Compile(stylesheet, errors), target, errors);
+}
+
+void TransformIntoDocument(const CXmlNode& source, const CXmlCompiledStylesheet& stylesheet,
+                           const CXmlNode& target)
+{
+    XmlInitialize();
+    XmlErrorScope errors;
+    TransformIntoDocument(source, XmlCompiledStylesheetAccess::Get(stylesheet), target, errors);
+}
+
 // The call's result, its DOM errors turned into plain CVeskExceptions of the same description
 // and code.
 template <typename Call>
@@ -228,7 +288,7 @@ void TransformToDocumentConverted(const CXmlNode& source, const Stylesheet& styl
                                   const CXmlNode& target)
 {
     try {
-        LoadTransformOutput(TransformToText(source, stylesheet), target);
+        TransformIntoDocument(source, stylesheet, target);
     } catch (const CXmlDomError& e) {
         target.SetValidateOnParse(true);
         ThrowVeskException(e.GetDescription(), e.GetCode(), 0);
