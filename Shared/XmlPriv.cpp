@@ -21,6 +21,7 @@
 #include "Shared/DirUtils.h"
 #include "Shared/FileException.h"
 #include "Shared/StringFormat.h"
+#include "Shared/Utils.h"
 #include "Shared/VeskException.h"
 #include "Shared/Xml.h"
 #include "Shared/XmlDomError.h"
@@ -374,17 +375,146 @@ private:
     std::vector<std::pair<xmlNsPtr, const xmlChar*>> m_originals;
 };
 
-std::string DumpNode(xmlNodePtr node)
+// Writes the node's text to the callback in pieces.
+void DumpNodeTo(xmlNodePtr node, xmlOutputWriteCallback write, void* context)
 {
-    std::string text;
     const CEscapedNamespaceUris escaped(node);
-    xmlSaveCtxtPtr save = xmlSaveToIO(AppendToString, nullptr, &text, "UTF-8",
+    xmlSaveCtxtPtr save = xmlSaveToIO(write, nullptr, context, "UTF-8",
                                       XML_SAVE_NO_DECL | XML_SAVE_AS_XML);
     VESK_CHECK_INTERNAL(save != nullptr);
     xmlSaveTree(save, node);
     xmlSaveClose(save);
+}
+
+std::string DumpNode(xmlNodePtr node)
+{
+    std::string text;
+    DumpNodeTo(node, AppendToString, &text);
     return text;
 }
+
+int AppendToCrc(void* context, const char* buffer, int length)
+{
+    auto* crc = static_cast<std::uint32_t*>(context);
+    *crc = Crc32Append(*crc, buffer, static_cast<size_t>(length));
+    return length;
+}
+
+// The declarations a standalone copy of an element (XmlCopyToStandaloneDocument) adds for
+// the namespaces its subtree uses from outside: each on the first element that needs it
+// where no added one is in scope, after the element's own, for the element's name first and
+// then its attributes'. While the object lives the element's subtree holds them, so its text
+// is the copy's text. Only where that is plain to foresee: each such namespace is the
+// declaration in scope above the element, and no declaration inside the subtree uses its
+// prefix or URI; otherwise Applies() is false and nothing is added.
+class CStandaloneDeclarations {
+public:
+    explicit CStandaloneDeclarations(xmlNodePtr root) : m_root(root)
+    {
+        m_applies = CollectInside(root) && Collect(root);
+        if (!m_applies) {
+            m_added.clear();
+            return;
+        }
+        for (auto& [element, ns] : m_added) {
+            xmlNsPtr copy = xmlNewNs(nullptr, ns->href, ns->prefix);
+            VESK_CHECK_INTERNAL(copy != nullptr);
+            xmlNsPtr* tail = &element->nsDef;
+            while (*tail != nullptr)
+                tail = &(*tail)->next;
+            *tail = copy;
+            ns = copy;
+        }
+    }
+    ~CStandaloneDeclarations()
+    {
+        for (const auto& [element, added] : m_added) {
+            xmlNsPtr* link = &element->nsDef;
+            while (*link != added)
+                link = &(*link)->next;
+            *link = nullptr;
+            xmlFreeNs(added);
+        }
+    }
+    CStandaloneDeclarations(const CStandaloneDeclarations&) = delete;
+    CStandaloneDeclarations& operator=(const CStandaloneDeclarations&) = delete;
+
+    bool Applies() const { return m_applies; }
+
+private:
+    bool CollectInside(xmlNodePtr node)
+    {
+        if (node->type != XML_ELEMENT_NODE)
+            return true;
+        for (xmlNsPtr ns = node->nsDef; ns != nullptr; ns = ns->next)
+            m_inside.push_back(ns);
+        for (xmlNodePtr child = node->children; child != nullptr; child = child->next)
+            CollectInside(child);
+        return true;
+    }
+
+    // Whether the reference needs no declaration, or one this class can add.
+    bool Need(xmlNodePtr element, xmlNsPtr ns, std::vector<xmlNsPtr>& scope)
+    {
+        if (ns == nullptr || (ns->prefix != nullptr && xmlStrEqual(ns->prefix, ToXml("xml"))))
+            return true;
+        for (size_t i = scope.size(); i-- > 0;) {
+            if (XmlSamePrefix(scope[i]->prefix, ns->prefix)) {
+                if (scope[i] == ns)
+                    return true;
+                break;
+            }
+        }
+        if (m_root->parent == nullptr || XmlLookupPrefix(m_root->parent, ns->prefix) != ns)
+            return false;
+        for (xmlNsPtr inside : m_inside) {
+            if (XmlSamePrefix(inside->prefix, ns->prefix) || xmlStrEqual(inside->href, ns->href))
+                return false;
+        }
+        m_added.emplace_back(element, ns);
+        scope.push_back(ns);
+        return true;
+    }
+
+    bool Collect(xmlNodePtr node)
+    {
+        if (node->type != XML_ELEMENT_NODE)
+            return true;
+        const size_t mark = m_scope.size();
+        for (xmlNsPtr ns = node->nsDef; ns != nullptr; ns = ns->next)
+            m_scope.push_back(ns);
+        bool ok = Need(node, node->ns, m_scope);
+        for (xmlAttrPtr attr = node->properties; ok && attr != nullptr; attr = attr->next)
+            ok = Need(node, attr->ns, m_scope);
+        for (xmlNodePtr child = node->children; ok && child != nullptr; child = child->next)
+            ok = Collect(child);
+        m_scope.resize(mark);
+        return ok;
+    }
+
+    xmlNodePtr m_root;
+    bool m_applies = false;
+    std::vector<xmlNsPtr> m_inside;
+    std::vector<xmlNsPtr> m_scope;
+    std::vector<std::pair<xmlNodePtr, xmlNsPtr>> m_added;
+};
+
+// Writing the text of a copy in another document: attribute values are written as they are
+// in a document without encoding.
+class CWithoutDocumentEncoding {
+public:
+    explicit CWithoutDocumentEncoding(xmlDocPtr doc) : m_doc(doc), m_encoding(doc->encoding)
+    {
+        doc->encoding = nullptr;
+    }
+    ~CWithoutDocumentEncoding() { m_doc->encoding = m_encoding; }
+    CWithoutDocumentEncoding(const CWithoutDocumentEncoding&) = delete;
+    CWithoutDocumentEncoding& operator=(const CWithoutDocumentEncoding&) = delete;
+
+private:
+    xmlDocPtr m_doc;
+    const xmlChar* m_encoding;
+};
 
 std::string SerializeAttribute(xmlAttrPtr attribute)
 {
@@ -1113,6 +1243,27 @@ std::string XmlSerialize(xmlNodePtr node)
     default:
         return DumpNode(node);
     }
+}
+
+std::uint32_t XmlSerializedCrc32(xmlNodePtr element)
+{
+    VESK_CHECK_INTERNAL(element->type == XML_ELEMENT_NODE);
+    std::uint32_t crc = 0;
+    std::vector<xmlNsPtr> scope;
+    if (IsNamespaceComplete(element, scope)) {
+        DumpNodeTo(element, AppendToCrc, &crc);
+        return crc;
+    }
+    {
+        const CStandaloneDeclarations declarations(element);
+        if (declarations.Applies()) {
+            const CWithoutDocumentEncoding plain(element->doc);
+            DumpNodeTo(element, AppendToCrc, &crc);
+            return crc;
+        }
+    }
+    const std::string text = XmlSerialize(element);
+    return Crc32Append(0, text.data(), text.size());
 }
 
 std::string XmlSerializeDeclaration(xmlNsPtr ns)

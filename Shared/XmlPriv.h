@@ -12,6 +12,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -197,6 +198,8 @@ xmlDocPtr XmlCopyToStandaloneDocument(xmlNodePtr node, bool childrenOnly = false
 
 std::string XmlSerialize(xmlNodePtr node);
 std::string XmlSerializeDeclaration(xmlNsPtr ns);
+// The CRC-32 of XmlSerialize's text of an element, computed as the text is written.
+std::uint32_t XmlSerializedCrc32(xmlNodePtr element);
 
 struct XmlParseResult {
     xmlDocPtr doc = nullptr;  // null on failure
