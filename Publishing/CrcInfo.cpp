@@ -186,7 +186,7 @@ bool HasContentChanged(const CXmlNode& document, const CrcInfo* info, std::uint3
     try {
         const CXmlNode content = GetOrCreateContentElement(document);
         if (!content.IsNull()) {
-            computed = Crc32String(content.GetXml());
+            computed = XmlGetXmlCrc32(content);
             ok = true;
         }
     } catch (const std::exception&) {

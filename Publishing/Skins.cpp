@@ -107,9 +107,8 @@ bool HasPlugInElements(const CXmlNode& document,
         if (layoutObjectTemplates[i].plugIn.empty() ||
             FindLayoutObjectTemplate(layoutObjectTemplates, name) != static_cast<int>(i))
             continue;
-        XmlNodeVector elements;
-        XmlFindDescendants(document, name, elements);
-        if (!elements.empty())
+        // The search stops at the first one.
+        if (!XmlFindDescendant(document, name).IsNull())
             return true;
     }
     return false;

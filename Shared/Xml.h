@@ -13,6 +13,7 @@
 // different threads may parse, select and transform their own documents at once.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -257,6 +258,8 @@ std::string XmlGetNamePrefix(const std::string& qualifiedName);
 // --- XML text, fragments and stylesheet checks ---
 
 std::string XmlGetXml(const CXmlNode& node);
+// Crc32String(XmlGetXml(element)) without the text. Not an element: argument failure.
+std::uint32_t XmlGetXmlCrc32(const CXmlNode& element);
 std::string XmlNodeListToXml(const CXmlNodeList& list);
 std::string XmlNodesToXml(const XmlNodeVector& nodes);
 // 1 when the node's XML text was written; 0 on any failure of getting or writing it.

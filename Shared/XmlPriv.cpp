@@ -21,7 +21,9 @@
 #include "Shared/DirUtils.h"
 #include "Shared/FileException.h"
 #include "Shared/StringFormat.h"
+#include "Shared/Utils.h"
 #include "Shared/VeskException.h"
+#include "Shared/Xml.h"
 #include "Shared/XmlDomError.h"
 #include "Shared/XmlNodeList.h"
 
@@ -109,6 +111,19 @@ bool IsBlankText(const xmlChar* text)
     return true;
 }
 
+// Whether white space inside the element is kept: its xml:space, else what its parent had.
+bool PreservesSpace(xmlNodePtr element, bool inherited)
+{
+    XmlString space(xmlGetNsProp(element, ToXml("space"), XML_XML_NAMESPACE));
+    if (space.value != nullptr) {
+        if (xmlStrEqual(space.value, ToXml("preserve")))
+            return true;
+        if (xmlStrEqual(space.value, ToXml("default")))
+            return false;
+    }
+    return inherited;
+}
+
 // Drops the text nodes that hold only white space, except under xml:space="preserve".
 void StripBlankText(xmlNodePtr parent, bool preserve)
 {
@@ -119,15 +134,7 @@ void StripBlankText(xmlNodePtr parent, bool preserve)
             xmlUnlinkNode(child);
             xmlFreeNode(child);
         } else if (child->type == XML_ELEMENT_NODE) {
-            bool childPreserve = preserve;
-            XmlString space(xmlGetNsProp(child, ToXml("space"), XML_XML_NAMESPACE));
-            if (space.value != nullptr) {
-                if (xmlStrEqual(space.value, ToXml("preserve")))
-                    childPreserve = true;
-                else if (xmlStrEqual(space.value, ToXml("default")))
-                    childPreserve = false;
-            }
-            StripBlankText(child, childPreserve);
+            StripBlankText(child, PreservesSpace(child, preserve));
         }
         child = next;
     }
@@ -368,17 +375,146 @@ private:
     std::vector<std::pair<xmlNsPtr, const xmlChar*>> m_originals;
 };
 
-std::string DumpNode(xmlNodePtr node)
+// Writes the node's text to the callback in pieces.
+void DumpNodeTo(xmlNodePtr node, xmlOutputWriteCallback write, void* context)
 {
-    std::string text;
     const CEscapedNamespaceUris escaped(node);
-    xmlSaveCtxtPtr save = xmlSaveToIO(AppendToString, nullptr, &text, "UTF-8",
+    xmlSaveCtxtPtr save = xmlSaveToIO(write, nullptr, context, "UTF-8",
                                       XML_SAVE_NO_DECL | XML_SAVE_AS_XML);
     VESK_CHECK_INTERNAL(save != nullptr);
     xmlSaveTree(save, node);
     xmlSaveClose(save);
+}
+
+std::string DumpNode(xmlNodePtr node)
+{
+    std::string text;
+    DumpNodeTo(node, AppendToString, &text);
     return text;
 }
+
+int AppendToCrc(void* context, const char* buffer, int length)
+{
+    auto* crc = static_cast<std::uint32_t*>(context);
+    *crc = Crc32Append(*crc, buffer, static_cast<size_t>(length));
+    return length;
+}
+
+// The declarations a standalone copy of an element (XmlCopyToStandaloneDocument) adds for
+// the namespaces its subtree uses from outside: each on the first element that needs it
+// where no added one is in scope, after the element's own, for the element's name first and
+// then its attributes'. While the object lives the element's subtree holds them, so its text
+// is the copy's text. Only where that is plain to foresee: each such namespace is the
+// declaration in scope above the element, and no declaration inside the subtree uses its
+// prefix or URI; otherwise Applies() is false and nothing is added.
+class CStandaloneDeclarations {
+public:
+    explicit CStandaloneDeclarations(xmlNodePtr root) : m_root(root)
+    {
+        m_applies = CollectInside(root) && Collect(root);
+        if (!m_applies) {
+            m_added.clear();
+            return;
+        }
+        for (auto& [element, ns] : m_added) {
+            xmlNsPtr copy = xmlNewNs(nullptr, ns->href, ns->prefix);
+            VESK_CHECK_INTERNAL(copy != nullptr);
+            xmlNsPtr* tail = &element->nsDef;
+            while (*tail != nullptr)
+                tail = &(*tail)->next;
+            *tail = copy;
+            ns = copy;
+        }
+    }
+    ~CStandaloneDeclarations()
+    {
+        for (const auto& [element, added] : m_added) {
+            xmlNsPtr* link = &element->nsDef;
+            while (*link != added)
+                link = &(*link)->next;
+            *link = nullptr;
+            xmlFreeNs(added);
+        }
+    }
+    CStandaloneDeclarations(const CStandaloneDeclarations&) = delete;
+    CStandaloneDeclarations& operator=(const CStandaloneDeclarations&) = delete;
+
+    bool Applies() const { return m_applies; }
+
+private:
+    bool CollectInside(xmlNodePtr node)
+    {
+        if (node->type != XML_ELEMENT_NODE)
+            return true;
+        for (xmlNsPtr ns = node->nsDef; ns != nullptr; ns = ns->next)
+            m_inside.push_back(ns);
+        for (xmlNodePtr child = node->children; child != nullptr; child = child->next)
+            CollectInside(child);
+        return true;
+    }
+
+    // Whether the reference needs no declaration, or one this class can add.
+    bool Need(xmlNodePtr element, xmlNsPtr ns, std::vector<xmlNsPtr>& scope)
+    {
+        if (ns == nullptr || (ns->prefix != nullptr && xmlStrEqual(ns->prefix, ToXml("xml"))))
+            return true;
+        for (size_t i = scope.size(); i-- > 0;) {
+            if (XmlSamePrefix(scope[i]->prefix, ns->prefix)) {
+                if (scope[i] == ns)
+                    return true;
+                break;
+            }
+        }
+        if (m_root->parent == nullptr || XmlLookupPrefix(m_root->parent, ns->prefix) != ns)
+            return false;
+        for (xmlNsPtr inside : m_inside) {
+            if (XmlSamePrefix(inside->prefix, ns->prefix) || xmlStrEqual(inside->href, ns->href))
+                return false;
+        }
+        m_added.emplace_back(element, ns);
+        scope.push_back(ns);
+        return true;
+    }
+
+    bool Collect(xmlNodePtr node)
+    {
+        if (node->type != XML_ELEMENT_NODE)
+            return true;
+        const size_t mark = m_scope.size();
+        for (xmlNsPtr ns = node->nsDef; ns != nullptr; ns = ns->next)
+            m_scope.push_back(ns);
+        bool ok = Need(node, node->ns, m_scope);
+        for (xmlAttrPtr attr = node->properties; ok && attr != nullptr; attr = attr->next)
+            ok = Need(node, attr->ns, m_scope);
+        for (xmlNodePtr child = node->children; ok && child != nullptr; child = child->next)
+            ok = Collect(child);
+        m_scope.resize(mark);
+        return ok;
+    }
+
+    xmlNodePtr m_root;
+    bool m_applies = false;
+    std::vector<xmlNsPtr> m_inside;
+    std::vector<xmlNsPtr> m_scope;
+    std::vector<std::pair<xmlNodePtr, xmlNsPtr>> m_added;
+};
+
+// Writing the text of a copy in another document: attribute values are written as they are
+// in a document without encoding.
+class CWithoutDocumentEncoding {
+public:
+    explicit CWithoutDocumentEncoding(xmlDocPtr doc) : m_doc(doc), m_encoding(doc->encoding)
+    {
+        doc->encoding = nullptr;
+    }
+    ~CWithoutDocumentEncoding() { m_doc->encoding = m_encoding; }
+    CWithoutDocumentEncoding(const CWithoutDocumentEncoding&) = delete;
+    CWithoutDocumentEncoding& operator=(const CWithoutDocumentEncoding&) = delete;
+
+private:
+    xmlDocPtr m_doc;
+    const xmlChar* m_encoding;
+};
 
 std::string SerializeAttribute(xmlAttrPtr attribute)
 {
@@ -1109,6 +1245,27 @@ std::string XmlSerialize(xmlNodePtr node)
     }
 }
 
+std::uint32_t XmlSerializedCrc32(xmlNodePtr element)
+{
+    VESK_CHECK_INTERNAL(element->type == XML_ELEMENT_NODE);
+    std::uint32_t crc = 0;
+    std::vector<xmlNsPtr> scope;
+    if (IsNamespaceComplete(element, scope)) {
+        DumpNodeTo(element, AppendToCrc, &crc);
+        return crc;
+    }
+    {
+        const CStandaloneDeclarations declarations(element);
+        if (declarations.Applies()) {
+            const CWithoutDocumentEncoding plain(element->doc);
+            DumpNodeTo(element, AppendToCrc, &crc);
+            return crc;
+        }
+    }
+    const std::string text = XmlSerialize(element);
+    return Crc32Append(0, text.data(), text.size());
+}
+
 std::string XmlSerializeDeclaration(xmlNsPtr ns)
 {
     return XmlDeclarationName(ns) + "=\"" + EscapeAttributeValue(nullptr, ns->href) + "\"";
@@ -1213,4 +1370,410 @@ bool XmlLoadFile(const CXmlNode& document, std::string_view path, bool keepWhite
     }
     return InstallParsed(owner, XmlParseText(bytes, url, false, owner.validateOnParse,
                                              keepWhitespace));
+}
+
+// ---------------------------------------------------------------------------------------
+// Transform results taken over without text
+
+namespace {
+
+// The parser refuses deeper trees and longer texts and names than it allows without
+// XML_PARSE_HUGE (256 levels, 10,000,000 bytes, 50,000 bytes); results anywhere near that
+// go through text, which fails as it always did.
+constexpr int kMaxTakenDepth = 200;
+constexpr size_t kMaxTakenLength = 1000000;
+constexpr size_t kMaxTakenNameLength = 1000;
+constexpr long kMaxLineNumber = 65535;  // what an xmlNode holds without XML_PARSE_BIG_LINES
+
+bool IsXmlChar(unsigned c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// True when the text is well-formed UTF-8 of characters XML allows, short enough to parse.
+bool IsParsableText(std::string_view text)
+{
+    if (text.size() > kMaxTakenLength)
+        return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        unsigned c = *p;
+        size_t length = 1;
+        if (c >= 0x80) {
+            if (c >= 0xC2 && c <= 0xDF) {
+                length = 2;
+                c &= 0x1F;
+            } else if (c >= 0xE0 && c <= 0xEF) {
+                length = 3;
+                c &= 0x0F;
+            } else if (c >= 0xF0 && c <= 0xF4) {
+                length = 4;
+                c &= 0x07;
+            } else {
+                return false;
+            }
+            if (static_cast<size_t>(end - p) < length)
+                return false;
+            for (size_t i = 1; i < length; ++i) {
+                if ((p[i] & 0xC0) != 0x80)
+                    return false;
+                c = (c << 6) | (p[i] & 0x3F);
+            }
+            if ((length == 3 && c < 0x800) || (length == 4 && c < 0x10000))
+                return false;
+        }
+        if (!IsXmlChar(c))
+            return false;
+        p += length;
+    }
+    return true;
+}
+
+void AppendUtf8(std::string& text, unsigned c)
+{
+    if (c < 0x80) {
+        text += static_cast<char>(c);
+    } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (c >> 18));
+        text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The characters a parse after kTransformPrefix reads from text written without escaping
+// (disable-output-escaping), when that text holds no markup: plain characters, character
+// references, the predefined entities and &nbsp;. False for anything else.
+bool ReadUnescapedText(std::string_view text, std::string& characters)
+{
+    if (!IsParsableText(text) || text.find_first_of("<\r") != std::string_view::npos ||
+        text.find("]]>") != std::string_view::npos)
+        return false;
+    static const std::pair<std::string_view, std::string_view> kEntities[] = {
+        {"nbsp", "\xC2\xA0"}, {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""},
+        {"apos", "'"}};
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t amp = text.find('&', i);
+        characters.append(text.substr(i, amp == std::string_view::npos ? amp : amp - i));
+        if (amp == std::string_view::npos)
+            break;
+        const size_t semicolon = text.find(';', amp);
+        if (semicolon == std::string_view::npos)
+            return false;
+        const std::string_view name = text.substr(amp + 1, semicolon - amp - 1);
+        bool known = false;
+        for (const auto& [entity, value] : kEntities) {
+            if (name == entity) {
+                characters.append(value);
+                known = true;
+            }
+        }
+        if (!known) {
+            const bool hex = name.size() > 2 && name[0] == '#' && name[1] == 'x';
+            const std::string_view digits = name.substr(hex ? 2 : 1);
+            if (name.empty() || name[0] != '#' || digits.empty() || digits.size() > 7)
+                return false;
+            unsigned c = 0;
+            for (char digit : digits) {
+                const int value = std::isdigit(static_cast<unsigned char>(digit))
+                                      ? digit - '0'
+                                  : hex && std::isxdigit(static_cast<unsigned char>(digit))
+                                      ? std::tolower(static_cast<unsigned char>(digit)) - 'a' + 10
+                                      : -1;
+                if (value < 0)
+                    return false;
+                c = c * (hex ? 16 : 10) + static_cast<unsigned>(value);
+            }
+            if (!IsXmlChar(c))
+                return false;
+            AppendUtf8(characters, c);
+        }
+        i = semicolon + 1;
+    }
+    return true;
+}
+
+bool IsPlainName(const xmlChar* name)
+{
+    return name != nullptr && xmlStrlen(name) <= static_cast<int>(kMaxTakenNameLength) &&
+           xmlStrchr(name, ':') == nullptr;
+}
+
+// Copies a transform result into a document as a parse of its XML text after
+// kTransformPrefix would build it: adjacent text and adjacent CDATA sections joined, text of
+// only white space dropped outside xml:space="preserve", names bound by prefix to the
+// declarations written out, line numbers of the written text. Anything whose text would not
+// parse, or parse to something the copy does not build, makes the copy fail.
+class CTransformResultCopy {
+public:
+    explicit CTransformResultCopy(xmlDocPtr doc) : m_doc(doc) {}
+
+    bool CopyDocument(xmlDocPtr result)
+    {
+        bool rootSeen = false;
+        for (xmlNodePtr child = result->children; child != nullptr; child = child->next) {
+            if (child->type == XML_ELEMENT_NODE) {
+                if (rootSeen || !CopyElement(child, reinterpret_cast<xmlNodePtr>(m_doc), false, 1))
+                    return false;
+                rootSeen = true;
+            } else if (!CopyMarkup(child, reinterpret_cast<xmlNodePtr>(m_doc))) {
+                return false;
+            }
+        }
+        return rootSeen;
+    }
+
+private:
+    struct TextRun {
+        xmlElementType type = XML_TEXT_NODE;
+        std::string text;
+        bool open = false;
+    };
+
+    void CountLines(std::string_view text)
+    {
+        for (char c : text) {
+            if (c == '\n')
+                ++m_line;
+        }
+    }
+
+    unsigned short Line() const
+    {
+        return static_cast<unsigned short>(m_line < kMaxLineNumber ? m_line : kMaxLineNumber);
+    }
+
+    void Link(xmlNodePtr parent, xmlNodePtr node)
+    {
+        VESK_CHECK_INTERNAL(node != nullptr);
+        node->line = Line();
+        LinkChild(parent, node, nullptr);
+    }
+
+    // Joins the characters to the run of their kind, as the parser joins them with what it
+    // read just before.
+    bool AddCharacters(TextRun& run, xmlElementType type, std::string_view text, xmlNodePtr to,
+                       bool preserve)
+    {
+        if (run.open && run.type != type)
+            FlushText(run, to, preserve);
+        run.type = type;
+        run.open = true;
+        run.text.append(text);
+        CountLines(text);
+        return run.text.size() <= kMaxTakenLength;
+    }
+
+    void FlushText(TextRun& run, xmlNodePtr to, bool preserve)
+    {
+        if (!run.open)
+            return;
+        run.open = false;
+        if (run.type == XML_TEXT_NODE && !preserve && IsBlankText(ToXml(run.text.c_str()))) {
+            run.text.clear();
+            return;
+        }
+        const int length = static_cast<int>(run.text.size());
+        if (run.type == XML_TEXT_NODE) {
+            Link(to, xmlNewDocTextLen(m_doc, ToXml(run.text.c_str()), length));
+        } else {
+            // The parser gives CDATA sections no line.
+            xmlNodePtr cdata = xmlNewCDataBlock(m_doc, ToXml(run.text.c_str()), length);
+            VESK_CHECK_INTERNAL(cdata != nullptr);
+            LinkChild(to, cdata, nullptr);
+        }
+        run.text.clear();
+    }
+
+    bool CopyChildren(xmlNodePtr from, xmlNodePtr to, bool preserve, int depth)
+    {
+        TextRun run;
+        for (xmlNodePtr child = from->children; child != nullptr; child = child->next) {
+            const std::string_view content =
+                child->content != nullptr ? FromXml(child->content) : "";
+            switch (child->type) {
+            case XML_TEXT_NODE:
+                if (xmlStrEqual(child->name, xmlStringTextNoenc)) {
+                    std::string characters;
+                    if (!ReadUnescapedText(content, characters))
+                        return false;
+                    if (!characters.empty() &&
+                        !AddCharacters(run, XML_TEXT_NODE, characters, to, preserve))
+                        return false;
+                } else if (!content.empty()) {
+                    if (!IsParsableText(content) ||
+                        !AddCharacters(run, XML_TEXT_NODE, content, to, preserve))
+                        return false;
+                }
+                break;
+            case XML_CDATA_SECTION_NODE:
+                // Written raw: a carriage return would read back as a line feed. A "]]>"
+                // inside is split over two sections, which the parser joins again.
+                if (!IsParsableText(content) || content.find('\r') != std::string_view::npos ||
+                    !AddCharacters(run, XML_CDATA_SECTION_NODE, content, to, preserve))
+                    return false;
+                break;
+            case XML_ELEMENT_NODE:
+                FlushText(run, to, preserve);
+                if (!CopyElement(child, to, preserve, depth + 1))
+                    return false;
+                break;
+            default:
+                FlushText(run, to, preserve);
+                if (!CopyMarkup(child, to))
+                    return false;
+                break;
+            }
+        }
+        FlushText(run, to, preserve);
+        return true;
+    }
+
+    // Comments and processing instructions, written as they are.
+    bool CopyMarkup(xmlNodePtr from, xmlNodePtr to)
+    {
+        const std::string_view content = from->content != nullptr ? FromXml(from->content) : "";
+        if (!IsParsableText(content) || content.find('\r') != std::string_view::npos)
+            return false;
+        if (from->type == XML_COMMENT_NODE) {
+            if (from->content == nullptr)
+                return true;  // not written at all
+            if (content.find("--") != std::string_view::npos ||
+                (!content.empty() && content.back() == '-'))
+                return false;
+            CountLines(content);
+            Link(to, xmlNewDocComment(m_doc, ToXml(std::string(content).c_str())));
+            return true;
+        }
+        if (from->type != XML_PI_NODE || !IsPlainName(from->name) ||
+            XmlEqualsIgnoringCase(FromXml(from->name), "xml") ||
+            content.find("?>") != std::string_view::npos)
+            return false;
+        // The parser skips the white space between the target and the data.
+        const size_t start = content.find_first_not_of(" \t\n\r");
+        CountLines(content);
+        const std::string data(start == std::string_view::npos ? "" : content.substr(start));
+        Link(to, xmlNewDocPI(m_doc, from->name, data.empty() ? nullptr : ToXml(data.c_str())));
+        return true;
+    }
+
+    bool CopyDeclarations(xmlNodePtr from, xmlNodePtr to)
+    {
+        xmlNsPtr* tail = &to->nsDef;
+        for (xmlNsPtr ns = from->nsDef; ns != nullptr; ns = ns->next) {
+            // The writer leaves out declarations of the xml prefix and ones without a URI.
+            if (ns->href == nullptr ||
+                (ns->prefix != nullptr && xmlStrEqual(ns->prefix, ToXml("xml"))))
+                continue;
+            const std::string_view href = FromXml(ns->href);
+            if ((ns->prefix != nullptr &&
+                 (href.empty() || xmlStrEqual(ns->prefix, ToXml("xmlns")) ||
+                  !IsPlainName(ns->prefix))) ||
+                !IsParsableText(href) || href.find_first_of("&<\"\t\n\r") != std::string_view::npos)
+                return false;
+            for (xmlNsPtr other = to->nsDef; other != nullptr; other = other->next) {
+                if (XmlSamePrefix(other->prefix, ns->prefix))
+                    return false;
+            }
+            xmlNsPtr copy = xmlNewNs(nullptr, ns->href, ns->prefix);
+            VESK_CHECK_INTERNAL(copy != nullptr);
+            *tail = copy;
+            tail = &copy->next;
+        }
+        return true;
+    }
+
+    bool CopyAttributes(xmlNodePtr from, xmlNodePtr to)
+    {
+        for (xmlAttrPtr attr = from->properties; attr != nullptr; attr = attr->next) {
+            const xmlChar* prefix = attr->ns != nullptr ? attr->ns->prefix : nullptr;
+            if (!IsPlainName(attr->name) ||
+                (prefix == nullptr && xmlStrEqual(attr->name, ToXml("xmlns"))) ||
+                (prefix != nullptr && xmlStrEqual(prefix, ToXml("xmlns"))) ||
+                (prefix != nullptr && xmlStrEqual(prefix, ToXml("xml")) &&
+                 xmlStrEqual(attr->name, ToXml("id"))))
+                return false;
+            std::string value;
+            for (xmlNodePtr text = attr->children; text != nullptr; text = text->next) {
+                if (text->type != XML_TEXT_NODE || xmlStrEqual(text->name, xmlStringTextNoenc))
+                    return false;
+                if (text->content != nullptr)
+                    value += FromXml(text->content);
+            }
+            if (!IsParsableText(value))
+                return false;
+            xmlNsPtr ns = nullptr;
+            if (prefix != nullptr) {
+                ns = XmlLookupPrefix(to, prefix);
+                if (ns == nullptr)
+                    return false;
+            }
+            for (xmlAttrPtr other = to->properties; other != nullptr; other = other->next) {
+                const xmlChar* otherPrefix = other->ns != nullptr ? other->ns->prefix : nullptr;
+                const bool sameName = xmlStrEqual(other->name, attr->name) != 0;
+                if (sameName && (XmlSamePrefix(otherPrefix, prefix) ||
+                                 (ns != nullptr && other->ns != nullptr &&
+                                  xmlStrEqual(other->ns->href, ns->href))))
+                    return false;
+            }
+            xmlAttrPtr copy = xmlNewNsProp(to, ns, attr->name, ToXml(value.c_str()));
+            VESK_CHECK_INTERNAL(copy != nullptr && copy->children != nullptr);
+            copy->children->line = Line();
+        }
+        return true;
+    }
+
+    bool CopyElement(xmlNodePtr from, xmlNodePtr parent, bool preserve, int depth)
+    {
+        if (depth > kMaxTakenDepth || !IsPlainName(from->name))
+            return false;
+        const xmlChar* prefix = from->ns != nullptr ? from->ns->prefix : nullptr;
+        if (prefix != nullptr && xmlStrEqual(prefix, ToXml("xmlns")))
+            return false;
+        xmlNodePtr element = xmlNewDocNode(m_doc, nullptr, from->name, nullptr);
+        Link(parent, element);
+        if (!CopyDeclarations(from, element))
+            return false;
+        xmlNsPtr ns = XmlLookupPrefix(element, prefix);
+        if (prefix != nullptr && ns == nullptr)
+            return false;
+        // An element without prefix is in the default namespace in scope, if any.
+        element->ns = ns != nullptr && ns->href != nullptr && ns->href[0] != 0 ? ns : nullptr;
+        if (!CopyAttributes(from, element))
+            return false;
+        return CopyChildren(from, element, PreservesSpace(element, preserve), depth);
+    }
+
+    xmlDocPtr m_doc;
+    long m_line = 1;
+};
+
+}  // namespace
+
+bool XmlLoadTransformResult(const CXmlNode& document, xmlDocPtr result)
+{
+    XmlDocOwner& owner = DocumentOwner(document);
+    XmlParseResult parsed = XmlParseText(std::string(kTransformPrefix) + "<x/>", std::string(),
+                                         true, owner.validateOnParse, false);
+    if (parsed.doc == nullptr)
+        return false;
+    std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(parsed.doc, xmlFreeDoc);
+    xmlNodePtr placeholder = xmlDocGetRootElement(doc.get());
+    VESK_CHECK_INTERNAL(placeholder != nullptr);
+    xmlUnlinkNode(placeholder);
+    xmlFreeNode(placeholder);
+    if (!CTransformResultCopy(doc.get()).CopyDocument(result))
+        return false;
+    doc.release();
+    return InstallParsed(owner, std::move(parsed));
 }

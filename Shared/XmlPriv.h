@@ -12,6 +12,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -197,6 +198,8 @@ xmlDocPtr XmlCopyToStandaloneDocument(xmlNodePtr node, bool childrenOnly = false
 
 std::string XmlSerialize(xmlNodePtr node);
 std::string XmlSerializeDeclaration(xmlNsPtr ns);
+// The CRC-32 of XmlSerialize's text of an element, computed as the text is written.
+std::uint32_t XmlSerializedCrc32(xmlNodePtr element);
 
 struct XmlParseResult {
     xmlDocPtr doc = nullptr;  // null on failure
@@ -210,3 +213,9 @@ XmlParseResult XmlParseText(std::string_view text, const std::string& url, bool 
 // text nodes that hold only white space.
 bool XmlLoadText(const CXmlNode& document, std::string_view text, bool keepWhitespace);
 bool XmlLoadFile(const CXmlNode& document, std::string_view path, bool keepWhitespace);
+// Loads a transform's result tree into the document as XmlLoadText loads the result's XML
+// text after kTransformPrefix, without the text; the result is left as it was. False, with
+// the document unchanged, when the text would not parse or would parse into something else
+// than the copy builds (text written without escaping that holds markup, limits of the
+// parser): the caller then goes through the text.
+bool XmlLoadTransformResult(const CXmlNode& document, xmlDocPtr result);

@@ -10,6 +10,12 @@ std::string XmlGetXml(const CXmlNode& node)
     return node.GetXml();
 }
 
+std::uint32_t XmlGetXmlCrc32(const CXmlNode& element)
+{
+    VESK_CHECK_ARGS(element.GetNodeType() == kXmlNodeElement);
+    return XmlSerializedCrc32(XmlRawNode(element));
+}
+
 std::string XmlNodeListToXml(const CXmlNodeList& nodes)
 {
     // Walked on a copy, so the caller's list keeps its cursor.

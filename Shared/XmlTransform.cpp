@@ -150,9 +150,9 @@ std::string SaveResultText(xmlDocPtr result, xsltStylesheetPtr style, const XmlE
                               : std::string();
 }
 
-// The text the compiled stylesheet produces from the node, or from its children only.
-// Throws CXmlDomError.
-std::string TransformToText(const CXmlNode& source, bool childrenOnly,
+// The result tree the compiled stylesheet produces from the node, or from its children
+// only. Throws CXmlDomError.
+DocumentPtr ApplyStylesheet(const CXmlNode& source, bool childrenOnly,
                             const CXmlCompiledStylesheet::Impl& compiled, XmlErrorScope& errors)
 {
     xsltStylesheetPtr style = compiled.style.get();
@@ -180,8 +180,13 @@ std::string TransformToText(const CXmlNode& source, bool childrenOnly,
     if (result == nullptr || context->state == XSLT_STATE_ERROR ||
         context->state == XSLT_STATE_STOPPED)
         ThrowTransformError(errors, "The transformation failed.");
+    return result;
+}
 
-    std::string text = SaveResultText(result.get(), style, errors);
+// The result tree as text, written as xsl:output says. Throws CXmlDomError.
+std::string ResultText(xmlDocPtr result, xsltStylesheetPtr style, XmlErrorScope& errors)
+{
+    std::string text = SaveResultText(result, style, errors);
     // Unless indenting was asked for, XML output ends where the result ends; libxslt adds
     // one line feed after it.
     const xmlChar* method = nullptr;
@@ -194,6 +199,15 @@ std::string TransformToText(const CXmlNode& source, bool childrenOnly,
         text.back() == '\n')
         text.pop_back();
     return text;
+}
+
+// The text the compiled stylesheet produces from the node, or from its children only.
+// Throws CXmlDomError.
+std::string TransformToText(const CXmlNode& source, bool childrenOnly,
+                            const CXmlCompiledStylesheet::Impl& compiled, XmlErrorScope& errors)
+{
+    DocumentPtr result = ApplyStylesheet(source, childrenOnly, compiled, errors);
+    return ResultText(result.get(), compiled.style.get(), errors);
 }
 
 // Compiles and applies a stylesheet given as a node, under one error scope. Throws
@@ -224,6 +238,52 @@ void LoadTransformOutput(const std::string& text, const CXmlNode& target)
     }
 }
 
+// Whether xsltSaveResultTo writes the result as its markup alone, which a parse reads back
+// node for node: the xml method without XML declaration or indenting. (Document types are
+// nodes of the result, which XmlLoadTransformResult leaves to the text.)
+bool WritesBareMarkup(xmlDocPtr result, xsltStylesheetPtr style)
+{
+    const xmlChar* method = nullptr;
+    int indent = -1;
+    int omitXmlDeclaration = -1;
+    XSLT_GET_IMPORT_PTR(method, style, method)
+    XSLT_GET_IMPORT_INT(indent, style, indent)
+    XSLT_GET_IMPORT_INT(omitXmlDeclaration, style, omitXmlDeclaration)
+    return result->type == XML_DOCUMENT_NODE && style->methodURI == nullptr &&
+           (method == nullptr || xmlStrEqual(method, BAD_CAST "xml")) && indent != 1 &&
+           omitXmlDeclaration == 1;
+}
+
+// Applies the compiled stylesheet and loads its result into the target as
+// LoadTransformOutput loads its text; the result tree is taken over without the text
+// whenever that builds the same document. Throws CXmlDomError.
+void TransformIntoDocument(const CXmlNode& source, const CXmlCompiledStylesheet::Impl& compiled,
+                           const CXmlNode& target, XmlErrorScope& errors)
+{
+    DocumentPtr result = ApplyStylesheet(source, false, compiled, errors);
+    target.SetValidateOnParse(false);
+    if (WritesBareMarkup(result.get(), compiled.style.get()) &&
+        XmlLoadTransformResult(target, result.get()))
+        return;
+    LoadTransformOutput(ResultText(result.get(), compiled.style.get(), errors), target);
+}
+
+void TransformIntoDocument(const CXmlNode& source, const CXmlNode& stylesheet,
+                           const CXmlNode& target)
+{
+    XmlInitialize();
+    XmlErrorScope errors;
+    TransformIntoDocument(source, *Compile(stylesheet, errors), target, errors);
+}
+
+void TransformIntoDocument(const CXmlNode& source, const CXmlCompiledStylesheet& stylesheet,
+                           const CXmlNode& target)
+{
+    XmlInitialize();
+    XmlErrorScope errors;
+    TransformIntoDocument(source, XmlCompiledStylesheetAccess::Get(stylesheet), target, errors);
+}
+
 // The call's result, its DOM errors turned into plain CVeskExceptions of the same description
 // and code.
 template <typename Call>
@@ -241,7 +301,7 @@ void TransformToDocumentConverted(const CXmlNode& source, const Stylesheet& styl
                                   const CXmlNode& target)
 {
     try {
-        LoadTransformOutput(TransformToText(source, stylesheet), target);
+        TransformIntoDocument(source, stylesheet, target);
     } catch (const CXmlDomError& e) {
         target.SetValidateOnParse(true);
         ThrowVeskException(e.GetDescription(), e.GetCode(), 0);

@@ -10,6 +10,7 @@
 #include "Publishing/CrcInfo.h"
 #include "Publishing/TranslationTable.h"
 #include "Shared/ErrorTextStore.h"
+#include "Shared/Utils.h"
 #include "Shared/Xml.h"
 #include "Shared/XmlTestSupport.h"
 #include "SiteTestSupport.h"
@@ -183,4 +184,43 @@ TEST(CrcInfoTest, TheChangeTestComparesEveryPartOfTheSiteState)
     EXPECT_EQ(content, 12345u);
     EXPECT_TRUE(HasContentChanged(CXmlNode(), &built, &content));
     EXPECT_FALSE(HasReplacerChanged(&inputs.rules, &built, nullptr));
+}
+
+TEST(CrcInfoTest, ContentChecksumIsTheChecksumOfTheContentText)
+{
+    const std::string kx = std::string(" xmlns:kx=\"") + kProgramNamespaceUri + "\"";
+    const std::string cases[] = {
+        WebsiteText("<p>Text</p>", ""),
+        WebsiteText("<p title=\"caf\xC3\xA9 &amp; &lt;\">\xC3\xA9t\xC3\xA9</p><kx:text>=a</kx:text>"
+                    "<![CDATA[x]]><!--c--><?pi d?>",
+                    ""),
+        // Namespaces declared above the content, used at different depths, by names and
+        // attributes, and the default one.
+        "<kx:website" + kx + " xmlns:a=\"ua\" xmlns=\"ud\"><kx:content xmlns:b=\"ub\"><x><a:y/>"
+            "<a:y/></x><kx:y b:z=\"1\" a:r=\"\xC3\xA9\"/><q xmlns=\"\"/></kx:content></kx:website>",
+        "<kx:website" + kx + " xmlns:a=\"u&amp;a\"><kx:content><x a:q=\"2\"><y/></x></kx:content>"
+            "</kx:website>",
+        // The content declares what it uses itself.
+        "<kx:website" + kx + "><kx:content" + kx + "><kx:p>t</kx:p></kx:content></kx:website>",
+        // Declarations inside that rebind a prefix or a URI from above.
+        "<kx:website" + kx + " xmlns:a=\"ua\"><kx:content><x xmlns:a=\"other\"><a:y/></x><a:y/>"
+            "</kx:content></kx:website>",
+        "<kx:website" + kx + " xmlns:a=\"ua\"><kx:content><x xmlns:c=\"ua\"><a:y/></x></kx:content>"
+            "</kx:website>",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        const CXmlNode document = ParseDocument(text);
+        const CXmlNode content = XmlFindDescendant(document, "kx:content");
+        ASSERT_FALSE(content.IsNull());
+        const std::string before = content.GetXml();
+        CrcInfo info;
+        std::uint32_t crc = 0;
+        EXPECT_TRUE(HasContentChanged(document, &info, &crc));
+        EXPECT_EQ(crc, Crc32String(before));
+        // The document is left as it was.
+        EXPECT_EQ(content.GetXml(), before);
+        info.contentCrc = crc;
+        EXPECT_FALSE(HasContentChanged(document, &info, &crc));
+    }
 }

@@ -365,3 +365,131 @@ TEST(XmlTransformTest, WorkerThreadTransformsWhileTheMainThreadParses)
 }
 
 }  // namespace
+
+// What a document shows of itself: its XML text, its nodes one by one (adjacent text nodes
+// apart) and whether it validates what it loads.
+std::string Shown(const CXmlNode& document)
+{
+    return document.GetXml() + "\n" + Summary(document) +
+           (document.GetValidateOnParse() ? "\nvalidating" : "\nnot validating");
+}
+
+// The result as its XML text loads, after kTransformPrefix, into a fresh document.
+std::string LoadedFromText(const CXmlNode& source, const CXmlNode& stylesheet)
+{
+    CXmlNode document;
+    EXPECT_EQ(XmlCreateDocument(document), 1);
+    document.SetValidateOnParse(false);
+    if (!document.LoadXml(std::string(kTransformPrefix) + XmlTransformToString(source, stylesheet))) {
+        const auto thrown = Thrown(
+            [&] { XmlThrowParseError(document, "Error performing XSL transformation"); });
+        return "error: " + (thrown ? thrown->GetMessage() : std::string());
+    }
+    return Shown(document);
+}
+
+std::string TransformedToDocument(const CXmlNode& source, const CXmlNode& stylesheet)
+{
+    CXmlNode document;
+    EXPECT_EQ(XmlCreateDocument(document), 1);
+    const auto thrown = Thrown([&] { XmlTransformToDocument(source, stylesheet, document); });
+    if (thrown)
+        return "error: " + thrown->GetMessage();
+    // The document is an ordinary one: it can be searched, changed and copied.
+    XmlNodeVector nodes;
+    XmlSelectNodes(document, "//text()", nodes);
+    for (const CXmlNode& node : nodes)
+        node.SetNodeValue(node.GetText());
+    EXPECT_EQ(document.CloneNode(true).GetXml(), document.GetXml());
+    return Shown(document);
+}
+
+// A template that nests `depth` elements.
+std::string Nested(int depth)
+{
+    return "<xsl:template match=\"/\"><xsl:call-template name=\"d\"><xsl:with-param name=\"n\" "
+           "select=\"" + std::to_string(depth) + "\"/></xsl:call-template></xsl:template>"
+           "<xsl:template name=\"d\"><xsl:param name=\"n\"/><d><xsl:if test=\"$n &gt; 1\">"
+           "<xsl:call-template name=\"d\"><xsl:with-param name=\"n\" select=\"$n - 1\"/>"
+           "</xsl:call-template></xsl:if></d></xsl:template>";
+}
+
+TEST(XmlTransformTest, DocumentResultIsTheDocumentItsTextLoadsInto)
+{
+    const CXmlNode source = ParseDocument(
+        "<s xmlns:m=\"urn:m\"><m:t m:x=\"1\" xml:lang=\"en\">a<![CDATA[<b>]]></m:t>"
+        "<u xml:space=\"preserve\"> </u></s>");
+    const struct {
+        const char* name;
+        std::string templates;
+    } cases[] = {
+        {"text of cdata-section elements",
+         "<xsl:template match=\"/\"><r><kx:cdata>a<xsl:value-of select=\"'b]]>c'\"/>"
+         "<xsl:value-of select=\"''\"/></kx:cdata><script>x &lt; y</script><raw/><kx:cdata/>"
+         "<kx:cdata>1<b>2</b>3</kx:cdata><raw><xsl:copy-of select=\"//*[local-name()='t']/node()\"/></raw>"
+         "</r></xsl:template>"},
+        {"white space",
+         "<xsl:template match=\"/\"><r><a><xsl:text> </xsl:text></a>"
+         "<p xml:space=\"preserve\"><xsl:text> </xsl:text><q xml:space=\"default\">"
+         "<xsl:text>&#10;</xsl:text></q><xsl:text>&#9;</xsl:text></p>"
+         "<c><xsl:text> </xsl:text><b/><xsl:text>x </xsl:text></c>"
+         "<raw><xsl:text> </xsl:text></raw><xsl:copy-of select=\"//u\"/></r></xsl:template>"},
+        {"adjacent text and sections",
+         "<xsl:template match=\"/\"><r>a<xsl:value-of select=\"'b'\"/><xsl:text>c</xsl:text>"
+         "<xsl:comment>x</xsl:comment>d<xsl:copy-of select=\"//*[local-name()='t']/node()\"/>e"
+         "<kx:cdata>f<xsl:copy-of select=\"//*[local-name()='t']/node()\"/><xsl:text> </xsl:text>"
+         "<i/><xsl:text> </xsl:text></kx:cdata></r></xsl:template>"},
+        {"namespaces",
+         "<xsl:template match=\"/\"><r xmlns=\"urn:d\"><xsl:element name=\"plain\" namespace=\"\"/>"
+         "<xsl:element name=\"p:q\" namespace=\"urn:p\"><xsl:attribute name=\"p:a\" "
+         "namespace=\"urn:p\">1</xsl:attribute><xsl:attribute name=\"b\" namespace=\"urn:o\">2"
+         "</xsl:attribute><inner/></xsl:element><xsl:copy-of select=\"/*\"/>"
+         "<xsl:for-each select=\"//*[local-name()='t']\"><xsl:copy><xsl:copy-of select=\"@*\"/></xsl:copy>"
+         "</xsl:for-each></r></xsl:template>"},
+        {"text written without escaping",
+         "<xsl:template match=\"/\"><r><xsl:text disable-output-escaping=\"yes\">a&amp;nbsp;b "
+         "&amp;#xE9;&amp;#233;&amp;amp;&amp;lt; &gt; </xsl:text>x<kx:cdata>"
+         "<xsl:value-of disable-output-escaping=\"yes\" select=\"'&amp;nbsp;'\"/></kx:cdata>"
+         "<e><xsl:value-of disable-output-escaping=\"yes\" select=\"' '\"/></e></r>"
+         "</xsl:template>"},
+        {"markup written without escaping",
+         "<xsl:template match=\"/\"><r>a<xsl:text disable-output-escaping=\"yes\">&lt;b "
+         "c='1'&gt;bold&lt;/b&gt;&lt;![CDATA[x]]&gt;</xsl:text>z</r></xsl:template>"},
+        {"comments and processing instructions",
+         "<xsl:template match=\"/\"><xsl:comment>top</xsl:comment><r>line<xsl:text>&#10;"
+         "</xsl:text><a/><xsl:processing-instruction name=\"pi\"><xsl:text>  data&#10;x"
+         "</xsl:text></xsl:processing-instruction><xsl:processing-instruction name=\"e\"/>"
+         "<xsl:comment>c&#10;d</xsl:comment><xsl:comment/></r>"
+         "<xsl:processing-instruction name=\"end\">x</xsl:processing-instruction>"
+         "</xsl:template>"},
+        {"attribute values and carriage returns",
+         "<xsl:template match=\"/\"><r><xsl:attribute name=\"a\"><xsl:value-of "
+         "select=\"'&#9;&#10;&#13;&quot;&lt;&amp;&gt;&#160;'\"/></xsl:attribute>"
+         "<xsl:attribute name=\"e\"/><xsl:attribute name=\"xml:space\">preserve</xsl:attribute>"
+         "<xsl:text>&#13;&#10;x&#13;</xsl:text></r></xsl:template>"},
+        {"carriage return in a CDATA section",
+         "<xsl:template match=\"/\"><r><kx:cdata><xsl:value-of select=\"'a&#13;&#10;b&#13;c'\"/>"
+         "</kx:cdata></r></xsl:template>"},
+        {"deep tree", Nested(190)},
+        {"tree near the depth the parser reads", Nested(250)},
+        {"tree deeper than the parser reads", Nested(300)},
+        {"two top-level elements", "<xsl:template match=\"/\"><a/><b/></xsl:template>"},
+        {"no element", "<xsl:template match=\"/\">text</xsl:template>"},
+        {"XML declaration",
+         "<xsl:output omit-xml-declaration=\"no\"/><xsl:template match=\"/\"><r/></xsl:template>"},
+        {"indented",
+         "<xsl:output indent=\"yes\"/><xsl:template match=\"/\"><r><a><b/></a>"
+         "<p xml:space=\"preserve\"><c/></p></r></xsl:template>"},
+        {"html method",
+         "<xsl:output method=\"html\"/><xsl:template match=\"/\"><html><br/><p>a</p></html>"
+         "</xsl:template>"},
+        {"document type",
+         "<xsl:output doctype-system=\"about:x\"/><xsl:template match=\"/\"><r/></xsl:template>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CXmlNode stylesheet = MakeStylesheet(c.templates);
+        const std::string expected = LoadedFromText(source, stylesheet);
+        EXPECT_EQ(TransformedToDocument(source, stylesheet), expected);
+    }
+}
