@@ -137,7 +137,8 @@ std::shared_ptr<const CXmlCompiledStylesheet::Impl> Compile(const CXmlNode& styl
 }
 
 // The result tree as the stylesheet's xsl:output writes it, in UTF-8. Throws CXmlDomError.
-std::string SaveResultText(xmlDocPtr result, xsltStylesheetPtr style, const XmlErrorScope& errors)
+std::string SaveResultText(xmlDocPtr result, xsltStylesheetPtr style,
+                           const XmlErrorScope& errors)
 {
     // A buffer without encoder keeps the text in UTF-8 whatever xsl:output declares.
     std::unique_ptr<xmlOutputBuffer, OutputDeleter> output(xmlAllocOutputBuffer(nullptr));
