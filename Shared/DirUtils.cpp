@@ -201,6 +201,21 @@ void EnsureSharedTempFolder(const std::string& shared)
                        static_cast<unsigned>(result.error));
 }
 
+// Opens the file for reading with the extra flags and reads its status; throws the file
+// error of either step.
+int OpenForReading(const std::string& name, int flags, struct stat* info)
+{
+    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | flags);
+    if (fd < 0)
+        ThrowFileException(name, errno);
+    if (fstat(fd, info) != 0) {
+        const int error = errno;
+        close(fd);
+        ThrowFileException(name, error);
+    }
+    return fd;
+}
+
 }  // namespace
 
 std::string JoinPath(std::string_view a, std::string_view b)
@@ -347,16 +362,9 @@ bool PathExists(std::string_view path)
 std::string ReadWholeFile(std::string_view path)
 {
     const std::string name(path);
-    // Not blocking: opening a FIFO without a writer would wait forever.
-    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        ThrowFileException(name, errno);
     struct stat info {};
-    if (fstat(fd, &info) != 0) {
-        const int error = errno;
-        close(fd);
-        ThrowFileException(name, error);
-    }
+    // Not blocking: opening a FIFO without a writer would wait forever.
+    const int fd = OpenForReading(name, O_NONBLOCK | O_NOCTTY, &info);
     if (!S_ISREG(info.st_mode)) {
         close(fd);
         if (S_ISDIR(info.st_mode))
@@ -441,15 +449,8 @@ time_t WriteTextFileBinaryTimed(std::string_view text, std::string_view path)
 std::uint32_t ComputeFileCrc(std::string_view path)
 {
     const std::string name(path);
-    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        ThrowFileException(name, errno);
     struct stat info {};
-    if (fstat(fd, &info) != 0) {
-        const int error = errno;
-        close(fd);
-        ThrowFileException(name, error);
-    }
+    const int fd = OpenForReading(name, 0, &info);
     const auto expected = static_cast<std::uint64_t>(info.st_size);
     std::uint32_t crc = 0;
     std::uint64_t total = 0;
