@@ -213,9 +213,3 @@ XmlParseResult XmlParseText(std::string_view text, const std::string& url, bool 
 // text nodes that hold only white space.
 bool XmlLoadText(const CXmlNode& document, std::string_view text, bool keepWhitespace);
 bool XmlLoadFile(const CXmlNode& document, std::string_view path, bool keepWhitespace);
-// Loads a transform's result tree into the document as XmlLoadText loads the result's XML
-// text after kTransformPrefix, without the text; the result is left as it was. False, with
-// the document unchanged, when the text would not parse or would parse into something else
-// than the copy builds (text written without escaping that holds markup, limits of the
-// parser): the caller then goes through the text.
-bool XmlLoadTransformResult(const CXmlNode& document, xmlDocPtr result);

@@ -239,34 +239,16 @@ void LoadTransformOutput(const std::string& text, const CXmlNode& target)
     }
 }
 
-// Whether xsltSaveResultTo writes the result as its markup alone, which a parse reads back
-// node for node: the xml method without XML declaration or indenting. (Document types are
-// nodes of the result, which XmlLoadTransformResult leaves to the text.)
-bool WritesBareMarkup(xmlDocPtr result, xsltStylesheetPtr style)
-{
-    const xmlChar* method = nullptr;
-    int indent = -1;
-    int omitXmlDeclaration = -1;
-    XSLT_GET_IMPORT_PTR(method, style, method)
-    XSLT_GET_IMPORT_INT(indent, style, indent)
-    XSLT_GET_IMPORT_INT(omitXmlDeclaration, style, omitXmlDeclaration)
-    return result->type == XML_DOCUMENT_NODE && style->methodURI == nullptr &&
-           (method == nullptr || xmlStrEqual(method, BAD_CAST "xml")) && indent != 1 &&
-           omitXmlDeclaration == 1;
-}
-
-// Applies the compiled stylesheet and loads its result into the target as
-// LoadTransformOutput loads its text; the result tree is taken over without the text
-// whenever that builds the same document. Throws CXmlDomError.
+// Applies the compiled stylesheet and loads its result's text into the target. The result
+// tree is freed before the text is parsed: the two documents at once would be the build's
+// peak of memory. Throws CXmlDomError.
 void TransformIntoDocument(const CXmlNode& source, const CXmlCompiledStylesheet::Impl& compiled,
                            const CXmlNode& target, XmlErrorScope& errors)
 {
     DocumentPtr result = ApplyStylesheet(source, false, compiled, errors);
-    target.SetValidateOnParse(false);
-    if (WritesBareMarkup(result.get(), compiled.style.get()) &&
-        XmlLoadTransformResult(target, result.get()))
-        return;
-    LoadTransformOutput(ResultText(result.get(), compiled.style.get(), errors), target);
+    const std::string text = ResultText(result.get(), compiled.style.get(), errors);
+    result.reset();
+    LoadTransformOutput(text, target);
 }
 
 void TransformIntoDocument(const CXmlNode& source, const CXmlNode& stylesheet,
