@@ -83,6 +83,21 @@ bool RunProtected(duk_context* ctx, duk_idx_t nargs, Body& body)
     return duk_safe_call(ctx, call, &body, nargs, 1) == DUK_EXEC_SUCCESS;
 }
 
+// Assigns the global `name` the value `push` leaves on the stack, under the engine's
+// protection; false when the engine refuses.
+template <typename Push>
+bool PutGlobalProtected(duk_context* ctx, const char* name, Push&& push)
+{
+    auto body = [&](duk_context* c) -> duk_ret_t {
+        push(c);
+        duk_put_global_string(c, name);
+        return 0;
+    };
+    const bool ok = RunProtected(ctx, 0, body);
+    duk_pop(ctx);
+    return ok;
+}
+
 // The node of `copy` that stands where `node` stands in the fragment that was copied.
 xmlNodePtr Counterpart(xmlNodePtr node, xmlDocPtr copy)
 {
@@ -338,32 +353,18 @@ void CScriptHeap::SetGlobalNode(const char* name, xmlNodePtr node)
 
 bool CScriptHeap::SetGlobalNumber(const char* name, double value)
 {
-    auto body = [&](duk_context* ctx) -> duk_ret_t {
-        duk_push_number(ctx, value);
-        duk_put_global_string(ctx, name);
-        return 0;
-    };
-    const bool ok = RunProtected(m_ctx, 0, body);
-    duk_pop(m_ctx);
-    return ok;
+    return PutGlobalProtected(m_ctx, name, [&](duk_context* ctx) { duk_push_number(ctx, value); });
 }
 
 bool CScriptHeap::SetGlobalNodeValue(const char* name, xmlNodePtr node)
 {
-    auto body = [&](duk_context* ctx) -> duk_ret_t {
-        PushNode(node);
-        duk_put_global_string(ctx, name);
-        return 0;
-    };
-    const bool ok = RunProtected(m_ctx, 0, body);
-    duk_pop(m_ctx);
-    return ok;
+    return PutGlobalProtected(m_ctx, name, [&](duk_context*) { PushNode(node); });
 }
 
 bool CScriptHeap::SetGlobalFirstNode(const char* name, xmlXPathObjectPtr value)
 {
     m_callCopies.clear();
-    auto body = [&](duk_context* ctx) -> duk_ret_t {
+    return PutGlobalProtected(m_ctx, name, [&](duk_context* ctx) {
         const bool list =
             value && (value->type == XPATH_NODESET || value->type == XPATH_XSLT_TREE);
         const xmlNodeSetPtr set = list ? value->nodesetval : nullptr;
@@ -375,18 +376,13 @@ bool CScriptHeap::SetGlobalFirstNode(const char* name, xmlXPathObjectPtr value)
         } else {
             duk_push_null(ctx);
         }
-        duk_put_global_string(ctx, name);
-        return 0;
-    };
-    const bool ok = RunProtected(m_ctx, 0, body);
-    duk_pop(m_ctx);
-    return ok;
+    });
 }
 
 bool CScriptHeap::SetGlobalStringTables(
     const char* name, const std::vector<std::map<std::string, std::string>>& tables)
 {
-    auto body = [&](duk_context* ctx) -> duk_ret_t {
+    return PutGlobalProtected(m_ctx, name, [&](duk_context* ctx) {
         duk_push_array(ctx);
         duk_uarridx_t index = 0;
         for (const auto& table : tables) {
@@ -397,12 +393,7 @@ bool CScriptHeap::SetGlobalStringTables(
             }
             duk_put_prop_index(ctx, -2, index++);
         }
-        duk_put_global_string(ctx, name);
-        return 0;
-    };
-    const bool ok = RunProtected(m_ctx, 0, body);
-    duk_pop(m_ctx);
-    return ok;
+    });
 }
 
 bool CScriptHeap::GetGlobalXPathValue(const char* name, xmlXPathObjectPtr* result)
