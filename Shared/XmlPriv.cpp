@@ -23,7 +23,6 @@
 #include "Shared/StringFormat.h"
 #include "Shared/Utils.h"
 #include "Shared/VeskException.h"
-#include "Shared/Xml.h"
 #include "Shared/XmlDomError.h"
 #include "Shared/XmlNodeList.h"
 
