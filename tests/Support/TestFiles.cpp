@@ -72,3 +72,13 @@ ScopedEnv::~ScopedEnv()
     else
         unsetenv(m_name.c_str());
 }
+
+std::unique_ptr<ScopedTempDir> UseOwnProcessFolders()
+{
+    auto root = std::make_unique<ScopedTempDir>();
+    WriteFileBytes(*root / "config/.keep", "");
+    WriteFileBytes(*root / "tmp/.keep", "");
+    setenv("XDG_CONFIG_HOME", (*root / "config").c_str(), 1);
+    setenv("TMPDIR", (*root / "tmp").c_str(), 1);
+    return root;
+}

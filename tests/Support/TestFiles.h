@@ -1,6 +1,7 @@
 // Test helpers for real files: a temporary folder that cleans itself up, and whole-file I/O.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,3 +39,8 @@ private:
     bool m_hadValue;
     std::string m_oldValue;
 };
+
+// Gives the test process its own configuration and temporary folders, so tests never touch the
+// user's settings and parallel test processes never share a file. The folders live as long as
+// the returned object.
+std::unique_ptr<ScopedTempDir> UseOwnProcessFolders();
