@@ -201,10 +201,14 @@ void CCodeTextBuffer::GetAllText(std::string* text, int lineEndStyle, bool reset
     if (lineEndStyle < kLineEndCrLf || lineEndStyle > kLineEndLf)
         lineEndStyle = m_lineEndStyle;
     const std::string_view lineEnd = LineEndOf(lineEndStyle);
+    // Room for the text when it is ASCII, and for the encoding of the longest row beyond it.
     size_t estimate = 0;
-    for (const SLineInfo& row : m_rows)
+    size_t longest = 0;
+    for (const SLineInfo& row : m_rows) {
         estimate += row.text.size() + lineEnd.size();
-    text->reserve(estimate);
+        longest = std::max(longest, row.text.size());
+    }
+    text->reserve(estimate + 4 * longest);
     for (size_t row = 0; row < m_rows.size(); ++row) {
         AppendEncodedUtf8(text, m_rows[row].text);
         if (row + 1 < m_rows.size() && m_rows[row + 1].logicalStart)
@@ -221,7 +225,6 @@ void CCodeTextBuffer::ReleaseAll()
     m_rows.clear();
     m_rows.shrink_to_fit();
     m_undo.clear();
-    m_undo.shrink_to_fit();
     m_undoPosition = 0;
     m_savedPosition = 0;
     RowsChangedFrom(0);

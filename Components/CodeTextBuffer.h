@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -244,7 +245,7 @@ public:
     void EndUndoGroup(CCodeTextBufferView* source);
 
     // The history, for tests and diagnostics.
-    const std::vector<SUndoRecord>& GetUndoRecords() const { return m_undo; }
+    const std::deque<SUndoRecord>& GetUndoRecords() const { return m_undo; }
     int GetUndoPosition() const { return m_undoPosition; }
 
 private:
@@ -283,7 +284,8 @@ private:
     int m_undoLimit = kUndoLimit;
     int m_wrapWidth = kNoWrapWidth;
     std::vector<SLineInfo> m_rows;
-    std::vector<SUndoRecord> m_undo;
+    // A deque: the oldest records leave from the front once the limit is reached.
+    std::deque<SUndoRecord> m_undo;
     int m_undoPosition = 0;
     // The undo position at which the text counts as unmodified; -1 once no undo or redo can
     // return to that state.
