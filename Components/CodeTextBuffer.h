@@ -35,7 +35,9 @@ struct SLineInfo {
     bool logicalStart = true;
 };
 
-// One undo step: an insertion or deletion of `text` between two text offsets.
+// One undo step: an insertion or deletion of `text` between two text offsets. A deletion's
+// text marks its line breaks with a value above U+10FFFF, apart from CR and LF characters
+// inside rows.
 struct SUndoRecord {
     static constexpr std::uint32_t kInsertion = 0x001;
     static constexpr std::uint32_t kGroupStart = 0x100;
@@ -269,8 +271,10 @@ private:
     static void AppendWrapped(std::vector<SLineInfo>* rows, SLineInfo line, int width);
     void ReplaceRows(int firstRow, int count, std::vector<SLineInfo> rows);
 
+    // `recorded`: the text of a deletion record, whose line breaks are marked apart from the
+    // characters.
     bool InsertTextAtOffset(CCodeTextBufferView* source, int offset, std::u32string_view text,
-                            int* endOffset);
+                            int* endOffset, bool recorded = false);
     bool DeleteTextAtOffset(CCodeTextBufferView* source, int start, int end);
     // Records in the open group, or in a group of its own when none is open.
     void RecordStep(CCodeTextBufferView* source, bool insertion, int start, int end,

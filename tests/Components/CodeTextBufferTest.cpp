@@ -63,6 +63,7 @@ public:
     void OnEditGroupDone(int action, std::u32string_view text) override
     {
         groupsDone.push_back(action);
+        lastDoneText = text;
         if (!autoIndent || action != CCodeTextBuffer::kActionTyping || text != U"\r\n")
             return;
         std::u32string_view above = m_buffer->GetRowChars(cursor.row - 1);
@@ -113,6 +114,7 @@ public:
     std::vector<STextPos> tracked;
     std::vector<std::string> calls;
     std::vector<int> groupsDone;
+    std::u32string lastDoneText;
     bool autoIndent = false;
 
 private:
@@ -365,6 +367,10 @@ TEST(CodeTextBuffer, InsertAndDelete)
         {"delete across a soft break", "abcdefgh\nxy", 5, false, {4, 0}, {1, 1}, U"",
          "[L]abcdg [C]h [L]xy", {}},
         {"delete lines", "a\nb\nc\nd", 10000, false, {1, 0}, {0, 3}, U"", "[L]ad", {}},
+        {"delete rows holding CR", "x\ny\r\nz\r", 10000, false, {0, 0}, {1, 2}, U"",
+         "[L]\\r", {}},
+        {"delete CR CR LF in a row", "ab\r\r\ncd\r\ne", 10000, false, {1, 0}, {0, 1}, U"",
+         "[L]ae", {}},
     };
     for (const Case& c : cases) {
         CCodeTextBuffer buffer;
@@ -565,6 +571,10 @@ TEST(CodeTextBuffer, UndoDescriptionsAndCursor)
     ASSERT_TRUE(buffer.Redo(&cursor));
     EXPECT_EQ(cursor, (STextPos{3, 1}));
     EXPECT_EQ(view.groupsDone, (std::vector<int>{4, 4, 4}));
+    // A deletion hands its text to the view with CR LF where it took a line end.
+    buffer.DeleteText(&view, 0, 1, 1, 1, CCodeTextBuffer::kActionDelete);
+    EXPECT_EQ(view.groupsDone.back(), CCodeTextBuffer::kActionDelete);
+    EXPECT_EQ(view.lastDoneText, U"x\r\n\t");
 
     EXPECT_TRUE(buffer.DescribeAction(CCodeTextBuffer::kActionDragAndDrop, &text));
     EXPECT_EQ(text, "Drag And Drop");
