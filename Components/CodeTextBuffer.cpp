@@ -672,6 +672,14 @@ bool CCodeTextBuffer::InsertText(CCodeTextBufferView* source, int row, int ch,
 {
     if (row < 0 || row >= GetRowCount() || ch < 0 || ch > GetRowLength(row))
         return false;
+    // Rows hold code points only: a value above U+10FFFF would read as a recorded line break.
+    std::u32string checked;
+    if (std::any_of(text.begin(), text.end(), [](char32_t c) { return c > 0x10FFFF; })) {
+        checked.assign(text);
+        std::replace_if(checked.begin(), checked.end(), [](char32_t c) { return c > 0x10FFFF; },
+                        U'\uFFFD');
+        text = checked;
+    }
     const int start = PointToOffset({ch, row});
     int end = start;
     if (!InsertTextAtOffset(source, start, text, &end))
