@@ -168,7 +168,13 @@ bool CCodeTextBuffer::LoadFromText(std::string_view text, int lineEndStyle)
     size_t matched = 0;
     size_t rowStart = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != lineEnd[matched]) {
+        if (matched == 0) {
+            // Nothing but the line end's first character can start a match.
+            const void* next = std::memchr(text.data() + i, lineEnd[0], text.size() - i);
+            if (!next)
+                break;
+            i = static_cast<const char*>(next) - text.data();
+        } else if (text[i] != lineEnd[matched]) {
             matched = 0;
             continue;
         }
