@@ -28,7 +28,8 @@ void ConnectDialogHelp(QWidget* dialog, unsigned templateId, QAbstractButton* he
     const unsigned contextId = kDialogHelpIdBase + templateId;
     auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, dialog, [contextId] { RequestHelp(contextId); });
+    QObject::connect(shortcut, &QShortcut::activated, dialog,
+                     [contextId] { RequestHelp(contextId); });
     if (helpButton != nullptr) {
         QObject::connect(helpButton, &QAbstractButton::clicked, dialog,
                          [contextId] { RequestHelp(contextId); });

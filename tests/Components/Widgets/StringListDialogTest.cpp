@@ -12,7 +12,8 @@ const std::vector<std::string> kFruit = {"pear", "apple", "fig", "cherry"};
 
 QTreeWidgetItem* FindRow(QTreeWidget* list, const char* text)
 {
-    const QList<QTreeWidgetItem*> found = list->findItems(QString::fromLatin1(text), Qt::MatchExactly);
+    const QList<QTreeWidgetItem*> found =
+        list->findItems(QString::fromLatin1(text), Qt::MatchExactly);
     return found.size() == 1 ? found.front() : nullptr;
 }
 
