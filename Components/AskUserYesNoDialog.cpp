@@ -21,7 +21,7 @@ CAskUserYesNoDialog::CAskUserYesNoDialog(QWidget* parent, const std::string& que
     const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion, nullptr, this)
                         .pixmap(iconSize, iconSize));
-    icon->setAlignment(Qt::AlignTop);
+    icon->setAlignment(Qt::AlignCenter);
     m_question = new QLabel(QString::fromStdString(question), this);
     m_question->setWordWrap(true);
     m_question->setMinimumWidth(260);

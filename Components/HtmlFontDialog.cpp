@@ -64,9 +64,7 @@ CHtmlFontDialog::CHtmlFontDialog(QWidget* parent, const std::string& caption) : 
     installed.removeDuplicates();
 
     auto* families = new QGridLayout;
-    families->addWidget(new QLabel(QStringLiteral("Enter one or more font families (one per row)"),
-                                   this),
-                        0, 0, 1, 2);
+    families->setColumnStretch(1, 1);
     for (int i = 0; i < kFamilyBoxCount; ++i) {
         auto* box = new QComboBox(this);
         box->setEditable(true);
@@ -76,8 +74,8 @@ CHtmlFontDialog::CHtmlFontDialog(QWidget* parent, const std::string& caption) : 
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         auto* label = new QLabel(QStringLiteral("Version &%1:").arg(i + 1), this);
         label->setBuddy(box);
-        families->addWidget(label, i + 1, 0);
-        families->addWidget(box, i + 1, 1);
+        families->addWidget(label, i, 0);
+        families->addWidget(box, i, 1);
         m_familyBoxes[i] = box;
     }
 
@@ -94,10 +92,10 @@ CHtmlFontDialog::CHtmlFontDialog(QWidget* parent, const std::string& caption) : 
     sizeLabel->setBuddy(m_sizeBox);
     auto* colourLabel = new QLabel(QStringLiteral("Font &color:"), this);
     colourLabel->setBuddy(m_colourBox);
-    families->addWidget(sizeLabel, kFamilyBoxCount + 1, 0);
-    families->addWidget(m_sizeBox, kFamilyBoxCount + 1, 1);
-    families->addWidget(colourLabel, kFamilyBoxCount + 2, 0);
-    families->addWidget(m_colourBox, kFamilyBoxCount + 2, 1);
+    families->addWidget(sizeLabel, kFamilyBoxCount, 0);
+    families->addWidget(m_sizeBox, kFamilyBoxCount, 1);
+    families->addWidget(colourLabel, kFamilyBoxCount + 1, 0);
+    families->addWidget(m_colourBox, kFamilyBoxCount + 1, 1);
 
     auto* effects = new QGroupBox(QStringLiteral("Effects"), this);
     m_bold = new QCheckBox(QStringLiteral("&Bold"), effects);
@@ -117,9 +115,14 @@ CHtmlFontDialog::CHtmlFontDialog(QWidget* parent, const std::string& caption) : 
     connect(buttons, &QDialogButtonBox::rejected, this, &CHtmlFontDialog::reject);
     ConnectDialogHelp(this, kTemplateId, buttons->button(QDialogButtonBox::Help));
 
+    auto* left = new QVBoxLayout;
+    left->addWidget(new QLabel(QStringLiteral("Enter one or more font families (one per row)"),
+                               this));
+    left->addLayout(families);
+    left->addStretch(1);
     auto* fields = new QHBoxLayout;
-    fields->addLayout(families, 1);
-    fields->addWidget(effects);
+    fields->addLayout(left, 1);
+    fields->addWidget(effects, 0, Qt::AlignTop);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(buttons);

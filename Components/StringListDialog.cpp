@@ -1,6 +1,7 @@
 #include "Components/StringListDialog.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -53,6 +54,7 @@ CStringListDialog::CStringListDialog(QWidget* parent, const std::vector<std::str
         }
     });
 
+    m_list->viewport()->installEventFilter(this);
     if (m_strings != nullptr) {
         Fill();
         UpdateColumnWidth();
@@ -78,10 +80,12 @@ void CStringListDialog::UpdateColumnWidth()
     m_list->setColumnWidth(0, std::max(0, m_list->viewport()->width() - 20));
 }
 
-void CStringListDialog::resizeEvent(QResizeEvent* event)
+bool CStringListDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    QDialog::resizeEvent(event);
-    UpdateColumnWidth();
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize) {
+        UpdateColumnWidth();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CStringListDialog::OnSelectionChanged()

@@ -27,7 +27,8 @@ public:
 
 protected:
     void accept() override;
-    void resizeEvent(QResizeEvent* event) override;
+    // Keeps the column as wide as the list when the list is resized.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Fill();

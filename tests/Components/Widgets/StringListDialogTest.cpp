@@ -110,3 +110,16 @@ TEST(StringListDialogTest, OkIsEnabledOnlyWithOneSelectedString)
                       list->visualItemRect(FindRow(list, "fig")).center());
     EXPECT_FALSE(dialog.GetOkButton()->isEnabled());
 }
+
+TEST(StringListDialogTest, TheColumnFollowsTheListsWidth)
+{
+    CStringListDialog dialog(nullptr, &kFruit, "Browse", false, 0);
+    for (int width : {320, 500, 260}) {
+        dialog.resize(width, 300);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QApplication::processEvents();
+        QTreeWidget* list = dialog.GetList();
+        EXPECT_EQ(list->columnWidth(0), list->viewport()->width() - 20) << width;
+    }
+}
