@@ -79,6 +79,7 @@ CColourPickerCB::CColourPickerCB(QWidget* parent) : QComboBox(parent)
     addItem(QStringLiteral("Custom..."), kWhite);
     m_customIndex = count() - 1;
     setCurrentIndex(0);
+    RememberShownEntry();
     connect(this, &QComboBox::activated, this, &CColourPickerCB::OnActivated);
 }
 
@@ -87,12 +88,37 @@ COLORREF CColourPickerCB::GetItemColour(int index) const
     return itemData(index, kColourRole).toUInt();
 }
 
+void CColourPickerCB::RememberShownEntry()
+{
+    m_previousSelection = currentIndex();
+    m_previousText = currentText();
+}
+
+void CColourPickerCB::showPopup()
+{
+    RememberShownEntry();
+    QComboBox::showPopup();
+}
+
+void CColourPickerCB::keyPressEvent(QKeyEvent* event)
+{
+    RememberShownEntry();
+    QComboBox::keyPressEvent(event);
+}
+
+void CColourPickerCB::wheelEvent(QWheelEvent* event)
+{
+    RememberShownEntry();
+    QComboBox::wheelEvent(event);
+}
+
 void CColourPickerCB::OnActivated(int index)
 {
     if (index == m_customIndex) {
         COLORREF chosen = 0;
         if (!ChooseSystemColour(this, MakeColorRef(0, 0, 0), chosen)) {
             setCurrentIndex(m_previousSelection);
+            setEditText(m_previousText);
         } else {
             const QString text = QString::fromStdString(ColorToHtml(chosen));
             setItemData(m_customIndex, chosen, kColourRole);
@@ -107,5 +133,5 @@ void CColourPickerCB::OnActivated(int index)
                 Qt::QueuedConnection);
         }
     }
-    m_previousSelection = currentIndex();
+    RememberShownEntry();
 }

@@ -3,7 +3,8 @@
 // is drawn with a swatch in the first quarter of its row.
 //
 // After a custom colour is chosen the edit field shows its "#RRGGBB" text, all selected;
-// cancelling the colour dialog selects the entry that was selected before.
+// cancelling the colour dialog brings back the entry (or typed text) shown before the choice,
+// also when the program had set it.
 #pragma once
 
 #include <QComboBox>
@@ -19,9 +20,18 @@ public:
     // The colour value an item carries.
     COLORREF GetItemColour(int index) const;
 
+    void showPopup() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
+    // What the box shows before the user starts a choice by list, key or wheel.
+    void RememberShownEntry();
     void OnActivated(int index);
 
     int m_customIndex = -1;
     int m_previousSelection = 0;
+    QString m_previousText;
 };

@@ -1,4 +1,6 @@
 #include <QAbstractItemView>
+#include <functional>
+#include <optional>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -69,13 +71,33 @@ TEST_F(ColourPickerCBTest, ListsDefaultTheSixteenNamesAndCustom)
 
 TEST_F(ColourPickerCBTest, CancellingTheColourDialogRestoresThePreviousEntry)
 {
+    struct Case {
+        const char* name;
+        std::function<void(CColourPickerCB&)> show; // how the entry came to be shown
+        int index;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"chosen by the user", [this](CColourPickerCB&) { ChooseEntry(12); }, 12, "red"},
+        {"selected by the program", [](CColourPickerCB& p) { p.setCurrentIndex(9); }, 9,
+         "navy"},
+        {"text set by the program",
+         [](CColourPickerCB& p) {
+             p.setCurrentIndex(-1);
+             p.setEditText(QStringLiteral("#FF8000"));
+         },
+         -1, "#FF8000"},
+    };
     AnswerColourDialog(std::nullopt);
-    ChooseEntry(12);
-    ASSERT_EQ(m_picker.currentText().toStdString(), "red");
-    ChooseEntry(m_picker.GetCustomIndex());
-    EXPECT_EQ(m_initialColours, std::vector<COLORREF>{MakeColorRef(0, 0, 0)});
-    EXPECT_EQ(m_picker.currentIndex(), 12);
-    EXPECT_EQ(m_picker.currentText().toStdString(), "red");
+    for (const Case& c : cases) {
+        c.show(m_picker);
+        ASSERT_EQ(m_picker.currentText().toStdString(), c.text) << c.name;
+        m_initialColours.clear();
+        ChooseEntry(m_picker.GetCustomIndex());
+        EXPECT_EQ(m_initialColours, std::vector<COLORREF>{MakeColorRef(0, 0, 0)}) << c.name;
+        EXPECT_EQ(m_picker.currentIndex(), c.index) << c.name;
+        EXPECT_EQ(m_picker.currentText().toStdString(), c.text) << c.name;
+    }
 }
 
 TEST_F(ColourPickerCBTest, ACustomColourShowsItsTextSelectedAndItsSwatch)
