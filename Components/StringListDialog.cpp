@@ -14,6 +14,16 @@ namespace {
 
 constexpr int kIndexRole = Qt::UserRole;
 
+// Sorted lists compare without regard to case, as a reader looks names up.
+class StringItem : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        return QString::compare(text(0), other.text(0), Qt::CaseInsensitive) < 0;
+    }
+};
+
 } // namespace
 
 CStringListDialog::CStringListDialog(QWidget* parent, const std::vector<std::string>* strings,
@@ -65,7 +75,7 @@ void CStringListDialog::Fill()
 {
     m_list->clear();
     for (size_t i = 0; i < m_strings->size(); ++i) {
-        auto* item = new QTreeWidgetItem(QStringList{QString::fromStdString((*m_strings)[i])});
+        auto* item = new StringItem(QStringList{QString::fromStdString((*m_strings)[i])});
         item->setData(0, kIndexRole, static_cast<int>(i));
         m_list->addTopLevelItem(item);
         if (static_cast<int>(i) == m_initialIndex) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-const std::vector<std::string> kFruit = {"pear", "apple", "fig", "cherry"};
+const std::vector<std::string> kFruit = {"pear", "apple", "Fig", "cherry"};
 
 QTreeWidgetItem* FindRow(QTreeWidget* list, const char* text)
 {
@@ -43,13 +43,13 @@ TEST(StringListDialogTest, AnswersTheIndexInTheCallersVector)
         bool answer;
         int chosen;
     };
-    const std::vector<std::string> sorted = {"apple", "cherry", "fig", "pear"};
+    const std::vector<std::string> sorted = {"apple", "cherry", "Fig", "pear"};
     const Case cases[] = {
-        {"sorted, click and OK", true, -1, "fig", Act::ClickThenOk, false, sorted, true, 2},
+        {"sorted, click and OK", true, -1, "Fig", Act::ClickThenOk, false, sorted, true, 2},
         {"unsorted, click and OK", false, -1, "cherry", Act::ClickThenOk, false, kFruit, true, 3},
         {"double click acts as OK", true, -1, "pear", Act::DoubleClick, false, sorted, true, 0},
         {"initial index preselected", true, 1, nullptr, Act::OkAsShown, true, sorted, true, 1},
-        {"Cancel", true, 1, "fig", Act::Cancel, true, sorted, false, -1},
+        {"Cancel", true, 1, "Fig", Act::Cancel, true, sorted, false, -1},
     };
     for (const Case& c : cases) {
         std::vector<std::string> rows;
@@ -104,10 +104,10 @@ TEST(StringListDialogTest, OkIsEnabledOnlyWithOneSelectedString)
     QTreeWidget* list = dialog.GetList();
     EXPECT_FALSE(dialog.GetOkButton()->isEnabled());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(FindRow(list, "fig")).center());
+                      list->visualItemRect(FindRow(list, "Fig")).center());
     EXPECT_TRUE(dialog.GetOkButton()->isEnabled());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      list->visualItemRect(FindRow(list, "fig")).center());
+                      list->visualItemRect(FindRow(list, "Fig")).center());
     EXPECT_FALSE(dialog.GetOkButton()->isEnabled());
 }
 
