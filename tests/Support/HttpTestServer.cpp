@@ -72,13 +72,14 @@ std::string HttpTestServer::Url(const std::string& path) const
     return "http://127.0.0.1:" + std::to_string(m_process->Port()) + path;
 }
 
-void HttpTestServer::Serve(const std::string& path, const std::string& body, int piece, double pause)
+void HttpTestServer::Serve(const std::string& path, const std::string& body, int piece, double pause,
+                           int status)
 {
     const std::string bodyPath = m_folder / ("body" + std::to_string(++m_bodies));
     WriteFileBytes(bodyPath, body);
     std::ostringstream json;
     json << "{\"body\": " << JsonString(bodyPath) << ", \"piece\": " << piece
-         << ", \"pause\": " << pause << "}";
+         << ", \"pause\": " << pause << ", \"status\": " << status << "}";
     Remove(path);
     m_routes.push_back({path, json.str()});
     WriteRoutes();

@@ -26,9 +26,10 @@ public:
     // "http://127.0.0.1:<port>" followed by the path.
     std::string Url(const std::string& path) const;
 
-    // Serves the bytes at the path (without query); with a piece size, in pieces of that many
-    // bytes with the pause (seconds) after each.
-    void Serve(const std::string& path, const std::string& body, int piece = 0, double pause = 0);
+    // Serves the bytes at the path (without query) with the status; with a piece size, in
+    // pieces of that many bytes with the pause (seconds) after each.
+    void Serve(const std::string& path, const std::string& body, int piece = 0, double pause = 0,
+               int status = 200);
     // Answers the path with a redirect (302) to the location.
     void Redirect(const std::string& path, const std::string& location);
     // The path answers 404 again.

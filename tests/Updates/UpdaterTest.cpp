@@ -120,6 +120,7 @@ TEST_F(UpdaterTest, CheckReportsWhatTheReplySays)
     struct Case {
         const char* reply;  // null: the script answers 404
         const char* event;
+        int status = 200;
     };
     const Case cases[] = {
         {"[UpdateAvailable]\nnewver=yes\n", "available"},
@@ -128,11 +129,13 @@ TEST_F(UpdaterTest, CheckReportsWhatTheReplySays)
         {"[UpdateAvailable]\nnewver=\n", "check failed"},
         {"[UpdateAvailable]\nsize=10\n", "check failed"},
         {nullptr, "check failed"},
+        // An error page is no reply, whatever it holds.
+        {"[UpdateAvailable]\nnewver=YES\n", "check failed", 500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply != nullptr ? c.reply : "404");
         if (c.reply != nullptr)
-            m_server.Serve(kScriptPath, c.reply);
+            m_server.Serve(kScriptPath, c.reply, 0, 0, c.status);
         else
             m_server.Remove(kScriptPath);
         RecordingUpdater updater;
