@@ -285,7 +285,7 @@ TEST_F(UpdaterTest, FailedUpdateStartsNothingAndLeavesNothing)
                       "The downloaded update files could not be verified. Nothing was installed.");
         }
         // The lock was given back: the next start succeeds.
-        EXPECT_TRUE(StartCheck(updater)) << GetErrorText();
+        ASSERT_TRUE(StartCheck(updater)) << GetErrorText();
         EXPECT_EQ(updater.WaitForEvent(), "available");
     }
 }

@@ -77,6 +77,13 @@ TEST(VeskUpdater, TurnsEveryNotificationIntoOneRecord)
     EXPECT_EQ(TakeRecord(queue), "8 250/1000");
 }
 
+TEST(VeskUpdater, TheBuildWritesTheBuildNumberWhereTheProgramReadsIt)
+{
+    const std::string tools = JoinPath(GetProgramFolder(), "extensions");
+    EXPECT_TRUE(IsFileReadable(JoinPath(tools, "build.number")));
+    EXPECT_EQ(CVeskUpdater::GetBuildNumber(tools), KESTRUNE_BUILD_NUMBER);
+}
+
 // The program's updater against a real server: the request carries the settings' edition and
 // the tools folder's build number, and a whole update reaches the applier with the program's
 // texts, reported to the queue as records.
