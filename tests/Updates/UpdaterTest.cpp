@@ -269,6 +269,12 @@ TEST_F(UpdaterTest, FailedUpdateStartsNothingAndLeavesNothing)
                                                    std::to_string(ftp.Port()) + "/a.tx_");
              ServeReply({{m_server.Url("/files/a.tx_"), "a.txt", m_key.Sign("a.txt", bytes)}});
          }},
+        // The applier is not shipped: without it the update fails where it would start.
+        {"missing applier",
+         [&] {
+             ServeReply({Offer("a.tx_", "a.txt", bytes)});
+             std::filesystem::remove(m_applier);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
