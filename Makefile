@@ -19,14 +19,15 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# The build engine's tests run a second time under ThreadSanitizer, in a build folder of their
-# own, to check the worker thread for races.
+# The tests of the worker threads (the build engine, the updater, the worker message queue)
+# run a second time under ThreadSanitizer, in a build folder of their own, to check for races.
+TSAN_TESTS = engine_tests updater_tests app_records_tests
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DKESTRUNE_TSAN=ON -DKESTRUNE_BUILD_BENCH=OFF
-	cmake --build $(TSAN_DIR) -j $(JOBS) --target engine_tests
-	cd $(TSAN_DIR) && ctest --output-on-failure -j $(JOBS) -L '^engine_tests$$'
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TESTS)
+	cd $(TSAN_DIR) && ctest --output-on-failure -j $(JOBS) -L '^(engine_tests|updater_tests|app_records_tests)$$'
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_SANITIZE=OFF \

@@ -5,7 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-CNamedMutex::CNamedMutex(const std::string& lockFilePath)
+CNamedMutex::CNamedMutex(const std::string& lockFilePath, Wait wait)
 {
     const int fd = open(lockFilePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
@@ -14,7 +14,7 @@ CNamedMutex::CNamedMutex(const std::string& lockFilePath)
     }
     int result = 0;
     do {
-        result = flock(fd, LOCK_EX);
+        result = flock(fd, wait == kTryOnly ? LOCK_EX | LOCK_NB : LOCK_EX);
     } while (result != 0 && errno == EINTR);
     if (result != 0) {
         m_error = errno;

@@ -1,16 +1,20 @@
 // A lock shared by every thread and process that names the same lock file.
 //
 // Stands in for a named system mutex: an exclusive flock on the lock file, taken by the
-// constructor (waiting without limit) and released by the destructor, or by the kernel when
-// the process dies. Each object opens the file itself, so two objects of one process exclude
-// each other as two processes do. The lock file is created when missing and never removed.
+// constructor and released by the destructor, or by the kernel when the process dies. The
+// constructor waits without limit, or with kTryOnly returns at once when another holder has
+// the lock (GetError then gives EWOULDBLOCK). Each object opens the file itself, so two
+// objects of one process exclude each other as two processes do. The lock file is created
+// when missing and never removed.
 #pragma once
 
 #include <string>
 
 class CNamedMutex {
 public:
-    explicit CNamedMutex(const std::string& lockFilePath);
+    enum Wait { kWait, kTryOnly };
+
+    explicit CNamedMutex(const std::string& lockFilePath, Wait wait = kWait);
     ~CNamedMutex();
     CNamedMutex(const CNamedMutex&) = delete;
     CNamedMutex& operator=(const CNamedMutex&) = delete;

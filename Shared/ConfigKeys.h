@@ -40,6 +40,17 @@ inline constexpr ConfigKey kConfigAutoCompleteString{"AutoComplete", "String", "
 // Section Misc
 inline constexpr ConfigKey kConfigMiscCheckForUpdates{"Misc", "CheckForUpdates", nullptr, 1};
 
+// Section Update: where the online updater asks for updates and whose key signs them. The
+// maker's host stays an ".example" name until a real one exists.
+inline constexpr ConfigKey kConfigUpdateScriptUrl{
+    "Update", "ScriptUrl", "https://www.dolvane.example/updates/updates.php", 0};
+inline constexpr ConfigKey kConfigUpdateEdition{"Update", "Edition", "standard", 0};
+inline constexpr ConfigKey kConfigUpdateEditionName{"Update", "EditionName", "Standard Edition", 0};
+inline constexpr ConfigKey kConfigUpdateWebSite{"Update", "WebSite", "https://www.dolvane.example", 0};
+// Base64 of the maker's Ed25519 public key, which every update file must be signed with.
+inline constexpr ConfigKey kConfigUpdatePublicKey{
+    "Update", "PublicKey", "jp7Bo4oBoACWuaty/BGMiWS7CPhE2Vvsq5lf8bBFpmU=", 0};
+
 // Section Layout: the main window
 inline constexpr ConfigKey kConfigLayoutLeft{"Layout", "Left", nullptr, -32000};
 inline constexpr ConfigKey kConfigLayoutTop{"Layout", "Top", nullptr, -32000};

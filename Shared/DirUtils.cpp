@@ -595,3 +595,13 @@ std::string GetAppDataFolder()
     g_appDataFolder = folder;
     return g_appDataFolder;
 }
+
+std::string GetNamedLockPath(std::string_view name)
+{
+    const std::string folder = JoinPath(GetAppDataFolder(), "locks");
+    const PrivateFolderResult result = EnsurePrivateFolder(folder);
+    if (result.status != PrivateFolderStatus::Ready)
+        ThrowVeskException(FormatString("Error creating directory \"%s\"", folder.c_str()),
+                           static_cast<unsigned>(result.error));
+    return JoinPath(folder, std::string(name) + ".lock");
+}

@@ -88,3 +88,7 @@ std::string GetInstanceTempFolder();
 std::string GetProgramFolder();
 // <config home>/Dolvane/Kestrune/1.0/, created when missing.
 std::string GetAppDataFolder();
+// The lock file of a named lock shared by the user's processes: "<name>.lock" in the private
+// folder "locks" of the application-data folder, which no clean-up of temporary files
+// touches. The folder is created when missing.
+std::string GetNamedLockPath(std::string_view name);

@@ -56,3 +56,18 @@ TEST(NamedMutex, ReportsALockFileThatCannotBeOpened)
     EXPECT_FALSE(mutex.IsHeld());
     EXPECT_EQ(mutex.GetError(), ENOENT);
 }
+
+TEST(NamedMutex, TryFormReturnsAtOnceWhenTheLockIsTaken)
+{
+    ScopedTempDir dir;
+    const std::string path = dir / "x.lock";
+    {
+        const CNamedMutex holder(path);
+        const CNamedMutex probe(path, CNamedMutex::kTryOnly);
+        EXPECT_FALSE(probe.IsHeld());
+        EXPECT_EQ(probe.GetError(), EWOULDBLOCK);
+    }
+    const CNamedMutex probe(path, CNamedMutex::kTryOnly);
+    EXPECT_TRUE(probe.IsHeld());
+    EXPECT_FALSE(LockIsFree(path));
+}

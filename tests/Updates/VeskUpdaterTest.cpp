@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+#include <typeinfo>
+
+#include "App/MainFrameMessageQueue.h"
+#include "Platform/IniFile.h"
+#include "Shared/ConfigKeys.h"
+#include "Shared/DirUtils.h"
+#include "Support/HttpTestServer.h"
+#include "Support/TestFiles.h"
+#include "Updates/UpdateTestSupport.h"
+#include "Updates/VeskUpdater.h"
+
+namespace {
+
+// The next record of the queue, once one arrives; its kind and, for a text, the text.
+std::string TakeRecord(CMainFrameMessageQueue& queue)
+{
+    std::string taken;
+    for (int i = 0; i < 6000 && taken.empty(); ++i) {
+        queue.ProcessFirst([&](MAIN_FRAME_MESSAGE& message) {
+            taken = std::to_string(message.type);
+            // Kinds 4 to 6 carry nothing but their kind.
+            if (typeid(message) != typeid(MAIN_FRAME_MESSAGE) && message.type >= kMfmUpdateAvailable &&
+                message.type <= kMfmUpdateFailed)
+                taken += " in a record of its own";
+            if (message.type == kMfmUpdateMessage)
+                taken += " " + dynamic_cast<MFM_UPDATE_MESSAGE&>(message).text;
+            if (message.type == kMfmUpdateProgress) {
+                const auto& progress = dynamic_cast<MFM_UPDATE_PROGRESS&>(message);
+                taken += " " + std::to_string(progress.transferred) + "/" + std::to_string(progress.total);
+            }
+        });
+        if (taken.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return taken;
+}
+
+TEST(VeskUpdater, ReadsTheBuildNumber)
+{
+    struct Case {
+        const char* content;  // null: no file
+        int number;
+    };
+    const Case cases[] = {{"42\n", 42}, {" 7 and more", 7}, {"build 9", 1}, {"", 1}, {nullptr, 1}};
+    for (const Case& c : cases) {
+        ScopedTempDir folder;
+        if (c.content != nullptr)
+            WriteFileBytes(folder / "build.number", c.content);
+        EXPECT_EQ(CVeskUpdater::GetBuildNumber(folder.Path()), c.number) << (c.content ? c.content : "none");
+    }
+}
+
+TEST(VeskUpdater, TurnsEveryNotificationIntoOneRecord)
+{
+    CMainFrameMessageQueue queue;
+    CVeskUpdater updater(queue);
+    struct Case {
+        void (CVeskUpdater::*notify)();
+        std::string record;
+    };
+    const Case cases[] = {
+        {&CVeskUpdater::OnUpdateAvailable, "4"},
+        {&CVeskUpdater::OnReadyToUpdate, "5"},
+        {&CVeskUpdater::OnUpdateFailed, "6"},
+        {&CVeskUpdater::OnNoUpdate, "7 You have the most recent version of this application."},
+        {&CVeskUpdater::OnCheckFailed, "7 Error while checking for updates."},
+    };
+    for (const Case& c : cases)
+        (updater.*c.notify)();
+    updater.OnProgress(250, 1000);
+    for (const Case& c : cases)
+        EXPECT_EQ(TakeRecord(queue), c.record);
+    EXPECT_EQ(TakeRecord(queue), "8 250/1000");
+}
+
+TEST(VeskUpdater, TheBuildWritesTheBuildNumberWhereTheProgramReadsIt)
+{
+    const std::string tools = JoinPath(GetProgramFolder(), "extensions");
+    EXPECT_TRUE(IsFileReadable(JoinPath(tools, "build.number")));
+    EXPECT_EQ(CVeskUpdater::GetBuildNumber(tools), KESTRUNE_BUILD_NUMBER);
+}
+
+// The program's updater against a real server: the request carries the settings' edition and
+// the tools folder's build number, and a whole update reaches the applier with the program's
+// texts, reported to the queue as records.
+TEST(VeskUpdater, ChecksAndUpdatesWithTheProgramsSettings)
+{
+    HttpTestServer server;
+    ScopedTempDir folder;
+    TestSigningKey key;
+    const std::string programFolder = folder / "program";
+    const std::string toolsFolder = JoinPath(programFolder, "extensions");
+    std::filesystem::create_directories(toolsFolder);
+    std::filesystem::create_directories(folder / "tmp");
+    std::filesystem::copy_file(KESTRUNE_TEST_APPLIER, JoinPath(toolsFolder, "Tamrell"));
+    WriteFileBytes(JoinPath(toolsFolder, "build.number"), "42\n");
+    SetConfigString(server.Url("/updates/updates.php"), kConfigUpdateScriptUrl);
+    SetConfigString(key.PublicKeyBase64(), kConfigUpdatePublicKey);
+
+    const std::string bytes(2000, 'k');
+    server.Serve("/files/skin.xs_", MakeSzdd(bytes));
+    server.Serve("/updates/updates.php", "[UpdateAvailable]\nnewver=Yes\n[Files]\nFilesCount=1\nSource0=" +
+                                             server.Url("/files/skin.xs_") +
+                                             "\nTarget0=skin.xsl\nSignature0=" + key.Sign("skin.xsl", bytes) + "\n");
+
+    CMainFrameMessageQueue queue;
+    CVeskUpdater updater(queue);
+    ASSERT_TRUE(updater.StartUpdateCheck(programFolder, toolsFolder, folder / "tmp"));
+    ASSERT_EQ(TakeRecord(queue), "4");
+    ASSERT_EQ(server.Requests().size(), 1U);
+    EXPECT_EQ(server.Requests()[0].line,
+              "GET /updates/updates.php?edition=standard&currentver=42&compression=weak HTTP/1.1");
+
+    ASSERT_TRUE(updater.StartUpdate());
+    const int downloaded = static_cast<int>(MakeSzdd(bytes).size());
+    EXPECT_EQ(TakeRecord(queue), "8 " + std::to_string(downloaded) + "/0");
+    ASSERT_EQ(TakeRecord(queue), "5");
+    const std::string ini = JoinPath(updater.GetWorkFolder(), "updater.ini");
+    EXPECT_EQ(ReadIniString(ini, "AppData", "Guid", "", 1024), "F66ADD3CAC3349ef9A6D-FA3E7D9FFC12");
+    EXPECT_EQ(ReadIniString(ini, "AppData", "SuccessMsg", "", 1024),
+              "Kestrune has been successfully updated. The application is now ready to be started.");
+    EXPECT_EQ(ReadIniString(ini, "AppData", "FailureMsg", "", 1024),
+              "Failed to update Dolvane Kestrune. Please go to https://www.dolvane.example to download "
+              "the latest version.");
+    EXPECT_EQ(ReadIniString(ini, "Files", "Target0", "", 1024), JoinPath(programFolder, "skin.xsl"));
+    EXPECT_EQ(updater.GetLockPath(), GetNamedLockPath("{634AC9DA-2C54-45c8-9DCF-DFEE044EC948}"));
+}
+
+TEST(VeskUpdater, UpdatesSignedWithAnotherKeyFail)
+{
+    HttpTestServer server;
+    ScopedTempDir folder;
+    TestSigningKey key;
+    std::filesystem::create_directories(folder / "tmp");
+    SetConfigString(server.Url("/updates/updates.php"), kConfigUpdateScriptUrl);
+    // The built-in key is the maker's: the tests' own signatures do not pass it.
+    SetConfigString(kConfigUpdatePublicKey.defaultText, kConfigUpdatePublicKey);
+    server.Serve("/files/skin.xs_", MakeSzdd("skin"));
+    server.Serve("/updates/updates.php", "[UpdateAvailable]\nnewver=YES\n[Files]\nFilesCount=1\nSource0=" +
+                                             server.Url("/files/skin.xs_") +
+                                             "\nTarget0=skin.xsl\nSignature0=" + key.Sign("skin.xsl", "skin") + "\n");
+    CMainFrameMessageQueue queue;
+    CVeskUpdater updater(queue);
+    ASSERT_TRUE(updater.StartUpdateCheck(folder / "program", folder / "program/extensions", folder / "tmp"));
+    ASSERT_EQ(TakeRecord(queue), "4");
+    ASSERT_TRUE(updater.StartUpdate());
+    EXPECT_EQ(TakeRecord(queue), "8 " + std::to_string(MakeSzdd("skin").size()) + "/0");
+    EXPECT_EQ(TakeRecord(queue), "6");
+    EXPECT_FALSE(PathExists(updater.GetWorkFolder()));
+}
+
+}  // namespace
