@@ -30,9 +30,24 @@ bool CSplitter::Create(QWidget* parent, const QRect& rect, int id)
 
 void CSplitter::SetPanes(QWidget* first, QWidget* second)
 {
+    for (QWidget* pane : {first, second}) {
+        if (pane) {
+            pane->installEventFilter(this);
+        }
+    }
     m_first = first;
     m_second = second;
     RecalcLayout();
+}
+
+bool CSplitter::eventFilter(QObject* watched, QEvent* event)
+{
+    // The pointer that moves from the bar onto a pane stays inside the splitter: the pane's
+    // enter event is what ends the hover.
+    if (event->type() == QEvent::Enter && (watched == m_first || watched == m_second)) {
+        SetHover(false);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CSplitter::SetRatio(double ratio)
@@ -44,10 +59,12 @@ void CSplitter::SetRatio(double ratio)
 
 void CSplitter::UpdateBarPosition()
 {
-    if (!m_keepFirst) {
-        m_barPosition = static_cast<int>(Length() * m_ratio);
-    } else if (m_first) {
+    // A splitter that keeps its first pane's size takes the size from the pane once it has
+    // one; until then the ratio gives the first placement.
+    if (m_keepFirst && m_first) {
         m_barPosition = m_vertical ? m_first->width() : m_first->height();
+    } else {
+        m_barPosition = static_cast<int>(Length() * m_ratio);
     }
 }
 
