@@ -91,6 +91,16 @@ TEST(ButtonSSL, HoverLastsWhileAPressedPointerIsDraggedOffAndBack)
     EXPECT_EQ(clicks.count(), 0);
 }
 
+TEST(ButtonSSL, ACheckedButtonIsDrawnPressed)
+{
+    CButtonSSL button("Bold");
+    button.setCheckable(true);
+    button.setChecked(true);
+    EXPECT_EQ(button.GetDrawState(), CButtonSSL::kPressed);
+    button.setChecked(false);
+    EXPECT_EQ(button.GetDrawState(), CButtonSSL::kNormal);
+}
+
 TEST(ButtonSSL, ADoubleClickCountsAsTwoPresses)
 {
     Stage stage;

@@ -152,6 +152,7 @@ TEST(Splitter, TheBarIsHighlightedWhileThePointerRestsOnIt)
     EXPECT_EQ(drawn(), lines(QPalette::Midlight));
     Move(stage.splitter, {205, 150});
     EXPECT_TRUE(stage.splitter->IsHighlighted());
+    EXPECT_EQ(stage.splitter->cursor().shape(), Qt::SplitHCursor);
     EXPECT_EQ(drawn(), lines(QPalette::Highlight));
     Move(stage.first, {100, 150});
     EXPECT_FALSE(stage.splitter->IsHighlighted());
@@ -203,6 +204,22 @@ TEST(SplitterView, DragsStayWithinTheLimitsAndAskForALayoutAtTheEnd)
         EXPECT_FALSE(stage.line->IsTracking());
         EXPECT_EQ(layouts.count(), 1) << test.name;
     }
+}
+
+TEST(SplitterView, TheLineIsHighlightedWhileThePointerIsOverIt)
+{
+    SplitterViewStage stage;
+    auto colourAt = [&](QPoint point) { return stage.line->grab().toImage().pixel(point); };
+    const QPalette colours = stage.line->palette();
+    EXPECT_EQ(colourAt({10, 1}), colours.color(QPalette::Button).rgb());
+    EXPECT_EQ(colourAt({10, 0}), colours.color(QPalette::Midlight).rgb()) << "3-D frame, top";
+    EXPECT_EQ(colourAt({10, 3}), colours.color(QPalette::Dark).rgb()) << "3-D frame, bottom";
+    Move(stage.line, {10, 2});
+    EXPECT_TRUE(stage.line->IsHover());
+    EXPECT_EQ(colourAt({10, 1}), colours.color(QPalette::Highlight).rgb());
+    Move(&stage.frame, {10, 200});
+    EXPECT_FALSE(stage.line->IsHover());
+    EXPECT_EQ(colourAt({10, 1}), colours.color(QPalette::Button).rgb());
 }
 
 TEST(SplitterView, ABrokenOffDragAsksForALayoutToo)
