@@ -1,7 +1,7 @@
 #include "Components/Browser/WebBrowserEx.h"
 
 #include <QChildEvent>
-#include <QFileInfo>
+#include <QDir>
 #include <QMouseEvent>
 
 #include "Components/Browser/WebBrowserPage.h"
@@ -17,11 +17,8 @@ CWebBrowserEx::CWebBrowserEx(QWidget* parent)
 
 void CWebBrowserEx::Navigate(const QString& pathOrUrl)
 {
-    if (QFileInfo(pathOrUrl).isAbsolute()) {
-        load(QUrl::fromLocalFile(pathOrUrl));
-    } else {
-        load(QUrl::fromUserInput(pathOrUrl));
-    }
+    // A text that names an existing file, or looks like a path, is a file; anything else an address.
+    load(QUrl::fromUserInput(pathOrUrl, QDir::currentPath(), QUrl::AssumeLocalFile));
 }
 
 bool CWebBrowserEx::event(QEvent* event)

@@ -3,6 +3,7 @@
 // navigation to its owner through its page (CWebBrowserPage) before it happens.
 #pragma once
 
+#include <QPointer>
 #include <QWebEngineView>
 
 class CWebBrowserPage;
@@ -30,6 +31,6 @@ private:
     void WatchFocusProxy();
 
     CWebBrowserPage* m_page;
-    QObject* m_watched = nullptr;
+    QPointer<QObject> m_watched;
     bool m_loaded = false;
 };
