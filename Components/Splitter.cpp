@@ -46,6 +46,10 @@ bool CSplitter::eventFilter(QObject* watched, QEvent* event)
     // enter event is what ends the hover.
     if (event->type() == QEvent::Enter && (watched == m_first || watched == m_second)) {
         SetHover(false);
+        // A pane without a cursor of its own (a disabled one among them) shows the arrow.
+        if (!m_dragging) {
+            unsetCursor();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

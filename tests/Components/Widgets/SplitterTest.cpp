@@ -154,8 +154,10 @@ TEST(Splitter, TheBarIsHighlightedWhileThePointerRestsOnIt)
     EXPECT_TRUE(stage.splitter->IsHighlighted());
     EXPECT_EQ(stage.splitter->cursor().shape(), Qt::SplitHCursor);
     EXPECT_EQ(drawn(), lines(QPalette::Highlight));
+    stage.first->setEnabled(false);
     Move(stage.first, {100, 150});
     EXPECT_FALSE(stage.splitter->IsHighlighted());
+    EXPECT_EQ(stage.first->cursor().shape(), Qt::ArrowCursor) << "over a disabled pane";
     EXPECT_EQ(drawn(), lines(QPalette::Midlight));
     Move(stage.splitter, {206, 150});
     Move(&stage.window, {430, 330});
