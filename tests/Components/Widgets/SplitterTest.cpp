@@ -75,6 +75,28 @@ TEST(Splitter, DragsAreClampedAndSetTheRatio)
     }
 }
 
+TEST(Splitter, ALineFollowsTheDragAndTheBarMovesOnRelease)
+{
+    SplitterStage stage(0.5);
+    const QRgb shadow = stage.splitter->palette().color(QPalette::Dark).rgb();
+    auto trackerAt = [&](int x) {
+        const QImage image = stage.splitter->grab().toImage();
+        int dark = 0;
+        for (int y = 100; y < 110; ++y) {
+            dark += image.pixel(x, y) == shadow ? 1 : 0;
+        }
+        return dark > 0;
+    };
+    EXPECT_FALSE(trackerAt(104));
+    Press(stage.splitter, {205, 150});
+    Move(stage.splitter, {105, 150});
+    EXPECT_TRUE(trackerAt(104)) << "at 103, where the bar will go";
+    EXPECT_EQ(stage.first->width(), 203) << "the panes stay until the release";
+    Release(stage.splitter, {105, 150});
+    EXPECT_FALSE(trackerAt(150));
+    EXPECT_EQ(stage.first->width(), 103);
+}
+
 TEST(Splitter, APressBesideTheBarStartsNoDrag)
 {
     SplitterStage stage(0.5);
