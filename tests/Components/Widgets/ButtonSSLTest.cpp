@@ -149,6 +149,37 @@ TEST(ButtonSSL, OneImageServesEveryStateShiftedWhenPressedAndGreyedWhenDisabled)
     EXPECT_NE(button->grab().toImage().copy(image), normal);
 }
 
+TEST(ButtonSSL, StateImagesFallBackToTheStatesBefore)
+{
+    const QColor cyan(0, 255, 255);
+    const QRect image(3, 3, 16, 16);
+    auto imageOf = [&](int id) {
+        Stage stage;
+        auto* button = stage.Put(new CButtonSSL, {26, 26});
+        button->SetBitmapImage(id, cyan);
+        stage.Show();
+        return button->grab().toImage().copy(image);
+    };
+    const QImage newPage = imageOf(167);
+    const QImage cross = imageOf(175);
+
+    Stage stage;
+    auto* button = stage.Put(new CButtonSSL, {26, 26});
+    ASSERT_TRUE(button->SetBitmapImages(175, cyan, 167, cyan, 0, cyan, 0, cyan));
+    EXPECT_TRUE(button->SetBitmapImages(202, cyan, 0, cyan, 0, cyan, 0, cyan)) << "already loaded";
+    stage.Show();
+    auto shown = [&](QPoint at = {3, 3}) { return button->grab().toImage().copy(QRect(at, image.size())); };
+    EXPECT_EQ(shown(), cross) << "normal";
+    Move(button, {13, 13});
+    EXPECT_EQ(shown(), newPage) << "hover";
+    Press(button, {13, 13});
+    EXPECT_EQ(shown({4, 4}), newPage) << "pressed takes the hover image, shifted";
+    Release(button, {13, 13});
+    Move(&stage.window, stage.Outside());
+    button->setEnabled(false);
+    EXPECT_NE(shown(), cross) << "disabled greys the normal image";
+}
+
 TEST(ButtonSSL, SetColorTakesSixColoursAndRefusesOthers)
 {
     Stage stage;
