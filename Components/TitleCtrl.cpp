@@ -1,0 +1,49 @@
+#include "Components/TitleCtrl.h"
+
+#include <QApplication>
+#include <QPainter>
+
+namespace {
+
+constexpr int kTextIndent = 5;
+
+QFont CaptionFont()
+{
+    QFont font = QApplication::font();
+    font.setPointSize(8);
+    return font;
+}
+
+} // namespace
+
+CTitleCtrl::CTitleCtrl(const QString& caption) : m_caption(caption)
+{
+    setFont(CaptionFont());
+}
+
+bool CTitleCtrl::Create(QWidget* parent, const QRect& rect, int id)
+{
+    setParent(parent);
+    setObjectName(QStringLiteral("CTitleCtrl"));
+    setProperty("controlId", id);
+    setGeometry(rect);
+    show();
+    return true;
+}
+
+QSize CTitleCtrl::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(m_caption) + 2 * kTextIndent, metrics.height() + 4};
+}
+
+void CTitleCtrl::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Button));
+    painter.setPen(palette().color(QPalette::ButtonText));
+    painter.setFont(font());
+    painter.drawText(rect().adjusted(kTextIndent, 0, 0, 0),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                     m_caption);
+}
