@@ -8,8 +8,8 @@
 class CComponentCheckerPage : public QWebEnginePage {
 public:
     // `beforeNavigate` answers whether the navigation goes ahead.
-    CComponentCheckerPage(QWebEngineProfile* profile, std::function<bool(const QUrl&)> beforeNavigate,
-                          QObject* parent);
+    CComponentCheckerPage(QWebEngineProfile* profile,
+                          std::function<bool(const QUrl&)> beforeNavigate, QObject* parent);
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;

@@ -11,7 +11,10 @@ namespace {
 
 struct Library {
     void* handle = nullptr;
-    explicit Library(const std::string& path) : handle(dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL)) {}
+    explicit Library(const std::string& path)
+        : handle(dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL))
+    {
+    }
     ~Library()
     {
         if (handle != nullptr)
@@ -32,8 +35,8 @@ bool CheckLibrary(const std::string& path, const Component& component, std::stri
         if (dlsym(library.handle, symbol.c_str()) == nullptr)
             return false;
     if (!component.versionVariable.empty()) {
-        const auto* variable =
-            static_cast<const char* const*>(dlsym(library.handle, component.versionVariable.c_str()));
+        const auto* variable = static_cast<const char* const*>(
+            dlsym(library.handle, component.versionVariable.c_str()));
         if (variable == nullptr)
             return false;
         if (*variable != nullptr)
@@ -45,7 +48,8 @@ bool CheckLibrary(const std::string& path, const Component& component, std::stri
 bool IsReadableFile(const std::string& path)
 {
     struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), R_OK) == 0;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           access(path.c_str(), R_OK) == 0;
 }
 
 bool FontFamilyListed(const std::string& family)
@@ -67,8 +71,10 @@ void AppendEncoded(std::string& out, const std::string& text)
     static const char kHex[] = "0123456789ABCDEF";
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-            (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~') {
+        const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                                (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
+                                byte == '_' || byte == '~';
+        if (unreserved) {
             out += c;
         } else {
             out += '%';

@@ -34,9 +34,11 @@ TEST(CheckPagesTest, MissingPlugInIsNamedAndItsRemedyShown)
     ASSERT_TRUE(checker.WaitForLoad("noxmlparser.htm"));
     EXPECT_TRUE(checker.Dialog().isVisible());
     const QString missing = checker.PageText();
-    EXPECT_TRUE(missing.contains("The plug-in libtrevalin.so (web page import)")) << missing.toStdString();
+    EXPECT_TRUE(missing.contains("The plug-in libtrevalin.so (web page import)"))
+        << missing.toStdString();
     EXPECT_FALSE(missing.contains("libmornick.so")) << missing.toStdString();
-    EXPECT_TRUE(missing.contains(QRegularExpression("Found: libxml2 [0-9]+\\.[0-9]+\\.[0-9]+, libxslt [0-9.]+, Qt WebEngine ")))
+    EXPECT_TRUE(missing.contains(QRegularExpression(
+        "Found: libxml2 [0-9]+\\.[0-9]+\\.[0-9]+, libxslt [0-9.]+, Qt WebEngine ")))
         << missing.toStdString();
 
     // The page's links, clicked as a user would.
@@ -44,7 +46,9 @@ TEST(CheckPagesTest, MissingPlugInIsNamedAndItsRemedyShown)
     ASSERT_TRUE(checker.WaitForLoad("installxmlparser.htm"));
     const QString install = checker.PageText();
     EXPECT_TRUE(install.contains(QString::fromStdString(folder.Path()))) << install.toStdString();
-    EXPECT_TRUE(install.contains(QRegularExpression("\\blibtrevalin\\.so\\s+Install Kestrune again"))) << install.toStdString();
+    EXPECT_TRUE(
+        install.contains(QRegularExpression("\\blibtrevalin\\.so\\s+Install Kestrune again")))
+        << install.toStdString();
     EXPECT_FALSE(install.contains("apt-get")) << install.toStdString();
     EXPECT_EQ(checker.ExitCode(), std::nullopt);
 
@@ -73,7 +77,9 @@ TEST(CheckPagesTest, PagesNameWhatIsMissingAndHowToInstallIt)
          {"sudo apt-get install libduktape207\\n", "skin\\.xml\\s+Install Kestrune again"},
          {}},
         // Markup in a name stays text.
-        {"missing=%3Cb%3Ebold%3C%2Fb%3E", {"A component is missing", "The program file <b>bold</b>"}, {"<b>bold</b>\\s+Install Kestrune again"},
+        {"missing=%3Cb%3Ebold%3C%2Fb%3E",
+         {"A component is missing", "The program file <b>bold</b>"},
+         {"<b>bold</b>\\s+Install Kestrune again"},
          {"apt-get"}},
     };
     for (const Case& test : cases) {
@@ -83,14 +89,17 @@ TEST(CheckPagesTest, PagesNameWhatIsMissingAndHowToInstallIt)
         ASSERT_TRUE(checker.WaitForLoad("noxmlparser.htm"));
         const QString missing = checker.PageText();
         for (const QString& text : test.missingTexts)
-            EXPECT_TRUE(missing.contains(text)) << text.toStdString() << " in " << missing.toStdString();
+            EXPECT_TRUE(missing.contains(text))
+                << text.toStdString() << " in " << missing.toStdString();
         checker.Dialog().NavigateToPage("installxmlparser.htm");
         ASSERT_TRUE(checker.WaitForLoad("installxmlparser.htm"));
         const QString install = checker.PageText();
         for (const QString& text : test.installTexts)
-            EXPECT_TRUE(install.contains(QRegularExpression(text))) << text.toStdString() << " in " << install.toStdString();
+            EXPECT_TRUE(install.contains(QRegularExpression(text)))
+                << text.toStdString() << " in " << install.toStdString();
         for (const QString& text : test.absentTexts)
-            EXPECT_FALSE(install.contains(text)) << text.toStdString() << " in " << install.toStdString();
+            EXPECT_FALSE(install.contains(text))
+                << text.toStdString() << " in " << install.toStdString();
     }
 }
 
@@ -99,7 +108,8 @@ TEST(CheckPagesTest, RealProgramOnTheBuildTreeEndsWithExitCodeZero)
     QProcess program;
     program.start(PELORIN_PROGRAM, {});
     ASSERT_TRUE(program.waitForStarted(kBrowserWaitMs));
-    ASSERT_TRUE(program.waitForFinished(kBrowserWaitMs)) << program.readAllStandardError().toStdString();
+    ASSERT_TRUE(program.waitForFinished(kBrowserWaitMs))
+        << program.readAllStandardError().toStdString();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
 }

@@ -18,7 +18,8 @@ void WriteTestPages(const std::string& folder, const std::string& target)
     WriteFileBytes(folder + "/checkxmlparser.htm",
                    "<!DOCTYPE html><html><body><p>first</p><script>window.location.href = \"" +
                        target + "\";</script></body></html>");
-    WriteFileBytes(folder + "/noxmlparser.htm", "<!DOCTYPE html><html><body>missing page</body></html>");
+    WriteFileBytes(folder + "/noxmlparser.htm",
+                   "<!DOCTYPE html><html><body>missing page</body></html>");
     WriteFileBytes(folder + "/installxmlparser.htm",
                    "<!DOCTYPE html><html><body>install page</body></html>");
 }

@@ -49,7 +49,9 @@ TEST(ComponentChecksTest, ProgramFolderReport)
          },
          "missing=libmornick.so&"},
         {"a file that is no library in a plug-in's place",
-         [](const std::string& folder) { WriteFileBytes(folder + "/libtrevalin.so", "not a library"); },
+         [](const std::string& folder) {
+             WriteFileBytes(folder + "/libtrevalin.so", "not a library");
+         },
          "missing=libtrevalin.so&"},
         {"two missing, in the table's order",
          [](const std::string& folder) {
@@ -81,9 +83,11 @@ TEST(ComponentChecksTest, LibrariesAndFonts)
         std::string version; // a pattern
     };
     const Case cases[] = {
-        {{"xml", ComponentKind::SystemLibrary, "libxml2.so.2", {"xmlReadMemory"}, "xmlParserVersion", {}},
+        {{"xml", ComponentKind::SystemLibrary, "libxml2.so.2", {"xmlReadMemory"},
+          "xmlParserVersion", {}},
          true, "[0-9]+"},
-        {{"duktape", ComponentKind::SystemLibrary, "libduktape.so.207", {"duk_create_heap"}, {}, {}},
+        {{"duktape", ComponentKind::SystemLibrary, "libduktape.so.207", {"duk_create_heap"}, {},
+          {}},
          true, ""},
         {{"none", ComponentKind::SystemLibrary, "libkestrune-none.so.1", {}, {}, {}}, false, ""},
         {{"no export", ComponentKind::SystemLibrary, "libxml2.so.2", {"xmlNoSuchFunction"}, {}, {}},
@@ -92,7 +96,8 @@ TEST(ComponentChecksTest, LibrariesAndFonts)
          false, ""},
         {{"Liberation Sans", ComponentKind::Font, "Liberation Sans", {}, {}, {}}, true, ""},
         {{"DejaVu Sans", ComponentKind::Font, "DejaVu Sans", {}, {}, {}}, true, ""},
-        {{"Kestrune No Such Face", ComponentKind::Font, "Kestrune No Such Face", {}, {}, {}}, false, ""},
+        {{"Kestrune No Such Face", ComponentKind::Font, "Kestrune No Such Face", {}, {}, {}},
+         false, ""},
         {{"engine", ComponentKind::Fixed, {}, {}, {}, "6.4.2"}, true, "6\\.4\\.2"},
     };
     for (const Case& test : cases) {

@@ -48,7 +48,8 @@ bool BrowserPainted(QWidget& widget)
 
 const bool g_registered =
     RegisterScreenshotScene({"pelorin-noxmlparser", {480, 325},
-                             [] { return CheckerOnPage("noxmlparser.htm", kQuery); }, BrowserPainted}) &&
+                             [] { return CheckerOnPage("noxmlparser.htm", kQuery); },
+                             BrowserPainted}) &&
     RegisterScreenshotScene({"pelorin-installxmlparser", {480, 325},
                              [] {
                                  return CheckerOnPage("installxmlparser.htm",
