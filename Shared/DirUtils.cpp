@@ -27,24 +27,6 @@ bool IsSeparator(char c)
     return c == '/' || c == '\\';
 }
 
-std::string Join(std::string_view a, std::string_view b, char separator)
-{
-    if (a.empty())
-        return std::string(b);
-    if (b.empty())
-        return std::string(a);
-    const bool aEnds = a.back() == separator;
-    const bool bBegins = b.front() == separator;
-    std::string result(a);
-    if (aEnds && bBegins)
-        result.append(b.substr(1));
-    else if (aEnds || bBegins)
-        result.append(b);
-    else
-        result.append(1, separator).append(b);
-    return result;
-}
-
 std::string Relative(std::string_view fromFolder, std::string_view toPath, bool urlMode)
 {
     std::vector<std::string> from;
@@ -218,28 +200,6 @@ int OpenForReading(const std::string& name, int flags, struct stat* info)
 
 }  // namespace
 
-std::string JoinPath(std::string_view a, std::string_view b)
-{
-    return Join(a, b, kSeparator);
-}
-
-std::string JoinUrlPath(std::string_view a, std::string_view b)
-{
-    return Join(a, b, '/');
-}
-
-std::string GetFileNamePart(std::string_view path)
-{
-    const size_t last = path.find_last_of("/\\");
-    return std::string(last == std::string_view::npos ? path : path.substr(last + 1));
-}
-
-std::string GetFolderPart(std::string_view path)
-{
-    const size_t last = path.find_last_of("/\\");
-    return last == std::string_view::npos ? std::string() : std::string(path.substr(0, last));
-}
-
 std::string GetFileExtension(std::string_view path)
 {
     for (size_t i = path.size(); i-- > 0;) {
@@ -264,24 +224,6 @@ std::string GetFileNameWithoutExtension(std::string_view path)
     if (dot != std::string::npos)
         name.erase(dot);
     return name;
-}
-
-std::string ConvertToBackslashes(std::string_view path)
-{
-    std::string result(path);
-    for (char& c : result)
-        if (c == '/')
-            c = '\\';
-    return result;
-}
-
-std::string ConvertToForwardSlashes(std::string_view path)
-{
-    std::string result(path);
-    for (char& c : result)
-        if (c == '\\')
-            c = '/';
-    return result;
 }
 
 bool SplitPath(std::string_view path, std::vector<std::string>* parts)
@@ -349,14 +291,6 @@ std::string ExpandHomePath(std::string_view path, std::string_view homeFolder)
 {
     VESK_CHECK_ARGS(IsHomePath(path));
     return JoinUrlPath(homeFolder, path.substr(1));
-}
-
-bool PathExists(std::string_view path)
-{
-    if (path.empty())
-        return false;
-    struct stat info {};
-    return stat(WithoutTrailingSeparator(path).c_str(), &info) == 0;
 }
 
 std::string ReadWholeFile(std::string_view path)
@@ -564,23 +498,6 @@ std::string GetInstanceTempFolder()
         ThrowVeskException(FormatString("Error creating directory \"%s\"", g_instanceFolder.c_str()),
                            static_cast<unsigned>(errno));
     return g_instanceFolder;
-}
-
-std::string GetProgramFolder()
-{
-    if (const char* overridden = std::getenv("KESTRUNE_PROGRAM_FOLDER");
-        overridden != nullptr && overridden[0] != '\0')
-        return overridden;
-    const std::string executable = GetExecutablePath();
-    if (executable.empty())
-        return {};
-    const std::string folder = GetFolderPart(executable);
-    if (GetFileNamePart(folder) == "bin") {
-        const std::string installed = JoinPath(GetFolderPart(folder), "share/kestrune");
-        if (PathExists(installed))
-            return installed;
-    }
-    return folder;
 }
 
 std::string GetAppDataFolder()

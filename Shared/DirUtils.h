@@ -1,4 +1,5 @@
-// Paths, whole files, folder trees and the program's temporary, data and program folders.
+// Paths, whole files, folder trees and the program's temporary and data folders; the path
+// text functions and the program folder it includes come from the small path library.
 //
 // Local paths, remote (FTP) paths and URLs all use "/"; the text functions also accept "\"
 // as a separator on input, as paths read from older project files may hold it. Path
@@ -12,20 +13,13 @@
 #include <string_view>
 #include <vector>
 
-// Joins with one "/": an empty part gives the other, a separator on both sides is kept once.
-std::string JoinPath(std::string_view a, std::string_view b);
-std::string JoinUrlPath(std::string_view a, std::string_view b);
+#include "Shared/Paths/PathParts.h"
+#include "Shared/Paths/ProgramFolder.h"
 
-// The text after the last separator; empty when the path is empty or ends with a separator.
-std::string GetFileNamePart(std::string_view path);
-// The path without its file-name part and the separator before it ("a/b.txt" gives "a").
-std::string GetFolderPart(std::string_view path);
 // The text after the last dot of the last part ("x.tar.gz" gives "gz"); empty without one.
 std::string GetFileExtension(std::string_view path);
 // The file-name part without its extension (a dot that a blank follows starts none).
 std::string GetFileNameWithoutExtension(std::string_view path);
-std::string ConvertToBackslashes(std::string_view path);
-std::string ConvertToForwardSlashes(std::string_view path);
 // The parts between separators. A null vector sets the error text and gives false.
 bool SplitPath(std::string_view path, std::vector<std::string>* parts);
 // The way from a folder to a path: "../" per remaining part of the folder, then each
@@ -47,7 +41,6 @@ std::string StripHomePrefix(std::string_view path);
 // ("~/a/b", "/home/u") gives "/home/u/a/b". A path without "~" is an argument failure.
 std::string ExpandHomePath(std::string_view path, std::string_view homeFolder);
 
-bool PathExists(std::string_view path);
 // True for a regular file that opens for reading.
 bool IsFileReadable(std::string_view path);
 // The file's bytes. Only regular files are read: a folder, FIFO or device is refused, as
@@ -83,9 +76,6 @@ std::string GetTempFolder();
 std::string GetSharedTempFolder();
 // This running program's own folder inside the shared one, created on first use.
 std::string GetInstanceTempFolder();
-// $KESTRUNE_PROGRAM_FOLDER, else <prefix>/share/kestrune when installed, else the folder of
-// the executable.
-std::string GetProgramFolder();
 // <config home>/Dolvane/Kestrune/1.0/, created when missing.
 std::string GetAppDataFolder();
 // The lock file of a named lock shared by the user's processes: "<name>.lock" in the private

@@ -41,6 +41,14 @@ endfunction()
 # Fails the configure step when one of the given targets links Qt, directly or through any
 # library it links. Targets that do not exist (yet) are skipped.
 function(kestrune_check_no_qt)
+  kestrune_check_links_none("^Qt[0-9]*::|(^|/)libQt[0-9]"
+                            "the core libraries must not link Qt" ${ARGN})
+endfunction()
+
+# Fails the configure step when one of the given targets links a library whose name matches
+# `pattern`, directly or through any library it links; `reason` ends the message. Targets that
+# do not exist (yet) are skipped.
+function(kestrune_check_links_none pattern reason)
   foreach(root ${ARGN})
     if(NOT TARGET ${root})
       continue()
@@ -53,8 +61,8 @@ function(kestrune_check_no_qt)
         continue()
       endif()
       list(APPEND seen ${current})
-      if(current MATCHES "^Qt[0-9]*::" OR current MATCHES "(^|/)libQt[0-9]")
-        message(FATAL_ERROR "${root} links ${current}: the core libraries must not link Qt")
+      if(current MATCHES "${pattern}")
+        message(FATAL_ERROR "${root} links ${current}: ${reason}")
       endif()
       if(NOT TARGET ${current})
         continue()
@@ -93,4 +101,32 @@ function(kestrune_widget_tests target folder)
   set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR
                ${CMAKE_COMMAND} -E env ${KESTRUNE_TEST_ENVIRONMENT} QT_QPA_PLATFORM=offscreen)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${target})
+endfunction()
+
+# A GoogleTest program of browser tests from every test source of a folder: it runs under a
+# QApplication on a virtual X display (xvfb-run), as the browser engine cannot run offscreen
+# reliably. Tests run as root, so without the engine's sandbox, and without GPU. Under
+# AddressSanitizer the engine's own libraries trip a delete-type check and leak, which are not
+# ours to mend, so those two checks are off for these programs only. Browser tests take turns
+# (a resource lock): concurrent `xvfb-run -a` may pick the same display.
+function(kestrune_browser_tests target folder)
+  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  find_package(Qt6 6.4 REQUIRED COMPONENTS WebEngineWidgets)
+  find_program(KESTRUNE_XVFB_RUN xvfb-run REQUIRED)
+  add_executable(${target} ${sources} ${CMAKE_SOURCE_DIR}/tests/Support/Qt/BrowserTestMain.cpp)
+  kestrune_target_defaults(${target})
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${target} PRIVATE ${ARGN} Qt6::WebEngineWidgets Qt6::Test GTest::gtest
+                        GTest::gmock kestrune_testsupport)
+  set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR
+               ${CMAKE_COMMAND} -E env ${KESTRUNE_TEST_ENVIRONMENT}
+               QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
+               ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=0
+               ${KESTRUNE_XVFB_RUN} -a)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES LABELS ${target} RESOURCE_LOCK kestrune_xvfb)
 endfunction()

@@ -15,6 +15,9 @@ struct ScreenshotScene {
     QSize size;
     // Builds the widget, shown and laid out at `size` by the program before it is grabbed.
     std::function<std::unique_ptr<QWidget>()> make;
+    // When set, the picture is taken once this holds of the shown widget (checked while events
+    // are processed): a browser view paints its page some time after it is shown.
+    std::function<bool(QWidget&)> ready;
 };
 
 std::vector<ScreenshotScene>& ScreenshotScenes();

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -46,6 +47,11 @@ TEST_P(ScreenshotTest, WritesAPictureThatShowsSomething)
     widget->resize(scene.size);
     widget->show();
     QApplication::processEvents();
+    if (scene.ready) {
+        // A generous bound: the wait ends as soon as the widget is ready.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scene.ready(*widget); }, 60000))
+            << scene.name << " never became ready to be grabbed";
+    }
 
     const QString folder = QStringLiteral(KESTRUNE_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(folder));
