@@ -250,26 +250,30 @@ public:
 private:
     friend class CUpdateContext;
 
-    void InsertRow(std::u32string text, int row, bool logicalStart);
-    void RemoveRows(int row, int count);
     void RowsChangedFrom(int row);
-    // Start offset of a row (after its separator); keeps the index of row starts.
+    // Start offset of a row (after its separator), from the index of row starts, which is
+    // extended as far as asked for.
     int RowStartOffset(int row) const;
     void ExtendRowStarts(int row) const;
 
     // First and last row of the logical line holding `row`.
     int LogicalLineFirstRow(int row) const;
     int LogicalLineLastRow(int row) const;
-    // Start indexes of the pieces of a line wrapped at `width`.
+    // The rows joined into one, with all their flags.
+    SLineInfo JoinRows(int firstRow, int lastRow) const;
+    // Start indexes of the pieces of a line wrapped at `width`: breaks after white space where
+    // there is some, no piece longer than the width.
     static std::vector<int> ComputeBreaks(std::u32string_view text, int width);
-    // Joins or splits the logical lines holding the offsets from `first` to `last` (-1: the
-    // end of the text) and reports, for the unwrapping, where the last line ends.
-    void WrapLogicalLines(int first, int last);
-    void UnwrapLogicalLines(int first, int last);
+    // Appends the line as rows wrapped at `width`; the first row keeps its flags.
+    static void AppendWrapped(std::vector<SLineInfo>* rows, SLineInfo line, int width);
+    void ReplaceRows(int firstRow, int count, std::vector<SLineInfo> rows);
 
     bool InsertTextAtOffset(CCodeTextBufferView* source, int offset, std::u32string_view text,
                             int* endOffset);
     bool DeleteTextAtOffset(CCodeTextBufferView* source, int start, int end);
+    // Records in the open group, or in a group of its own when none is open.
+    void RecordStep(CCodeTextBufferView* source, bool insertion, int start, int end,
+                    std::u32string text, int action);
     void RecordUndoStep(bool insertion, int start, int end, std::u32string text, int action);
 
     bool m_initialized = false;
@@ -286,6 +290,8 @@ private:
     int m_savedPosition = 0;
     bool m_inGroup = false;
     bool m_groupStart = false;
+    // The open group has recorded a step.
+    bool m_groupRecorded = false;
     std::vector<CCodeTextBufferView*> m_views;
 
     // Start offsets of the rows, valid for the first m_rowStartsValid rows; a change drops
