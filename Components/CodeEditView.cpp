@@ -257,6 +257,7 @@ void CCodeEditView::DeleteForward()
     STextPos end;
     GetSelection(start, end);
     if (start == end) {
+        start = end = m_cursor;
         const int rows = GetRowCount();
         if (start.ch < GetRowLength(start.row)) {
             end = {start.ch + 1, start.row};

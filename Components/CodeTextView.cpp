@@ -877,8 +877,6 @@ STextPos CCodeTextView::PointToPosition(QPoint point) const
     auto* self = const_cast<CCodeTextView*>(this);
     const int rows = GetRowCount();
     int row = m_topRow + point.y() / self->GetRowHeight();
-    if (point.y() < 0)
-        row = m_topRow + (point.y() - self->GetRowHeight() + 1) / self->GetRowHeight();
     row = std::clamp(row, 0, std::max(rows - 1, 0));
     int column = (point.x() - GetMarginWidth());
     column = column < 0 ? -1 : column / self->GetCharWidth();
