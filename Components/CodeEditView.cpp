@@ -9,6 +9,8 @@
 
 #include "Components/CodeTextBuffer.h"
 #include "Components/CodeTextRules.h"
+#include "Components/CodeViewFindTarget.h"
+#include "Components/EditReplaceDlg.h"
 #include "Components/EditorStrings.h"
 #include "Shared/StringFormat.h"
 
@@ -462,7 +464,48 @@ bool CCodeEditView::ReplaceSelection(std::u32string_view text)
     return true;
 }
 
-void CCodeEditView::OnReplaceCommand() {}
+void CCodeEditView::OnReplaceCommand()
+{
+    CCodeViewFindTarget target(*this, this);
+    CEditReplaceDlg dialog(target, this);
+    dialog.LoadProfile();
+    if (IsSelection()) {
+        GetSelection(m_savedSelStart, m_savedSelEnd);
+        m_selectionSaved = true;
+        dialog.SetSelectionScopeAllowed(true);
+        dialog.SetScope(CEditReplaceDlg::kScopeSelection);
+        const int start = m_buffer->PointToOffset(m_savedSelStart);
+        dialog.SetBlock(start, m_buffer->PointToOffset(m_savedSelEnd));
+        dialog.SetStartOffset(start);
+    } else {
+        dialog.SetSelectionScopeAllowed(false);
+        dialog.SetScope(CEditReplaceDlg::kScopeWholeFile);
+        dialog.SetStartOffset(m_buffer->PointToOffset(m_cursor));
+    }
+    SetShowInactiveSelection(true);
+    dialog.exec();
+    SetShowInactiveSelection(false);
+    if (m_selectionSaved) {
+        // The saved ends moved with every replacement made meanwhile. A replacement that ends
+        // at the selection's end leaves that end in front of it, so when the dialog kept the
+        // selection as its block, its block (kept across replacements) gives the extent.
+        m_selectionSaved = false;
+        if (dialog.GetScope() == CEditReplaceDlg::kScopeSelection) {
+            const STextPos blockStart = m_buffer->OffsetToPoint(dialog.GetBlockStart());
+            const STextPos blockEnd = m_buffer->OffsetToPoint(dialog.GetBlockEnd());
+            if (blockStart.row >= 0 && blockEnd.row >= 0) {
+                m_savedSelStart = blockStart;
+                m_savedSelEnd = blockEnd;
+            }
+        }
+        m_anchor = m_savedSelStart;
+        m_cursor = m_savedSelEnd;
+        SetSelection(m_savedSelStart, m_savedSelEnd);
+        m_idealColumn = -1;
+        UpdateCaret();
+    }
+    // The dialog stores its values in the profile as it closes.
+}
 
 void CCodeEditView::OnBufferChanged(CCodeTextBufferView* source, CUpdateContext* context,
                                     int hint, int row)

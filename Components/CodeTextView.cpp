@@ -17,8 +17,11 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "Components/CodeEditView.h"
 #include "Components/CodeTextBuffer.h"
 #include "Components/CodeTextIcons.h"
+#include "Components/CodeViewFindTarget.h"
+#include "Components/FindTextDlg.h"
 #include "Components/CodeTextRules.h"
 #include "Components/CodeTextSearchSource.h"
 #include "Components/CodeTextUtf8.h"
@@ -1597,7 +1600,36 @@ void CCodeTextView::FindNext(bool invertDirection)
     m_repeatedSearch = true;
 }
 
-void CCodeTextView::OnFindCommand() {}
+void CCodeTextView::OnFindCommand()
+{
+    CCodeViewFindTarget target(*this, dynamic_cast<CCodeEditView*>(this));
+    CFindTextDlg dialog(target, this);
+    if (m_lastSearch) {
+        dialog.SetFindText(ToQString(m_lastFindWhat));
+        dialog.SetMatchCase(m_lastSearchFlags & kSearchMatchCase);
+        dialog.SetWholeWord(m_lastSearchFlags & kSearchWholeWord);
+        dialog.SetSearchUp(m_lastSearchFlags & kSearchUp);
+    } else {
+        dialog.LoadProfile();
+    }
+    STextPos start;
+    STextPos end;
+    GetSelection(start, end);
+    if (start != end && start.row == end.row) {
+        std::u32string selected;
+        GetTextRange(start, end, selected);
+        dialog.SetFindText(ToQString(selected));
+    }
+    dialog.SetStartOffset(m_buffer ? m_buffer->PointToOffset(m_cursor) : 0);
+    SetShowInactiveSelection(true);
+    dialog.exec();
+    SetShowInactiveSelection(false);
+    // The dialog stores its values in the profile as it closes.
+    m_lastSearch = true;
+    m_lastFindWhat = FromQString(dialog.GetFindText());
+    m_lastSearchFlags = dialog.GetSearchFlags();
+    UpdateActions();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Bookmarks
