@@ -40,17 +40,22 @@ bool IsSingleBit(std::uint32_t flag)
     return std::popcount(flag) == 1;
 }
 
+// Deleted text keeps its line breaks as this value, which is no code point, so that undo puts
+// back exactly the rows it took: a CR or LF inside a row stays a character.
+constexpr char32_t kRecordedLineBreak = 0x110000;
+
 // The logical lines of inserted text: it breaks at every CR, and an LF right after a CR belongs
-// to that break; a lone LF is an ordinary character.
-std::vector<std::u32string_view> SplitInsertedText(std::u32string_view text)
+// to that break; a lone LF is an ordinary character. Recorded text breaks at the recorded
+// line breaks only.
+std::vector<std::u32string_view> SplitInsertedText(std::u32string_view text, bool recorded)
 {
     std::vector<std::u32string_view> pieces;
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != U'\r')
+        if (text[i] != (recorded ? kRecordedLineBreak : U'\r'))
             continue;
         pieces.push_back(text.substr(start, i - start));
-        if (i + 1 < text.size() && text[i + 1] == U'\n')
+        if (!recorded && i + 1 < text.size() && text[i + 1] == U'\n')
             ++i;
         start = i + 1;
     }
@@ -201,10 +206,14 @@ void CCodeTextBuffer::GetAllText(std::string* text, int lineEndStyle, bool reset
     if (lineEndStyle < kLineEndCrLf || lineEndStyle > kLineEndLf)
         lineEndStyle = m_lineEndStyle;
     const std::string_view lineEnd = LineEndOf(lineEndStyle);
+    // Room for the text when it is ASCII, and for the encoding of the longest row beyond it.
     size_t estimate = 0;
-    for (const SLineInfo& row : m_rows)
+    size_t longest = 0;
+    for (const SLineInfo& row : m_rows) {
         estimate += row.text.size() + lineEnd.size();
-    text->reserve(estimate);
+        longest = std::max(longest, row.text.size());
+    }
+    text->reserve(estimate + 4 * longest);
     for (size_t row = 0; row < m_rows.size(); ++row) {
         AppendEncodedUtf8(text, m_rows[row].text);
         if (row + 1 < m_rows.size() && m_rows[row + 1].logicalStart)
@@ -221,7 +230,6 @@ void CCodeTextBuffer::ReleaseAll()
     m_rows.clear();
     m_rows.shrink_to_fit();
     m_undo.clear();
-    m_undo.shrink_to_fit();
     m_undoPosition = 0;
     m_savedPosition = 0;
     RowsChangedFrom(0);
@@ -593,12 +601,13 @@ void CCodeTextBuffer::SetWrapWidth(int width)
 // Editing
 
 bool CCodeTextBuffer::InsertTextAtOffset(CCodeTextBufferView* source, int offset,
-                                         std::u32string_view text, int* endOffset)
+                                         std::u32string_view text, int* endOffset,
+                                         bool recorded)
 {
     const STextPos at = OffsetToPoint(offset);
     if (at.row < 0)
         return false;
-    const std::vector<std::u32string_view> pieces = SplitInsertedText(text);
+    const std::vector<std::u32string_view> pieces = SplitInsertedText(text, recorded);
     // The inserted text adds its characters and one separator for each line break. (Counting
     // every character but CR gives the same for CR LF breaks, but not for a lone CR.)
     int length = static_cast<int>(pieces.size()) - 1;
@@ -691,7 +700,8 @@ bool CCodeTextBuffer::DeleteText(CCodeTextBufferView* source, int startRow, int 
         endCh < 0 || endCh > GetRowLength(endRow))
         return false;
     std::u32string text;
-    GetTextRange(startRow, startCh, endRow, endCh, &text);
+    GetTextRange(startRow, startCh, endRow, endCh, &text,
+                 std::u32string_view(&kRecordedLineBreak, 1));
     const int start = PointToOffset({startCh, startRow});
     const int end = PointToOffset({endCh, endRow});
     if (!DeleteTextAtOffset(source, start, end))
@@ -770,7 +780,18 @@ void CCodeTextBuffer::EndUndoGroup(CCodeTextBufferView* source)
     // would change the text unasked.
     if (m_groupRecorded) {
         const SUndoRecord& last = m_undo[m_undoPosition - 1];
-        source->OnEditGroupDone(last.action, last.text);
+        if (last.flags & SUndoRecord::kInsertion) {
+            source->OnEditGroupDone(last.action, last.text);
+        } else {
+            std::u32string text;
+            for (char32_t c : last.text) {
+                if (c == kRecordedLineBreak)
+                    text += U"\r\n";
+                else
+                    text += c;
+            }
+            source->OnEditGroupDone(last.action, text);
+        }
     }
     m_inGroup = false;
 }
@@ -799,7 +820,7 @@ bool CCodeTextBuffer::Undo(STextPos* position)
             DeleteTextAtOffset(nullptr, record.startOffset, record.endOffset);
             cursor = OffsetToPoint(record.startOffset);
         } else {
-            InsertTextAtOffset(nullptr, record.startOffset, record.text, &end);
+            InsertTextAtOffset(nullptr, record.startOffset, record.text, &end, true);
             cursor = OffsetToPoint(end);
         }
         if (record.flags & SUndoRecord::kGroupStart)

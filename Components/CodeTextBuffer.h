@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,9 @@ struct SLineInfo {
     bool logicalStart = true;
 };
 
-// One undo step: an insertion or deletion of `text` between two text offsets.
+// One undo step: an insertion or deletion of `text` between two text offsets. A deletion's
+// text marks its line breaks with a value above U+10FFFF, apart from CR and LF characters
+// inside rows.
 struct SUndoRecord {
     static constexpr std::uint32_t kInsertion = 0x001;
     static constexpr std::uint32_t kGroupStart = 0x100;
@@ -244,7 +247,7 @@ public:
     void EndUndoGroup(CCodeTextBufferView* source);
 
     // The history, for tests and diagnostics.
-    const std::vector<SUndoRecord>& GetUndoRecords() const { return m_undo; }
+    const std::deque<SUndoRecord>& GetUndoRecords() const { return m_undo; }
     int GetUndoPosition() const { return m_undoPosition; }
 
 private:
@@ -268,8 +271,10 @@ private:
     static void AppendWrapped(std::vector<SLineInfo>* rows, SLineInfo line, int width);
     void ReplaceRows(int firstRow, int count, std::vector<SLineInfo> rows);
 
+    // `recorded`: the text of a deletion record, whose line breaks are marked apart from the
+    // characters.
     bool InsertTextAtOffset(CCodeTextBufferView* source, int offset, std::u32string_view text,
-                            int* endOffset);
+                            int* endOffset, bool recorded = false);
     bool DeleteTextAtOffset(CCodeTextBufferView* source, int start, int end);
     // Records in the open group, or in a group of its own when none is open.
     void RecordStep(CCodeTextBufferView* source, bool insertion, int start, int end,
@@ -283,7 +288,8 @@ private:
     int m_undoLimit = kUndoLimit;
     int m_wrapWidth = kNoWrapWidth;
     std::vector<SLineInfo> m_rows;
-    std::vector<SUndoRecord> m_undo;
+    // A deque: the oldest records leave from the front once the limit is reached.
+    std::deque<SUndoRecord> m_undo;
     int m_undoPosition = 0;
     // The undo position at which the text counts as unmodified; -1 once no undo or redo can
     // return to that state.

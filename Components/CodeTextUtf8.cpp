@@ -90,24 +90,28 @@ std::string EncodeUtf8(std::u32string_view text)
 
 void AppendEncodedUtf8(std::string* out, std::u32string_view text)
 {
-    out->reserve(out->size() + text.size());
+    // Written through a pointer into room made first: whole texts pass through here.
+    const size_t start = out->size();
+    out->resize(start + 4 * text.size());
+    char* write = out->data() + start;
     for (char32_t c : text) {
         if (c < 0x80) {
-            out->push_back(static_cast<char>(c));
+            *write++ = static_cast<char>(c);
             continue;
         }
         if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
             c = kReplacement;
         if (c < 0x800) {
-            out->push_back(static_cast<char>(0xC0 | (c >> 6)));
+            *write++ = static_cast<char>(0xC0 | (c >> 6));
         } else if (c < 0x10000) {
-            out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            *write++ = static_cast<char>(0xE0 | (c >> 12));
+            *write++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         } else {
-            out->push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            *write++ = static_cast<char>(0xF0 | (c >> 18));
+            *write++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *write++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         }
-        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *write++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    out->resize(write - out->data());
 }

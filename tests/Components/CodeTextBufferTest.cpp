@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,7 @@ public:
     void OnEditGroupDone(int action, std::u32string_view text) override
     {
         groupsDone.push_back(action);
+        lastDoneText = text;
         if (!autoIndent || action != CCodeTextBuffer::kActionTyping || text != U"\r\n")
             return;
         std::u32string_view above = m_buffer->GetRowChars(cursor.row - 1);
@@ -111,6 +114,7 @@ public:
     std::vector<STextPos> tracked;
     std::vector<std::string> calls;
     std::vector<int> groupsDone;
+    std::u32string lastDoneText;
     bool autoIndent = false;
 
 private:
@@ -363,6 +367,10 @@ TEST(CodeTextBuffer, InsertAndDelete)
         {"delete across a soft break", "abcdefgh\nxy", 5, false, {4, 0}, {1, 1}, U"",
          "[L]abcdg [C]h [L]xy", {}},
         {"delete lines", "a\nb\nc\nd", 10000, false, {1, 0}, {0, 3}, U"", "[L]ad", {}},
+        {"delete rows holding CR", "x\ny\r\nz\r", 10000, false, {0, 0}, {1, 2}, U"",
+         "[L]\\r", {}},
+        {"delete CR CR LF in a row", "ab\r\r\ncd\r\ne", 10000, false, {1, 0}, {0, 1}, U"",
+         "[L]ae", {}},
     };
     for (const Case& c : cases) {
         CCodeTextBuffer buffer;
@@ -563,6 +571,10 @@ TEST(CodeTextBuffer, UndoDescriptionsAndCursor)
     ASSERT_TRUE(buffer.Redo(&cursor));
     EXPECT_EQ(cursor, (STextPos{3, 1}));
     EXPECT_EQ(view.groupsDone, (std::vector<int>{4, 4, 4}));
+    // A deletion hands its text to the view with CR LF where it took a line end.
+    buffer.DeleteText(&view, 0, 1, 1, 1, CCodeTextBuffer::kActionDelete);
+    EXPECT_EQ(view.groupsDone.back(), CCodeTextBuffer::kActionDelete);
+    EXPECT_EQ(view.lastDoneText, U"x\r\n\t");
 
     EXPECT_TRUE(buffer.DescribeAction(CCodeTextBuffer::kActionDragAndDrop, &text));
     EXPECT_EQ(text, "Drag And Drop");
@@ -713,4 +725,85 @@ TEST(CodeTextBuffer, RowFlagsAndBookmarks)
     buffer.SetRowFlag(7, CCodeTextBuffer::kPlainBookmark, false, false);
     EXPECT_EQ(buffer.FindNextBookmarkRow(7), -1);
     EXPECT_EQ(buffer.FindPrevBookmarkRow(0), -1);
+}
+
+// Random edits of a wrapped text, each checked for rows wrapped as a fresh wrap of the new
+// text gives them, and for every position of the rows before the change carried across it as
+// its offset says. Then the whole history is undone
+// and redone.
+TEST(CodeTextBuffer, RandomEditsKeepRowsOffsetsAndHistoryConsistent)
+{
+    const std::u32string pieces[] = {U"a", U"bc", U" ", U"\u00E9", U"\r\n", U"word ", U"\t"};
+    std::mt19937 random(19);
+    auto pick = [&random](int limit) {
+        return static_cast<int>(random() % static_cast<unsigned>(limit + 1));
+    };
+    for (int width : {5, 7, 10000}) {
+        const std::string original = "alpha beta gamma\r\n\r\ndelta epsilon zeta eta\r\nx";
+        CCodeTextBuffer buffer;
+        buffer.LoadFromText(original);
+        buffer.SetWrapWidth(width);
+        TestView view(&buffer);
+        std::vector<std::string> texts{original};
+        for (int step = 0; step < 150; ++step) {
+            view.tracked.clear();
+            std::vector<int> offsets;
+            for (int row = 0; row < buffer.GetRowCount(); ++row) {
+                for (int ch = 0; ch <= buffer.GetRowLength(row); ++ch) {
+                    view.tracked.push_back({ch, row});
+                    offsets.push_back(buffer.PointToOffset({ch, row}));
+                }
+            }
+            const int length = buffer.PointToOffset({0, buffer.GetRowCount()});
+            const int start = pick(length);
+            int changeEnd = start;
+            const bool insert = step % 3 != 2 || length == 0;
+            if (insert) {
+                std::u32string text;
+                for (int count = pick(3); count >= 0; --count)
+                    text += pieces[pick(6)];
+                const STextPos at = buffer.OffsetToPoint(start);
+                ASSERT_TRUE(buffer.InsertText(nullptr, at.row, at.ch, text, nullptr, nullptr,
+                                              CCodeTextBuffer::kActionPaste));
+                changeEnd = start + static_cast<int>(text.size()) -
+                            static_cast<int>(std::count(text.begin(), text.end(), U'\r'));
+            } else {
+                changeEnd = std::min(length, start + pick(12));
+                const STextPos from = buffer.OffsetToPoint(start);
+                const STextPos to = buffer.OffsetToPoint(changeEnd);
+                ASSERT_TRUE(buffer.DeleteText(nullptr, from.row, from.ch, to.row, to.ch,
+                                              CCodeTextBuffer::kActionDelete));
+            }
+            texts.push_back(AllText(buffer, 0));
+
+            CCodeTextBuffer fresh;
+            fresh.LoadFromText(texts.back());
+            fresh.SetWrapWidth(width);
+            ASSERT_EQ(DumpRows(buffer), DumpRows(fresh)) << width << " step " << step;
+
+            const int changed = changeEnd - start;
+            for (size_t i = 0; i < offsets.size(); ++i) {
+                int offset = offsets[i];
+                if (insert && offset > start)
+                    offset += changed;
+                else if (!insert && offset >= changeEnd)
+                    offset -= changed;
+                else if (!insert && offset > start)
+                    offset = start;
+                STextPos expected = buffer.OffsetToPoint(offset);
+                ASSERT_EQ(view.tracked[i], expected) << width << " step " << step << " #" << i;
+            }
+        }
+        STextPos cursor;
+        for (size_t step = texts.size() - 1; step > 0; --step) {
+            ASSERT_TRUE(buffer.Undo(&cursor));
+            ASSERT_EQ(AllText(buffer, 0), texts[step - 1]) << width << " undo " << step;
+        }
+        EXPECT_FALSE(buffer.IsModified());
+        while (buffer.CanRedo())
+            buffer.Redo(&cursor);
+        EXPECT_EQ(AllText(buffer, 0), texts.back());
+        buffer.SetWrapWidth(CCodeTextBuffer::kNoWrapWidth);
+        EXPECT_EQ(AllText(buffer, 0), texts.back());
+    }
 }
