@@ -1,6 +1,8 @@
 // The drawing view driven as a user drives it: keys, clicks, the wheel, drags and the
 // commands of its key table.
+#include <QAction>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QTimer>
@@ -242,6 +244,89 @@ TEST(CodeTextViewFind, AMatchAcrossASoftBreakIsSelectedOverBothRows)
     EXPECT_EQ(PosText(found), "3,0");
     editor->SelectFoundText(found, 7);
     EXPECT_EQ(SelectionText(*editor), "3,0-4,1");
+}
+
+TEST(CodeTextViewKeys, TheViewsKeysWinOverWindowShortcutsAndTabStaysInside)
+{
+    QWidget window;
+    auto* selectAll = new QAction(&window);
+    selectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    window.addAction(selectAll);
+    int windowShortcuts = 0;
+    QObject::connect(selectAll, &QAction::triggered, [&] { ++windowShortcuts; });
+    auto* editor = new CTextEditorCtrl(&window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 250);
+    editor->resize(300, 200);
+    editor->SetText("some text");
+    window.show();
+    QApplication::setActiveWindow(&window);
+    editor->setFocus();
+
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(windowShortcuts, 0);
+    EXPECT_EQ(SelectionText(*editor), "0,0-9,0");
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_TRUE(editor->hasFocus());
+    EXPECT_EQ(editor->GetText(), "\t");
+}
+
+TEST(CodeTextViewFocus, LosingTheFocusEndsADragAndTellsTheParent)
+{
+    QWidget window;
+    auto* editor = new CTextEditorCtrl(&window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 250);
+    editor->resize(300, 200);
+    editor->SetText("alpha beta");
+    window.show();
+    QApplication::setActiveWindow(&window);
+    editor->setFocus();
+    int lost = 0;
+    QObject::connect(editor, &CCodeTextView::focusLost, [&] { ++lost; });
+    QTest::mousePress(editor->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      CellPoint(*editor, {1, 0}));
+    auto* timer = editor->findChild<QTimer*>(QStringLiteral("dragScrollTimer"));
+    ASSERT_TRUE(timer->isActive());
+    other->setFocus();
+    EXPECT_EQ(lost, 1);
+    EXPECT_FALSE(timer->isActive());
+}
+
+TEST(CodeTextViewMouse, ThePointerShowsWhatAClickWouldDo)
+{
+    auto editor = MakeEditor("alpha beta");
+    QTest::keyClick(editor.get(), Qt::Key_End, Qt::ShiftModifier);
+    QWidget* viewport = editor->viewport();
+    SendMouseMove(*editor, QPoint(3, 5), Qt::NoButton);
+    EXPECT_EQ(viewport->cursor().shape(), Qt::BitmapCursor) << "the margin's own arrow";
+    SendMouseMove(*editor, CellPoint(*editor, {2, 0}), Qt::NoButton);
+    EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor);
+    SendMouseMove(*editor, CellPoint(*editor, {2, 1}) + QPoint(200, 0), Qt::NoButton);
+    EXPECT_EQ(viewport->cursor().shape(), Qt::IBeamCursor);
+}
+
+TEST(CodeTextViewWrap, WordWrapFollowsTheWidthAndKeepsTheCursorsText)
+{
+    auto editor = MakeEditor("alpha beta gamma delta epsilon zeta eta theta iota kappa");
+    QTest::keyClick(editor.get(), Qt::Key_End);
+    const int chrome = editor->width() - editor->viewport()->width();
+    editor->resize(chrome + editor->GetMarginWidth() + 12 * editor->GetCharWidth(), 240);
+    editor->SetWordWrap(true);
+    EXPECT_GT(editor->GetRowCount(), 4);
+    for (int row = 0; row < editor->GetRowCount(); ++row)
+        EXPECT_LE(editor->GetRowLength(row), 12) << row;
+    const STextPos end = editor->GetCursorPosition();
+    EXPECT_EQ(end.row, editor->GetRowCount() - 1);
+    EXPECT_EQ(end.ch, editor->GetRowLength(end.row));
+    // Wider: fewer rows; off: one row again, the cursor still at the end.
+    editor->resize(chrome + editor->GetMarginWidth() + 30 * editor->GetCharWidth(), 240);
+    for (int row = 0; row < editor->GetRowCount(); ++row)
+        EXPECT_LE(editor->GetRowLength(row), 30) << row;
+    EXPECT_LT(editor->GetRowCount(), 4);
+    editor->SetWordWrap(false);
+    EXPECT_EQ(editor->GetRowCount(), 1);
+    EXPECT_EQ(PosText(editor->GetCursorPosition()), "56,0");
 }
 
 } // namespace
