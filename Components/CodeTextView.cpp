@@ -401,21 +401,15 @@ void CCodeTextView::OnBufferChanged(CCodeTextBufferView* /*source*/, CUpdateCont
         }
         viewport()->update();
     } else {
-        int first = std::max(row, 0);
-        if (row < 0 && context && m_buffer) {
-            // The rows before the changed logical line kept their text, so their cookies and
-            // lengths hold.
-            STextPos start = m_buffer->OffsetToPoint(context->GetStartOffset());
-            if (start.row > 0) {
-                int r = std::min(start.row, m_buffer->GetRowCount() - 1);
-                while (r > 0 && !m_buffer->IsLogicalLineStart(r))
-                    --r;
-                first = std::max(r - 1, 0);
-            }
-        }
         const size_t rows = static_cast<size_t>(GetRowCount());
-        m_cookies.resize(std::min({m_cookies.size(), static_cast<size_t>(first), rows}));
-        m_expandedLengths.resize(std::min(m_expandedLengths.size(), static_cast<size_t>(first)));
+        m_longestRowKept = false;
+        if (row < 0 && context && m_buffer) {
+            ShiftRowCaches(*context);
+        } else {
+            const size_t first = static_cast<size_t>(std::max(row, 0));
+            m_cookies.resize(std::min({m_cookies.size(), first, rows}));
+            m_expandedLengths.resize(std::min(m_expandedLengths.size(), first));
+        }
         m_expandedLengths.resize(rows, -1);
         viewport()->update();
     }
@@ -437,10 +431,63 @@ void CCodeTextView::OnBufferChanged(CCodeTextBufferView* /*source*/, CUpdateCont
     if (hint & CCodeTextBuffer::kHintRowCount)
         RecalcVertScrollBar();
     if (hint & CCodeTextBuffer::kHintLongestRow) {
-        m_longestRow = -1;
+        if (!m_longestRowKept)
+            m_longestRow = -1;
+        m_longestRowKept = false;
         if (!m_horzScrollLocked)
             RecalcHorzScrollBar();
     }
+}
+
+void CCodeTextView::ShiftRowCaches(const CUpdateContext& context)
+{
+    // Only the logical lines the change touched have new text: the rows before them keep
+    // their cookies and lengths, the rows after them keep their lengths and only shift.
+    const int rows = m_buffer->GetRowCount();
+    const int oldRows = static_cast<int>(m_expandedLengths.size());
+    const int start = context.GetStartOffset();
+    const bool insertion = dynamic_cast<const CCodeTextBuffer::CInsertContext*>(&context);
+    STextPos first = m_buffer->OffsetToPoint(start);
+    STextPos last = m_buffer->OffsetToPoint(insertion ? start + context.GetLength() : start);
+    if (first.row < 0 || last.row < 0) {
+        m_cookies.clear();
+        m_expandedLengths.clear();
+        return;
+    }
+    while (first.row > 0 && !m_buffer->IsLogicalLineStart(first.row))
+        --first.row;
+    while (last.row + 1 < rows && !m_buffer->IsLogicalLineStart(last.row + 1))
+        ++last.row;
+    // The cookie of the row before the change is the changed row's start state: it holds.
+    m_cookies.resize(std::min(m_cookies.size(), static_cast<size_t>(first.row)));
+    const int delta = rows - oldRows;
+    const int keptFrom = last.row + 1 - delta; // first unchanged row after the change, old
+    if (keptFrom < first.row || keptFrom > oldRows) {
+        m_expandedLengths.resize(std::min(oldRows, first.row));
+        return;
+    }
+    // The longest row stays known unless one of the replaced rows may have been it.
+    bool longestKept = m_longestRow >= 0;
+    for (int row = std::min(first.row, oldRows); row < keptFrom && longestKept; ++row) {
+        const int length = m_expandedLengths[static_cast<size_t>(row)];
+        longestKept = length >= 0 && length < m_longestRow;
+    }
+    const auto firstKept = m_expandedLengths.begin() + keptFrom;
+    const auto firstChanged = m_expandedLengths.begin() + std::min(first.row, oldRows);
+    if (delta == 0) {
+        std::fill(firstChanged, firstKept, -1);
+    } else {
+        const auto at = m_expandedLengths.erase(firstChanged, firstKept);
+        m_expandedLengths.insert(at, static_cast<size_t>(last.row + 1 - first.row), -1);
+    }
+    if (!longestKept)
+        return;
+    for (int row = first.row; row <= last.row; ++row) {
+        int& length = m_expandedLengths[static_cast<size_t>(row)];
+        length = ::GetExpandedLength(GetRowChars(row), m_tabSize);
+        m_longestRow = std::max(m_longestRow, length);
+    }
+    m_longestRowKept = true;
 }
 
 int CCodeTextView::GetRowCount() const
@@ -478,9 +525,13 @@ int CCodeTextView::GetLongestRowLength()
 {
     if (m_longestRow < 0) {
         m_longestRow = 0;
-        const int rows = GetRowCount();
-        for (int row = 0; row < rows; ++row)
-            m_longestRow = std::max(m_longestRow, GetExpandedLength(row));
+        ResizeRowCaches();
+        for (size_t row = 0; row < m_expandedLengths.size(); ++row) {
+            int& length = m_expandedLengths[row];
+            if (length < 0)
+                length = ::GetExpandedLength(GetRowChars(static_cast<int>(row)), m_tabSize);
+            m_longestRow = std::max(m_longestRow, length);
+        }
     }
     return m_longestRow;
 }
@@ -804,6 +855,14 @@ void CCodeTextView::DrawRow(QPainter& painter, const QRect& rect, int row)
             painter.setFont(GetStyledFont(IsItalicIndex(colour), IsBoldIndex(colour),
                                           GetUnderline(colour)));
             const QString text = ToQString(::ExpandTabs(chars, a, b - a, m_tabSize));
+            bool ascii = true;
+            for (QChar c : text)
+                ascii = ascii && c.unicode() < 0x80;
+            if (ascii) {
+                // Every ASCII character of the monospace font is one cell wide.
+                painter.drawText(originX + startColumn * charWidth, rect.top() + ascent, text);
+                return;
+            }
             // Character by character, so that the grid of cells holds for every script.
             for (int i = 0; i < text.size();) {
                 const int column = startColumn + static_cast<int>(i);

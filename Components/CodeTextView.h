@@ -258,6 +258,7 @@ private:
     void UpdatePointerShape(QPoint point);
     void DropFontCaches();
     void ResizeRowCaches();
+    void ShiftRowCaches(const CUpdateContext& context);
 
     int m_parseMode = kParseModeNone;
     bool m_selectionMargin = true;
@@ -270,6 +271,8 @@ private:
     int m_screenRows = -1;
     int m_screenColumns = -1;
     int m_longestRow = -1;
+    // Set when a change kept the longest row length valid.
+    bool m_longestRowKept = false;
     std::vector<int> m_cookies;
     std::vector<int> m_expandedLengths;
 

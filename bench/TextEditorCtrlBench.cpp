@@ -130,6 +130,9 @@ void TypeAt(benchmark::State& state, bool middle, bool paint)
     Paint(*editor);
     const int rows = editor->GetRowCount();
     const STextPos at = middle ? STextPos{4, rows / 2} : STextPos{0, rows - 1};
+    // The place on screen once, so that its rows' cookies are known before the timing.
+    editor->MakePointVisible(at);
+    Paint(*editor);
     for (auto _ : state) {
         state.PauseTiming();
         editor->MoveCaretTo(at);

@@ -329,4 +329,37 @@ TEST(CodeTextViewWrap, WordWrapFollowsTheWidthAndKeepsTheCursorsText)
     EXPECT_EQ(PosText(editor->GetCursorPosition()), "56,0");
 }
 
+TEST(CodeTextViewCaches, RowLengthsAndTheLongestRowFollowEveryEdit)
+{
+    auto editor = MakeEditor("a\tb\nthe longest row of all\n\tx\nshort\n\t\tdeep\nend");
+    auto checkAgainstAFreshView = [&](const char* step) {
+        auto fresh = MakeEditor(editor->GetText());
+        ASSERT_EQ(editor->GetRowCount(), fresh->GetRowCount()) << step;
+        for (int row = 0; row < fresh->GetRowCount(); ++row)
+            EXPECT_EQ(editor->GetExpandedLength(row), fresh->GetExpandedLength(row))
+                << step << ", row " << row;
+        EXPECT_EQ(editor->GetLongestRowLength(), fresh->GetLongestRowLength()) << step;
+        EXPECT_EQ(editor->horizontalScrollBar()->maximum(),
+                  fresh->horizontalScrollBar()->maximum()) << step;
+    };
+    // Fill the caches first, as painting does.
+    EXPECT_EQ(editor->GetLongestRowLength(), 22);
+    editor->MoveCaretTo({2, 3});
+    TypeText(*editor, "\r");
+    checkAgainstAFreshView("a line split below the longest row");
+    editor->MoveCaretTo({0, 1});
+    editor->SetSelectionAnchor({0, 1});
+    QTest::keyClick(editor.get(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(editor.get(), Qt::Key_Delete);
+    checkAgainstAFreshView("the longest row deleted");
+    editor->MoveCaretTo({0, 0});
+    QTest::keyClick(editor.get(), Qt::Key_Tab);
+    QTest::keyClick(editor.get(), Qt::Key_Backspace);
+    QTest::keyClick(editor.get(), Qt::Key_Backspace);
+    checkAgainstAFreshView("typing in the first row");
+    QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier);
+    checkAgainstAFreshView("undone");
+}
+
 } // namespace
