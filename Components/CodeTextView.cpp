@@ -1328,6 +1328,8 @@ void CCodeTextView::keyPressEvent(QKeyEvent* event)
     const int command = CommandForKey(event->key(), event->modifiers());
     if (command != 0) {
         ExecuteCommand(command);
+        // Menus and buttons that show the actions see their state follow the key.
+        UpdateActions();
         event->accept();
         return;
     }

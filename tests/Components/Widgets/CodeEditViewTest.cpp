@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QDrag>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <gtest/gtest.h>
 #include <functional>
@@ -68,6 +69,25 @@ TEST(CodeEditViewTyping, OverwriteReplacesInsideARowAndAppendsAtItsEnd)
     QTest::keyClick(editor.get(), Qt::Key_Return);
     EXPECT_EQ(TextOf(*editor), "aBcD\nxyz");
     EXPECT_EQ(PosText(editor->GetCursorPosition()), "0,1");
+}
+
+TEST(CodeEditViewTyping, InputMethodTextAndCharactersBeyondTheBmpAreOneCharacterEach)
+{
+    auto editor = MakeEditor("a\xF0\x9F\x98\x80" "b");
+    QTest::keyClick(editor.get(), Qt::Key_Right);
+    QTest::keyClick(editor.get(), Qt::Key_Right);
+    EXPECT_EQ(PosText(editor->GetCursorPosition()), "2,0");
+    QInputMethodEvent compose;
+    compose.setCommitString(QString::fromUtf8("\xC3\xA9\t\xE2\x82\xAC"));
+    QApplication::sendEvent(editor.get(), &compose);
+    // Control characters of a commit string are dropped.
+    EXPECT_EQ(editor->GetText(), "a\xF0\x9F\x98\x80\xC3\xA9\xE2\x82\xAC" "b");
+    EXPECT_EQ(PosText(editor->GetCursorPosition()), "4,0");
+    QTest::keyClick(editor.get(), Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(editor.get(), Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(editor.get(), Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(editor.get(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("\xF0\x9F\x98\x80\xC3\xA9\xE2\x82\xAC"));
 }
 
 struct SDeleteCase {
