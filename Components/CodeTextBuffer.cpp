@@ -168,7 +168,13 @@ bool CCodeTextBuffer::LoadFromText(std::string_view text, int lineEndStyle)
     size_t matched = 0;
     size_t rowStart = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != lineEnd[matched]) {
+        if (matched == 0) {
+            // Nothing but the line end's first character can start a match.
+            const void* next = std::memchr(text.data() + i, lineEnd[0], text.size() - i);
+            if (!next)
+                break;
+            i = static_cast<const char*>(next) - text.data();
+        } else if (text[i] != lineEnd[matched]) {
             matched = 0;
             continue;
         }
@@ -672,6 +678,14 @@ bool CCodeTextBuffer::InsertText(CCodeTextBufferView* source, int row, int ch,
 {
     if (row < 0 || row >= GetRowCount() || ch < 0 || ch > GetRowLength(row))
         return false;
+    // Rows hold code points only: a value above U+10FFFF would read as a recorded line break.
+    std::u32string checked;
+    if (std::any_of(text.begin(), text.end(), [](char32_t c) { return c > 0x10FFFF; })) {
+        checked.assign(text);
+        std::replace_if(checked.begin(), checked.end(), [](char32_t c) { return c > 0x10FFFF; },
+                        U'\uFFFD');
+        text = checked;
+    }
     const int start = PointToOffset({ch, row});
     int end = start;
     if (!InsertTextAtOffset(source, start, text, &end))

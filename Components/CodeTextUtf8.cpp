@@ -20,14 +20,17 @@ std::u32string DecodeUtf8(std::string_view text)
 
 void AppendDecodedUtf8(std::u32string* out, std::string_view text)
 {
-    out->reserve(out->size() + text.size());
+    // Written through a pointer into room made first: whole texts pass through here.
+    const size_t start = out->size();
+    out->resize(start + text.size());
+    char32_t* write = out->data() + start;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const size_t size = text.size();
     size_t i = 0;
     while (i < size) {
         const unsigned char lead = bytes[i];
         if (lead < 0x80) {
-            out->push_back(lead);
+            *write++ = lead;
             ++i;
             continue;
         }
@@ -55,7 +58,7 @@ void AppendDecodedUtf8(std::u32string* out, std::string_view text)
             else if (lead == 0xF4)
                 high = 0x8F;
         } else {
-            out->push_back(kReplacement);
+            *write++ = kReplacement;
             ++i;
             continue;
         }
@@ -76,9 +79,10 @@ void AppendDecodedUtf8(std::u32string* out, std::string_view text)
         }
         // An ill-formed sequence gives one replacement for the bytes read so far; the byte
         // that broke it starts over.
-        out->push_back(valid ? value : kReplacement);
+        *write++ = valid ? value : kReplacement;
         i = next;
     }
+    out->resize(write - out->data());
 }
 
 std::string EncodeUtf8(std::u32string_view text)

@@ -411,6 +411,14 @@ TEST(CodeTextBuffer, InsertAndDelete)
     EXPECT_FALSE(buffer.DeleteText(nullptr, 1, 0, 0, 1, 9));
     EXPECT_FALSE(buffer.IsModified());
     EXPECT_FALSE(buffer.CanUndo());
+    // No code point: stored as the replacement character, and deleted and undone as one.
+    ASSERT_TRUE(buffer.InsertText(nullptr, 0, 1, std::u32string{U'x', char32_t(0x110000)},
+                                  nullptr, nullptr, 4));
+    EXPECT_EQ(buffer.GetRowChars(0), U"ax\uFFFDb");
+    ASSERT_TRUE(buffer.DeleteText(nullptr, 0, 0, 1, 0, 9));
+    STextPos cursor;
+    buffer.Undo(&cursor);
+    EXPECT_EQ(AllText(buffer), "ax\xEF\xBF\xBD" "b\ncd");
 }
 
 // A line holding a stray CR is as long as all its characters: a deletion from it into the
