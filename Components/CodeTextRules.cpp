@@ -205,7 +205,8 @@ int FindHomeCharacter(std::u32string_view row, int character)
 int GetUnindentLength(std::u32string_view row, int tabSize)
 {
     int spaces = 0;
-    while (spaces < Length(row) && spaces < tabSize && row[static_cast<std::size_t>(spaces)] == U' ')
+    while (spaces < Length(row) && spaces < tabSize &&
+           row[static_cast<std::size_t>(spaces)] == U' ')
         ++spaces;
     if (spaces < tabSize && spaces < Length(row) && row[static_cast<std::size_t>(spaces)] == U'\t')
         return spaces + 1;

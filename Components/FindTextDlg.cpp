@@ -23,8 +23,8 @@ constexpr char kSection[] = "Editor\\Find";
 
 void ShowSearchNotFound(std::u32string_view text)
 {
-    const QString message =
-        QStringLiteral("Cannot find string\"%1\"").arg(QString::fromStdU32String(std::u32string(text)));
+    const QString what = QString::fromStdU32String(std::u32string(text));
+    const QString message = QStringLiteral("Cannot find string\"%1\"").arg(what);
     ShowMessageBox(message.toStdString(), MB_OK | MB_ICONINFORMATION);
 }
 

@@ -159,7 +159,8 @@ TEST(CodeTextRulesTest, TableIndentation)
 
 TEST(CodeTextRulesTest, TableTabsAndColumns)
 {
-    const std::u32string row = U"a\tbc\t\td";  // columns: a 0, tab 1-4, b 4, c 5, tabs 6-8 and 8-12, d 12
+    // Columns: a 0, tab 1-4, b 4, c 5, tabs 6-8 and 8-12, d 12.
+    const std::u32string row = U"a\tbc\t\td";
     EXPECT_EQ(GetExpandedLength(row, 4), 13);
     EXPECT_EQ(GetExpandedLength(row, 8), 25);
     EXPECT_EQ(ExpandTabs(row, 0, 7, 4), U"a   bc      d");
