@@ -1038,7 +1038,8 @@ void CCodeTextView::RecalcVertScrollBar()
     }
     bar->setEnabled(visible < rows);
     bar->setRange(0, std::max(0, rows - visible));
-    bar->setPageStep(std::max(1, visible));
+    // A page step keeps one row of the previous page in sight.
+    bar->setPageStep(std::max(1, visible - 1));
     bar->setSingleStep(1);
     bar->setValue(m_topRow);
 }
@@ -1056,7 +1057,7 @@ void CCodeTextView::RecalcHorzScrollBar()
     }
     bar->setEnabled(visible < longest);
     bar->setRange(0, std::max(0, longest - visible));
-    bar->setPageStep(std::max(1, visible));
+    bar->setPageStep(std::max(1, visible - 1));
     bar->setSingleStep(1);
     bar->setValue(m_firstColumn);
 }

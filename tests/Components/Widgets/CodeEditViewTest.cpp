@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QMimeData>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
 #include <vector>
@@ -274,6 +275,39 @@ TEST(CodeEditViewDragDrop, DroppedLfTextBecomesRows)
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
     EXPECT_EQ(TextOf(*editor), "ax\r\nyb");
+}
+
+TEST(CodeEditViewDragDrop, ADragRestingAtAnEdgeScrollsOnEachTick)
+{
+    std::string text;
+    for (int i = 0; i < 80; ++i)
+        text += "row " + std::to_string(i) + "\n";
+    auto editor = MakeEditor(text);
+    SendWheel(*editor, -120 * 30);
+    ASSERT_EQ(editor->GetTopRow(), 30);
+    QMimeData data;
+    data.setText(QStringLiteral("dragged"));
+    QDragEnterEvent enter(QPoint(60, 2), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(editor->viewport(), &enter);
+    auto* timer = editor->findChild<QTimer*>(QStringLiteral("dropScrollTimer"));
+    ASSERT_NE(timer, nullptr);
+    QTimerEvent tick(timer->timerId());
+    QApplication::sendEvent(timer, &tick);
+    QApplication::sendEvent(timer, &tick);
+    EXPECT_EQ(editor->GetTopRow(), 28);
+    const int bottom = editor->viewport()->height() - 2;
+    QDragMoveEvent move(QPoint(60, bottom), Qt::CopyAction | Qt::MoveAction, &data,
+                        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor->viewport(), &move);
+    QApplication::sendEvent(timer, &tick);
+    EXPECT_EQ(editor->GetTopRow(), 29);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(editor->viewport(), &leave);
+    EXPECT_FALSE(timer->isActive());
+    QApplication::sendEvent(timer, &tick);
+    EXPECT_EQ(editor->GetTopRow(), 29);
+    EXPECT_EQ(editor->GetText(), text) << "nothing was dropped";
 }
 
 } // namespace
