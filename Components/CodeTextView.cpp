@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QtMath>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -581,6 +582,11 @@ QFont CCodeTextView::GetStyledFont(bool italic, bool bold, bool underline)
     const size_t index = (italic ? 2 : 0) + (bold ? 1 : 0) + (underline ? 4 : 0);
     if (!m_fonts[index]) {
         QFont font = m_baseFont;
+        // Every character advances by exactly one whole cell, so that text drawn as one
+        // string stays on the grid of cells that positions and clicks use.
+        const qreal advance = QFontMetricsF(m_baseFont).horizontalAdvance(QLatin1Char('X'));
+        const int cell = std::max(1, qRound(advance));
+        font.setLetterSpacing(QFont::AbsoluteSpacing, cell - advance);
         font.setItalic(italic);
         font.setWeight(bold ? QFont::Bold : QFont::Normal);
         font.setUnderline(underline);
@@ -592,9 +598,9 @@ QFont CCodeTextView::GetStyledFont(bool italic, bool bold, bool underline)
 int CCodeTextView::GetRowHeight()
 {
     if (m_lineHeight < 0) {
-        const QFontMetrics metrics(GetStyledFont(false, false, false));
-        m_lineHeight = std::max(1, metrics.height());
-        m_charWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('X')));
+        const QFontMetricsF metrics(m_baseFont);
+        m_lineHeight = std::max(1, qCeil(metrics.height()));
+        m_charWidth = std::max(1, qRound(metrics.horizontalAdvance(QLatin1Char('X'))));
     }
     return m_lineHeight;
 }

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScrollBar>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -327,6 +328,32 @@ TEST(CodeTextViewWrap, WordWrapFollowsTheWidthAndKeepsTheCursorsText)
     editor->SetWordWrap(false);
     EXPECT_EQ(editor->GetRowCount(), 1);
     EXPECT_EQ(PosText(editor->GetCursorPosition()), "56,0");
+}
+
+// Whether a cell of the first row holds any pixel of the text colour.
+bool CellHasInk(CCodeTextView& view, const QImage& image, int column)
+{
+    const QColor ink = view.GetIndexColor(kColourNormalText);
+    const int left = view.GetMarginWidth() + column * view.GetCharWidth();
+    for (int y = 0; y < view.GetRowHeight(); ++y) {
+        for (int x = left; x < left + view.GetCharWidth(); ++x) {
+            if (QColor(image.pixel(x, y)) == ink)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST(CodeTextViewPainting, LongRowsStayOnTheGridOfCells)
+{
+    auto editor = MakeEditor(std::string(80, 'i') + "WWW", {1200, 100});
+    ASSERT_GT(editor->GetVisibleColumns(), 90);
+    QImage image(editor->viewport()->size(), QImage::Format_RGB32);
+    editor->viewport()->render(&image);
+    EXPECT_TRUE(CellHasInk(*editor, image, 0));
+    EXPECT_TRUE(CellHasInk(*editor, image, 82));
+    EXPECT_FALSE(CellHasInk(*editor, image, 83)) << "the text ran past its cells";
+    EXPECT_FALSE(CellHasInk(*editor, image, 84));
 }
 
 TEST(CodeTextViewCaches, RowLengthsAndTheLongestRowFollowEveryEdit)
