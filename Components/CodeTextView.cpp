@@ -17,6 +17,7 @@
 #include <QStyleHints>
 #include <QTimer>
 #include <algorithm>
+#include <cassert>
 
 #include "Components/CodeEditView.h"
 #include "Components/CodeTextBuffer.h"
@@ -38,7 +39,12 @@ constexpr std::uint32_t kNumberedBookmarkMask = 0x3ff;
 // The buffer's rows as the text search reads them.
 class CBufferSearchSource : public CCodeTextSearchSource {
 public:
-    explicit CBufferSearchSource(const CCodeTextBuffer* buffer) : m_buffer(buffer) {}
+    // `endOffset` is the text offset of the text's end, which the view keeps across changes:
+    // a whole-text search asks for it every time, and the buffer would walk every row.
+    CBufferSearchSource(const CCodeTextBuffer* buffer, int endOffset)
+        : m_buffer(buffer), m_endOffset(endOffset)
+    {
+    }
 
     int GetRowCount() const override { return m_buffer ? m_buffer->GetRowCount() : 0; }
     std::u32string_view GetRowText(int row) const override { return m_buffer->GetRowChars(row); }
@@ -51,6 +57,12 @@ public:
     }
     int PositionToOffset(SCodeTextPosition position) const override
     {
+        const int last = m_buffer->GetRowCount() - 1;
+        if (position.row == last && position.character == m_buffer->GetRowLength(last)) {
+            assert(m_endOffset == m_buffer->PointToOffset({position.character, position.row}) &&
+                   "the view's end offset follows every change");
+            return m_endOffset;
+        }
         return m_buffer->PointToOffset({position.character, position.row});
     }
     SCodeTextPosition OffsetToPosition(int offset) const override
@@ -61,6 +73,7 @@ public:
 
 private:
     const CCodeTextBuffer* m_buffer;
+    int m_endOffset;
 };
 
 SCodeTextPosition ToSearchPosition(STextPos position)
@@ -331,6 +344,7 @@ void CCodeTextView::AttachToBuffer(CCodeTextBuffer* buffer)
 {
     DetachFromBuffer();
     m_buffer = buffer;
+    m_endOffset = -1;
     if (m_buffer)
         m_buffer->AttachView(this);
     ResetViewState();
@@ -388,6 +402,13 @@ void CCodeTextView::ResizeRowCaches()
 void CCodeTextView::OnBufferChanged(CCodeTextBufferView* /*source*/, CUpdateContext* context,
                                     int hint, int row)
 {
+    if (!context || (hint & CCodeTextBuffer::kHintAll)) {
+        // Only inserts and deletes come with a context; anything else may change the text.
+        m_endOffset = -1;
+    } else if (m_endOffset >= 0) {
+        const bool insertion = dynamic_cast<const CCodeTextBuffer::CInsertContext*>(context);
+        m_endOffset += insertion ? context->GetLength() : -context->GetLength();
+    }
     if (hint & CCodeTextBuffer::kHintAll) {
         ResetViewState();
         RecalcVertScrollBar();
@@ -489,6 +510,15 @@ void CCodeTextView::ShiftRowCaches(const CUpdateContext& context)
         m_longestRow = std::max(m_longestRow, length);
     }
     m_longestRowKept = true;
+}
+
+int CCodeTextView::GetEndOffset() const
+{
+    if (m_endOffset < 0 && m_buffer) {
+        const int last = m_buffer->GetRowCount() - 1;
+        m_endOffset = m_buffer->PointToOffset({m_buffer->GetRowLength(last), last});
+    }
+    return m_endOffset;
 }
 
 int CCodeTextView::GetRowCount() const
@@ -1616,7 +1646,7 @@ bool CCodeTextView::SearchText(std::u32string_view what, STextPos start, int fla
     if (!m_buffer)
         return false;
     SCodeTextPosition at;
-    const bool result = ::SearchText(CBufferSearchSource(m_buffer), what, ToSearchPosition(start),
+    const bool result = ::SearchText(CBufferSearchSource(m_buffer, GetEndOffset()), what, ToSearchPosition(start),
                                      flags, wrap, at);
     if (result)
         found = FromSearchPosition(at);
@@ -1630,7 +1660,7 @@ bool CCodeTextView::SearchTextInBlock(std::u32string_view what, STextPos start,
     if (!m_buffer)
         return false;
     SCodeTextPosition at;
-    const bool result = ::SearchTextInBlock(CBufferSearchSource(m_buffer), what,
+    const bool result = ::SearchTextInBlock(CBufferSearchSource(m_buffer, GetEndOffset()), what,
                                             ToSearchPosition(start), ToSearchPosition(blockStart),
                                             ToSearchPosition(blockEnd), flags, wrap, at);
     if (result)

@@ -259,6 +259,8 @@ private:
     void DropFontCaches();
     void ResizeRowCaches();
     void ShiftRowCaches(const CUpdateContext& context);
+    // The text offset of the end of the text (kept across inserts and deletes).
+    int GetEndOffset() const;
 
     int m_parseMode = kParseModeNone;
     bool m_selectionMargin = true;
@@ -273,6 +275,7 @@ private:
     int m_longestRow = -1;
     // Set when a change kept the longest row length valid.
     bool m_longestRowKept = false;
+    mutable int m_endOffset = -1;
     std::vector<int> m_cookies;
     std::vector<int> m_expandedLengths;
 

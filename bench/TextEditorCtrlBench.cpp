@@ -207,12 +207,17 @@ void ReplaceAll(benchmark::State& state, bool timeUndo)
         if (!timeUndo)
             state.ResumeTiming();
         dialog.findChild<QPushButton*>("replaceAll")->click();
+        if (!timeUndo)
+            state.PauseTiming();
+        STextPos left;
+        if (editor->SearchText(U"needle", {0, 0}, 0, false, left))
+            state.SkipWithError("Replace All left a match");
         if (timeUndo) {
             state.ResumeTiming();
             while (editor->GetBuffer()->CanUndo())
                 Type(*editor, Qt::Key_Z, QString(), Qt::ControlModifier);
+            state.PauseTiming();
         }
-        state.PauseTiming();
         editor.reset();
         state.ResumeTiming();
     }

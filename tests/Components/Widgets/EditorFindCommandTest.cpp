@@ -1,6 +1,8 @@
 // The find and replace commands of the editor views, run through their real dialogs the way
 // a user answers them.
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -155,6 +157,33 @@ TEST_F(EditorFindCommand, ReplaceWithoutASelectionSearchesTheWholeText)
     editor->SetViewReadOnly(true);
     QTest::keyClick(editor.get(), Qt::Key_H, Qt::ControlModifier);
     EXPECT_EQ(editor->GetText(), "a dog and a cat");
+}
+
+TEST_F(EditorFindCommand, SearchesReachTheEndOfTheTextAfterEveryKindOfChange)
+{
+    auto editor = MakeEditor("first\r\nlast word");
+    auto findLast = [&](const char* step) {
+        STextPos found;
+        EXPECT_TRUE(editor->SearchText(U"word", {0, 0}, 0, false, found)) << step;
+        EXPECT_EQ(found.row, editor->GetRowCount() - 1) << step;
+    };
+    findLast("loaded");
+    TypeText(*editor, "a\rb");
+    findLast("typed");
+    QGuiApplication::clipboard()->setText(QStringLiteral("x\ry\nz"));
+    QTest::keyClick(editor.get(), Qt::Key_V, Qt::ControlModifier);
+    findLast("pasted");
+    QTest::keyClick(editor.get(), Qt::Key_Backspace);
+    QTest::keyClick(editor.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor.get(), Qt::Key_Tab);
+    findLast("indented");
+    QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier);
+    findLast("undone");
+    QTest::keyClick(editor.get(), Qt::Key_Y, Qt::ControlModifier);
+    findLast("redone");
+    editor->SetWordWrap(true);
+    findLast("wrapped");
 }
 
 } // namespace
