@@ -26,10 +26,6 @@
 #include "Components/FindTextDlg.h"
 #include "Components/CodeTextRules.h"
 #include "Components/CodeTextSearchSource.h"
-#include "Components/CodeTextUtf8.h"
-#include "Components/EditorStrings.h"
-#include "Shared/StringFormat.h"
-#include "Shared/UiServices.h"
 
 namespace {
 
@@ -1689,9 +1685,7 @@ void CCodeTextView::FindNext(bool invertDirection)
     const int flags = m_lastSearchFlags ^ (invertDirection ? kSearchUp : 0);
     STextPos found;
     if (!SearchText(m_lastFindWhat, m_cursor, flags, true, found)) {
-        ShowMessageBox(FormatString(GetEditorString(kStrCannotFindString).c_str(),
-                                    EncodeUtf8(m_lastFindWhat).c_str()),
-                       MB_OK | MB_ICONINFORMATION);
+        ShowSearchNotFound(m_lastFindWhat);
         return;
     }
     SelectFoundText(found, static_cast<int>(m_lastFindWhat.size()));
