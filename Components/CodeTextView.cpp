@@ -23,6 +23,7 @@
 #include "Components/CodeTextBuffer.h"
 #include "Components/CodeTextIcons.h"
 #include "Components/CodeTextKeys.h"
+#include "Components/CodeTextMotion.h"
 #include "Components/CodeViewFindTarget.h"
 #include "Components/FindTextDlg.h"
 #include "Components/CodeTextRules.h"
@@ -1147,13 +1148,17 @@ STextPos CCodeTextView::WordEndAt(STextPos position) const
 
 void CCodeTextView::MoveCommand(int id)
 {
+    if (!m_buffer)
+        return;
     const bool extend = (id - 37100) % 2 == 1 && id != 37113;
     const int plain = extend ? id - 1 : id;
     STextPos start;
     STextPos end;
     GetSelection(start, end);
     const bool collapse = IsSelection() && !extend;
+    const CCodeTextMotion motion(*m_buffer, m_tabSize);
     const int rows = GetRowCount();
+    const int page = std::max(1, GetVisibleRows() - 1);
     STextPos position = m_cursor;
     bool keepColumn = false;
     if (m_idealColumn < 0)
@@ -1161,55 +1166,23 @@ void CCodeTextView::MoveCommand(int id)
 
     switch (plain) {
     case 37100: // Left
-    case 37104: // previous word
-        if (collapse) {
-            position = start;
-        } else if (plain == 37100) {
-            if (position.ch > 0)
-                --position.ch;
-            else if (position.row > 0)
-                position = {GetRowLength(position.row - 1), position.row - 1};
-        } else {
-            if (position.ch == 0) {
-                if (position.row == 0)
-                    break;
-                position = {GetRowLength(position.row - 1), position.row - 1};
-            }
-            position.ch = FindPrevWordStop(GetRowChars(position.row), position.ch);
-        }
+        position = collapse ? start : motion.CharLeft(position);
         break;
     case 37102: // Right
+        position = collapse ? end : motion.CharRight(position);
+        break;
+    case 37104: // previous word
+        position = collapse ? start : motion.WordLeft(position);
+        break;
     case 37106: // next word
-        if (collapse) {
-            position = end;
-        } else if (plain == 37102 || GetRowLength(position.row) == 0) {
-            if (position.ch < GetRowLength(position.row))
-                ++position.ch;
-            else if (position.row < rows - 1)
-                position = {0, position.row + 1};
-        } else {
-            if (position.ch >= GetRowLength(position.row)) {
-                if (position.row >= rows - 1)
-                    break;
-                position = {0, position.row + 1};
-            }
-            position.ch = FindNextWordStop(GetRowChars(position.row), position.ch);
-        }
+        position = collapse ? end : motion.WordRight(position);
         break;
     case 37108: // Up
     case 37110: // Down
         keepColumn = true;
         if (collapse)
             position = plain == 37108 ? start : end;
-        if (plain == 37108 && position.row > 0)
-            --position.row;
-        else if (plain == 37110 && position.row < rows - 1)
-            ++position.row;
-        else
-            break;
-        position.ch = std::min(ColumnToCharacterAt(GetRowChars(position.row), m_idealColumn,
-                                                   m_tabSize),
-                               GetRowLength(position.row));
+        position = motion.RowAtColumn(position, plain == 37108 ? -1 : 1, m_idealColumn);
         break;
     case 37112: // scroll up
         if (m_topRow > 0)
@@ -1220,29 +1193,24 @@ void CCodeTextView::MoveCommand(int id)
             ScrollToRow(m_topRow + 1);
         return;
     case 37114: // page up
-    case 37116: { // page down
-        const int step = std::max(1, GetVisibleRows() - 1);
-        if (plain == 37114) {
-            ScrollToRow(std::max(0, m_topRow - step));
-            position.row = std::max(0, position.row - step);
-        } else {
-            ScrollToRow(std::min(rows - 1, m_topRow + step));
-            position.row = std::min(rows - 1, position.row + step);
-        }
-        position.ch = std::min(position.ch, GetRowLength(position.row));
+        ScrollToRow(std::max(0, m_topRow - page));
+        position = motion.RowKeepingCharacter(position, -page);
         break;
-    }
+    case 37116: // page down
+        ScrollToRow(std::min(rows - 1, m_topRow + page));
+        position = motion.RowKeepingCharacter(position, page);
+        break;
     case 37118: // End
-        position.ch = GetRowLength(position.row);
+        position = motion.End(position);
         break;
     case 37120: // Home
-        position.ch = FindHomeCharacter(GetRowChars(position.row), position.ch);
+        position = motion.Home(position);
         break;
     case 37122: // Ctrl+Home
         position = {0, 0};
         break;
     case 37124: // Ctrl+End
-        position = {GetRowLength(rows - 1), rows - 1};
+        position = motion.TextEnd();
         break;
     default:
         return;
