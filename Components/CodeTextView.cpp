@@ -17,62 +17,21 @@
 #include <QStyleHints>
 #include <QTimer>
 #include <algorithm>
-#include <cassert>
 
 #include "Components/CodeEditView.h"
 #include "Components/CodeTextBuffer.h"
+#include "Components/CodeTextBufferSearchSource.h"
 #include "Components/CodeTextIcons.h"
 #include "Components/CodeTextKeys.h"
 #include "Components/CodeTextMotion.h"
 #include "Components/CodeViewFindTarget.h"
 #include "Components/FindTextDlg.h"
 #include "Components/CodeTextRules.h"
-#include "Components/CodeTextSearchSource.h"
 
 namespace {
 
 constexpr int kDragTimerMs = 100;
 constexpr std::uint32_t kNumberedBookmarkMask = 0x3ff;
-
-// The buffer's rows as the text search reads them.
-class CBufferSearchSource : public CCodeTextSearchSource {
-public:
-    // `endOffset` is the text offset of the text's end, which the view keeps across changes:
-    // a whole-text search asks for it every time, and the buffer would walk every row.
-    CBufferSearchSource(const CCodeTextBuffer* buffer, int endOffset)
-        : m_buffer(buffer), m_endOffset(endOffset)
-    {
-    }
-
-    int GetRowCount() const override { return m_buffer ? m_buffer->GetRowCount() : 0; }
-    std::u32string_view GetRowText(int row) const override { return m_buffer->GetRowChars(row); }
-    bool IsLogicalLineStart(int row) const override { return m_buffer->IsLogicalLineStart(row); }
-    std::u32string GetLogicalLineText(SCodeTextPosition from) const override
-    {
-        std::u32string text;
-        m_buffer->GetLogicalLineText(&text, from.character, from.row);
-        return text;
-    }
-    int PositionToOffset(SCodeTextPosition position) const override
-    {
-        const int last = m_buffer->GetRowCount() - 1;
-        if (position.row == last && position.character == m_buffer->GetRowLength(last)) {
-            assert(m_endOffset == m_buffer->PointToOffset({position.character, position.row}) &&
-                   "the view's end offset follows every change");
-            return m_endOffset;
-        }
-        return m_buffer->PointToOffset({position.character, position.row});
-    }
-    SCodeTextPosition OffsetToPosition(int offset) const override
-    {
-        const STextPos position = m_buffer->OffsetToPoint(offset);
-        return {position.ch, position.row};
-    }
-
-private:
-    const CCodeTextBuffer* m_buffer;
-    int m_endOffset;
-};
 
 SCodeTextPosition ToSearchPosition(STextPos position)
 {
@@ -1533,7 +1492,7 @@ bool CCodeTextView::SearchText(std::u32string_view what, STextPos start, int fla
     if (!m_buffer)
         return false;
     SCodeTextPosition at;
-    const bool result = ::SearchText(CBufferSearchSource(m_buffer, GetEndOffset()), what, ToSearchPosition(start),
+    const bool result = ::SearchText(CCodeTextBufferSearchSource(*m_buffer, GetEndOffset()), what, ToSearchPosition(start),
                                      flags, wrap, at);
     if (result)
         found = FromSearchPosition(at);
@@ -1547,7 +1506,7 @@ bool CCodeTextView::SearchTextInBlock(std::u32string_view what, STextPos start,
     if (!m_buffer)
         return false;
     SCodeTextPosition at;
-    const bool result = ::SearchTextInBlock(CBufferSearchSource(m_buffer, GetEndOffset()), what,
+    const bool result = ::SearchTextInBlock(CCodeTextBufferSearchSource(*m_buffer, GetEndOffset()), what,
                                             ToSearchPosition(start), ToSearchPosition(blockStart),
                                             ToSearchPosition(blockEnd), flags, wrap, at);
     if (result)
