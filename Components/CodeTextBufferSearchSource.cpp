@@ -1,0 +1,50 @@
+#include "Components/CodeTextBufferSearchSource.h"
+
+#include <cassert>
+
+#include "Components/CodeTextBuffer.h"
+
+CCodeTextBufferSearchSource::CCodeTextBufferSearchSource(const CCodeTextBuffer& buffer,
+                                                         int endOffset)
+    : m_buffer(buffer), m_endOffset(endOffset)
+{
+}
+
+int CCodeTextBufferSearchSource::GetRowCount() const
+{
+    return m_buffer.GetRowCount();
+}
+
+std::u32string_view CCodeTextBufferSearchSource::GetRowText(int row) const
+{
+    return m_buffer.GetRowChars(row);
+}
+
+bool CCodeTextBufferSearchSource::IsLogicalLineStart(int row) const
+{
+    return m_buffer.IsLogicalLineStart(row);
+}
+
+std::u32string CCodeTextBufferSearchSource::GetLogicalLineText(SCodeTextPosition from) const
+{
+    std::u32string text;
+    m_buffer.GetLogicalLineText(&text, from.character, from.row);
+    return text;
+}
+
+int CCodeTextBufferSearchSource::PositionToOffset(SCodeTextPosition position) const
+{
+    const int last = m_buffer.GetRowCount() - 1;
+    if (position.row == last && position.character == m_buffer.GetRowLength(last)) {
+        assert(m_endOffset == m_buffer.PointToOffset({position.character, position.row}) &&
+               "the caller's end offset follows every change");
+        return m_endOffset;
+    }
+    return m_buffer.PointToOffset({position.character, position.row});
+}
+
+SCodeTextPosition CCodeTextBufferSearchSource::OffsetToPosition(int offset) const
+{
+    const STextPos position = m_buffer.OffsetToPoint(offset);
+    return {position.ch, position.row};
+}

@@ -1,0 +1,46 @@
+// CXmlEditorCtrl: the XML source editor control. It shows the indented source of one element
+// of the site document, without the program's own attributes, with XML colouring, and hands
+// the edited source to its observers, which check and apply it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Components/CodeEditView.h"
+#include "Shared/Observer.h"
+#include "Shared/VeskElementPtr.h"
+
+class CCodeTextBuffer;
+
+// The notification ApplySource sends (code 0). An observer that cannot apply the source sets
+// `failed` and says why in `errorText`.
+struct XmlSourceRecord : NotificationRecord {
+    XmlSourceRecord() : NotificationRecord(0) {}
+    std::string source;
+    std::string errorText;
+    bool failed = false;
+    CVeskElementPtr element;
+};
+
+class CXmlEditorCtrl : public CCodeEditView, public CSubject {
+    Q_OBJECT
+
+public:
+    explicit CXmlEditorCtrl(QWidget* parent = nullptr);
+    ~CXmlEditorCtrl() override;
+
+    void SetElement(const CVeskElementPtr& element);
+    const CVeskElementPtr& GetElement() const { return m_element; }
+    // Replaces the text by the bound element's indented source; nothing without an element.
+    void ShowElementSource();
+    // Sends the text to the observers; true when none refused it. The refusal's text goes to
+    // `errorText` when given. Without observers the source counts as applied.
+    bool ApplySource(std::string* errorText);
+    std::string GetText() const;
+
+private:
+    void ReplaceBuffer(const std::string& text);
+
+    std::unique_ptr<CCodeTextBuffer> m_ownBuffer;
+    CVeskElementPtr m_element;
+};
