@@ -25,25 +25,25 @@ bool CCodeTextBufferSearchSource::IsLogicalLineStart(int row) const
     return m_buffer.IsLogicalLineStart(row);
 }
 
-std::u32string CCodeTextBufferSearchSource::GetLogicalLineText(SCodeTextPosition from) const
+std::u32string CCodeTextBufferSearchSource::GetLogicalLineText(STextPos from) const
 {
     std::u32string text;
-    m_buffer.GetLogicalLineText(&text, from.character, from.row);
+    m_buffer.GetLogicalLineText(&text, from.ch, from.row);
     return text;
 }
 
-int CCodeTextBufferSearchSource::PositionToOffset(SCodeTextPosition position) const
+int CCodeTextBufferSearchSource::PositionToOffset(STextPos position) const
 {
     const int last = m_buffer.GetRowCount() - 1;
-    if (position.row == last && position.character == m_buffer.GetRowLength(last)) {
-        assert(m_endOffset == m_buffer.PointToOffset({position.character, position.row}) &&
+    if (position.row == last && position.ch == m_buffer.GetRowLength(last)) {
+        assert(m_endOffset == m_buffer.PointToOffset({position.ch, position.row}) &&
                "the caller's end offset follows every change");
         return m_endOffset;
     }
-    return m_buffer.PointToOffset({position.character, position.row});
+    return m_buffer.PointToOffset({position.ch, position.row});
 }
 
-SCodeTextPosition CCodeTextBufferSearchSource::OffsetToPosition(int offset) const
+STextPos CCodeTextBufferSearchSource::OffsetToPosition(int offset) const
 {
     const STextPos position = m_buffer.OffsetToPoint(offset);
     return {position.ch, position.row};

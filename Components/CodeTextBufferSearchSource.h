@@ -15,9 +15,9 @@ public:
     int GetRowCount() const override;
     std::u32string_view GetRowText(int row) const override;
     bool IsLogicalLineStart(int row) const override;
-    std::u32string GetLogicalLineText(SCodeTextPosition from) const override;
-    int PositionToOffset(SCodeTextPosition position) const override;
-    SCodeTextPosition OffsetToPosition(int offset) const override;
+    std::u32string GetLogicalLineText(STextPos from) const override;
+    int PositionToOffset(STextPos position) const override;
+    STextPos OffsetToPosition(int offset) const override;
 
 private:
     const CCodeTextBuffer& m_buffer;

@@ -87,7 +87,7 @@ public:
 
     // The first match from `from` to the end of its logical line, as a text offset; -1 for
     // none or for one that runs past the block end.
-    int SearchRow(SCodeTextPosition from, bool isStart) const
+    int SearchRow(STextPos from, bool isStart) const
     {
         std::u32string line = m_text.GetLogicalLineText(from);
         if (!m_matchCase)
@@ -95,7 +95,7 @@ public:
         int prefix = 0;
         // A soft break is no word boundary: a whole word that starts a continuation row is
         // checked against the last character of the row before it.
-        if (m_wholeWord && from.character == 0 && !isStart && from.row > 0 &&
+        if (m_wholeWord && from.ch == 0 && !isStart && from.row > 0 &&
             !m_text.IsLogicalLineStart(from.row)) {
             const std::u32string_view before = m_text.GetRowText(from.row - 1);
             if (!before.empty()) {
@@ -317,9 +317,9 @@ int FindInString(std::u32string_view text, std::u32string_view what, bool wholeW
 }
 
 bool SearchTextInBlock(const CCodeTextSearchSource& text, std::u32string_view what,
-                       SCodeTextPosition start, SCodeTextPosition blockStart,
-                       SCodeTextPosition blockEnd, int flags, bool wrap,
-                       SCodeTextPosition& found)
+                       STextPos start, STextPos blockStart,
+                       STextPos blockEnd, int flags, bool wrap,
+                       STextPos& found)
 {
     const int rowCount = text.GetRowCount();
     if (rowCount <= 0 || blockStart == blockEnd || what.empty())
@@ -348,12 +348,12 @@ bool SearchTextInBlock(const CCodeTextSearchSource& text, std::u32string_view wh
                 // A continuation row's text was searched with the row its line starts on.
                 if (row != start.row && !text.IsLogicalLineStart(row))
                     continue;
-                const SCodeTextPosition from = row == start.row ? start : SCodeTextPosition{0, row};
+                const STextPos from = row == start.row ? start : STextPos{0, row};
                 matchOffset = search.SearchRow(from, row == start.row && startIsBoundary);
             }
         } else {
             for (int row = std::min(start.row, rowCount - 1); row >= 0 && matchOffset < 0; --row) {
-                const SCodeTextPosition from = row == start.row ? start : SCodeTextPosition{0, row};
+                const STextPos from = row == start.row ? start : STextPos{0, row};
                 matchOffset = search.SearchRow(from, row == start.row && startIsBoundary);
             }
         }
@@ -364,18 +364,18 @@ bool SearchTextInBlock(const CCodeTextSearchSource& text, std::u32string_view wh
         if (!wrap)
             return false;
         wrap = false;
-        start = up ? SCodeTextPosition{0, rowCount - 1} : blockStart;
+        start = up ? STextPos{0, rowCount - 1} : blockStart;
         startIsBoundary = !up;
     }
 }
 
 bool SearchText(const CCodeTextSearchSource& text, std::u32string_view what,
-                SCodeTextPosition start, int flags, bool wrap, SCodeTextPosition& found)
+                STextPos start, int flags, bool wrap, STextPos& found)
 {
     const int rowCount = text.GetRowCount();
     if (rowCount <= 0)
         return false;
-    const SCodeTextPosition end{static_cast<int>(text.GetRowText(rowCount - 1).size()),
+    const STextPos end{static_cast<int>(text.GetRowText(rowCount - 1).size()),
                                 rowCount - 1};
     return SearchTextInBlock(text, what, start, {0, 0}, end, flags, wrap, found);
 }

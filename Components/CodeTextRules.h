@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "Components/CodeTextPosition.h"
+#include "Components/CodeTextPos.h"
 
 class CCodeTextSearchSource;
 
@@ -79,9 +79,9 @@ constexpr int kSearchUp = 0x10;
 // of the last row (upwards). A start before the block start begins at the block start; an
 // empty block finds nothing. Soft breaks are no word boundaries for a whole-word search.
 bool SearchTextInBlock(const CCodeTextSearchSource& text, std::u32string_view what,
-                       SCodeTextPosition start, SCodeTextPosition blockStart,
-                       SCodeTextPosition blockEnd, int flags, bool wrap,
-                       SCodeTextPosition& found);
+                       STextPos start, STextPos blockStart,
+                       STextPos blockEnd, int flags, bool wrap,
+                       STextPos& found);
 // The same over the whole text, from (0, 0) to the end of the last row.
 bool SearchText(const CCodeTextSearchSource& text, std::u32string_view what,
-                SCodeTextPosition start, int flags, bool wrap, SCodeTextPosition& found);
+                STextPos start, int flags, bool wrap, STextPos& found);

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "Components/CodeTextPosition.h"
+#include "Components/CodeTextPos.h"
 
 class CCodeTextSearchSource {
 public:
@@ -18,9 +18,9 @@ public:
     // False for a continuation row made by soft wrap.
     virtual bool IsLogicalLineStart(int row) const = 0;
     // From the position to the end of its logical line, continuation rows joined.
-    virtual std::u32string GetLogicalLineText(SCodeTextPosition from) const = 0;
+    virtual std::u32string GetLogicalLineText(STextPos from) const = 0;
     // -1 for a position outside the text.
-    virtual int PositionToOffset(SCodeTextPosition position) const = 0;
+    virtual int PositionToOffset(STextPos position) const = 0;
     // (-1, -1) for an offset past the end.
-    virtual SCodeTextPosition OffsetToPosition(int offset) const = 0;
+    virtual STextPos OffsetToPosition(int offset) const = 0;
 };

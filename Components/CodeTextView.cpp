@@ -33,16 +33,6 @@ namespace {
 constexpr int kDragTimerMs = 100;
 constexpr std::uint32_t kNumberedBookmarkMask = 0x3ff;
 
-SCodeTextPosition ToSearchPosition(STextPos position)
-{
-    return {position.ch, position.row};
-}
-
-STextPos FromSearchPosition(SCodeTextPosition position)
-{
-    return {position.character, position.row};
-}
-
 QString ToQString(std::u32string_view text)
 {
     return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
@@ -1491,12 +1481,8 @@ bool CCodeTextView::SearchText(std::u32string_view what, STextPos start, int fla
 {
     if (!m_buffer)
         return false;
-    SCodeTextPosition at;
-    const bool result = ::SearchText(CCodeTextBufferSearchSource(*m_buffer, GetEndOffset()), what, ToSearchPosition(start),
-                                     flags, wrap, at);
-    if (result)
-        found = FromSearchPosition(at);
-    return result;
+    return ::SearchText(CCodeTextBufferSearchSource(*m_buffer, GetEndOffset()), what, start,
+                        flags, wrap, found);
 }
 
 bool CCodeTextView::SearchTextInBlock(std::u32string_view what, STextPos start,
@@ -1505,13 +1491,8 @@ bool CCodeTextView::SearchTextInBlock(std::u32string_view what, STextPos start,
 {
     if (!m_buffer)
         return false;
-    SCodeTextPosition at;
-    const bool result = ::SearchTextInBlock(CCodeTextBufferSearchSource(*m_buffer, GetEndOffset()), what,
-                                            ToSearchPosition(start), ToSearchPosition(blockStart),
-                                            ToSearchPosition(blockEnd), flags, wrap, at);
-    if (result)
-        found = FromSearchPosition(at);
-    return result;
+    return ::SearchTextInBlock(CCodeTextBufferSearchSource(*m_buffer, GetEndOffset()), what,
+                               start, blockStart, blockEnd, flags, wrap, found);
 }
 
 void CCodeTextView::SelectFoundText(STextPos start, int length)

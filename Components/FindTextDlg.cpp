@@ -11,8 +11,10 @@
 #include <QVBoxLayout>
 
 #include "Components/CodeTextRules.h"
+#include "Components/EditorStrings.h"
 #include "Components/FindReplaceTarget.h"
 #include "Shared/ProfileFile.h"
+#include "Shared/StringFormat.h"
 #include "Shared/UiServices.h"
 
 namespace {
@@ -23,9 +25,9 @@ constexpr char kSection[] = "Editor\\Find";
 
 void ShowSearchNotFound(std::u32string_view text)
 {
-    const QString what = QString::fromStdU32String(std::u32string(text));
-    const QString message = QStringLiteral("Cannot find string\"%1\"").arg(what);
-    ShowMessageBox(message.toStdString(), MB_OK | MB_ICONINFORMATION);
+    const std::string what = QString::fromStdU32String(std::u32string(text)).toStdString();
+    ShowMessageBox(FormatString(GetEditorString(kStrCannotFindString).c_str(), what.c_str()),
+                   MB_OK | MB_ICONINFORMATION);
 }
 
 CFindTextDlg::CFindTextDlg(CFindReplaceTarget& target, QWidget* parent)

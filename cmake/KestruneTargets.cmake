@@ -122,11 +122,15 @@ function(kestrune_browser_tests target folder)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARGN} Qt6::WebEngineWidgets Qt6::Test GTest::gtest
                         GTest::gmock kestrune_testsupport)
+  # The engine trips AddressSanitizer's new-delete check and leaks inside its own libraries
+  # (not ours), so those two checks are off for these programs only; tests run as root, hence
+  # without the engine's sandbox.
+  set(environment ${KESTRUNE_TEST_ENVIRONMENT})
+  list(FILTER environment EXCLUDE REGEX "^ASAN_OPTIONS=")
+  list(APPEND environment "ASAN_OPTIONS=abort_on_error=0:new_delete_type_mismatch=0:detect_leaks=0"
+       QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu)
   set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR
-               ${CMAKE_COMMAND} -E env ${KESTRUNE_TEST_ENVIRONMENT}
-               QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
-               ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=0
-               ${KESTRUNE_XVFB_RUN} -a)
+               ${CMAKE_COMMAND} -E env ${environment} ${KESTRUNE_XVFB_RUN} -a)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                        PROPERTIES LABELS ${target} RESOURCE_LOCK kestrune_xvfb)
 endfunction()

@@ -21,23 +21,23 @@ public:
     int GetRowCount() const override { return static_cast<int>(m_rows.size()); }
     std::u32string_view GetRowText(int row) const override { return m_rows[row].text; }
     bool IsLogicalLineStart(int row) const override { return m_rows[row].start; }
-    std::u32string GetLogicalLineText(SCodeTextPosition from) const override
+    std::u32string GetLogicalLineText(STextPos from) const override
     {
-        std::u32string text = m_rows[from.row].text.substr(from.character);
+        std::u32string text = m_rows[from.row].text.substr(from.ch);
         for (int r = from.row + 1; r < GetRowCount() && !m_rows[r].start; ++r)
             text += m_rows[r].text;
         return text;
     }
-    int PositionToOffset(SCodeTextPosition position) const override
+    int PositionToOffset(STextPos position) const override
     {
         if (position.row >= GetRowCount())
             return -1;
         int offset = 0;
         for (int r = 0; r < position.row; ++r)
             offset += static_cast<int>(m_rows[r].text.size()) + (r > 0 && m_rows[r].start);
-        return offset + (position.row > 0 && m_rows[position.row].start) + position.character;
+        return offset + (position.row > 0 && m_rows[position.row].start) + position.ch;
     }
-    SCodeTextPosition OffsetToPosition(int offset) const override
+    STextPos OffsetToPosition(int offset) const override
     {
         int rowStart = 0;
         for (int r = 0; r < GetRowCount(); ++r) {
@@ -57,9 +57,9 @@ private:
     std::vector<SRow> m_rows;
 };
 
-std::string Where(bool found, SCodeTextPosition at)
+std::string Where(bool found, STextPos at)
 {
-    return found ? std::to_string(at.character) + "," + std::to_string(at.row) : "none";
+    return found ? std::to_string(at.ch) + "," + std::to_string(at.row) : "none";
 }
 
 }  // namespace
@@ -199,7 +199,7 @@ TEST(CodeTextRulesTest, TableSearch)
         const char* name;
         std::vector<std::u32string> rows;
         std::u32string what;
-        SCodeTextPosition start;
+        STextPos start;
         int flags;
         bool wrap;
         std::string found;
@@ -232,7 +232,7 @@ TEST(CodeTextRulesTest, TableSearch)
     };
     for (const Case& c : cases) {
         const CFakeRows rows(c.rows);
-        SCodeTextPosition found{-9, -9};
+        STextPos found{-9, -9};
         const bool ok = SearchText(rows, c.what, c.start, c.flags, c.wrap, found);
         EXPECT_EQ(Where(ok, found), c.found) << c.name;
     }
@@ -243,7 +243,7 @@ TEST(CodeTextRulesTest, TableSearchInBlock)
     const CFakeRows rows({U"[L]foo foo", U"[L]xx foo", U"[C]foo", U"[L]foo"});
     struct Case {
         const char* name;
-        SCodeTextPosition start, blockStart, blockEnd;
+        STextPos start, blockStart, blockEnd;
         bool wrap;
         std::string found;
     };
@@ -260,7 +260,7 @@ TEST(CodeTextRulesTest, TableSearchInBlock)
         {"an empty block finds nothing", {0, 0}, {2, 0}, {2, 0}, true, "none"},
     };
     for (const Case& c : cases) {
-        SCodeTextPosition found{-9, -9};
+        STextPos found{-9, -9};
         const bool ok =
             SearchTextInBlock(rows, U"foo", c.start, c.blockStart, c.blockEnd, 0, c.wrap, found);
         EXPECT_EQ(Where(ok, found), c.found) << c.name;

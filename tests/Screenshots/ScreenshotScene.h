@@ -17,7 +17,7 @@ struct ScreenshotScene {
     std::function<std::unique_ptr<QWidget>()> make;
     // When set, the picture is taken once this holds of the shown widget (checked while events
     // are processed): a browser view paints its page some time after it is shown.
-    std::function<bool(QWidget&)> ready;
+    std::function<bool(QWidget&)> ready = {};
 };
 
 std::vector<ScreenshotScene>& ScreenshotScenes();

@@ -47,7 +47,7 @@ public:
     bool SearchText(std::u32string_view what, int startOffset, int flags, bool wrap,
                     int& foundOffset) override
     {
-        SCodeTextPosition found;
+        STextPos found;
         if (!::SearchText(*this, what, OffsetToPosition(startOffset), flags, wrap, found))
             return false;
         foundOffset = PositionToOffset(found);
@@ -56,7 +56,7 @@ public:
     bool SearchTextInBlock(std::u32string_view what, int startOffset, int blockStartOffset,
                            int blockEndOffset, int flags, bool wrap, int& foundOffset) override
     {
-        SCodeTextPosition found;
+        STextPos found;
         if (!::SearchTextInBlock(*this, what, OffsetToPosition(startOffset),
                                  OffsetToPosition(blockStartOffset),
                                  OffsetToPosition(blockEndOffset), flags, wrap, found))
@@ -81,18 +81,18 @@ public:
         return std::u32string_view(m_text).substr(m_rows[row].start, m_rows[row].length);
     }
     bool IsLogicalLineStart(int row) const override { return m_rows[row].logicalStart; }
-    std::u32string GetLogicalLineText(SCodeTextPosition from) const override
+    std::u32string GetLogicalLineText(STextPos from) const override
     {
         const std::size_t start = PositionToOffset(from);
         const std::size_t end = m_text.find(U'\n', start);
         return m_text.substr(start, end == std::u32string::npos ? end : end - start);
     }
-    int PositionToOffset(SCodeTextPosition position) const override
+    int PositionToOffset(STextPos position) const override
     {
-        return position.row < GetRowCount() ? m_rows[position.row].start + position.character
+        return position.row < GetRowCount() ? m_rows[position.row].start + position.ch
                                             : -1;
     }
-    SCodeTextPosition OffsetToPosition(int offset) const override
+    STextPos OffsetToPosition(int offset) const override
     {
         for (int row = 0; row < GetRowCount(); ++row) {
             if (offset <= m_rows[row].start + m_rows[row].length)
