@@ -8,7 +8,14 @@
 CPropertyComboBox::CPropertyComboBox(QWidget* parent) : CComboBoxEx2(parent)
 {
     setInsertPolicy(QComboBox::NoInsert);
-    connect(qApp, &QApplication::focusChanged, this, &CPropertyComboBox::OnFocusChanged);
+    m_focusConnection =
+        connect(qApp, &QApplication::focusChanged, this, &CPropertyComboBox::OnFocusChanged);
+}
+
+CPropertyComboBox::~CPropertyComboBox()
+{
+    // The widget's own destruction moves the focus; this part is gone by then.
+    disconnect(m_focusConnection);
 }
 
 void CPropertyComboBox::SetKeyHandler(KeyHandler handler, void* context)

@@ -17,6 +17,7 @@ public:
     using FocusHandler = void (*)(void* context);
 
     explicit CPropertyComboBox(QWidget* parent = nullptr);
+    ~CPropertyComboBox() override;
 
     void SetKeyHandler(KeyHandler handler, void* context);
     void SetSetFocusHandler(FocusHandler handler, void* context);
@@ -34,6 +35,7 @@ private:
     bool HoldsFocusWidget(const QWidget* widget) const;
     void OnFocusChanged(QWidget* old, QWidget* now);
 
+    QMetaObject::Connection m_focusConnection;
     KeyHandler m_keyHandler = nullptr;
     void* m_keyContext = nullptr;
     FocusHandler m_setFocusHandler = nullptr;

@@ -317,6 +317,23 @@ TEST(PropertiesCtrlTest, TheProgramTurningInactiveKeepsTheEditorOpenWithItsText)
     EXPECT_EQ(stage.owner.log, std::vector<std::string>{"store 0 typed!"});
 }
 
+TEST(PropertiesCtrlTest, ClosingTheWindowCommitsTheEditAndDestroyingTheListIsClean)
+{
+    auto stage = std::make_unique<Stage>(std::vector<Property>{{"a", "1"}});
+    stage->ClickRow(0);
+    stage->Type("typed");
+    stage->window.close();
+    EXPECT_EQ(stage->owner.log, std::vector<std::string>{"store 0 typed"});
+    stage->ClickRow(0); // not shown: nothing opens
+    stage->window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&stage->window));
+    stage->ClickRow(0);
+    ASSERT_TRUE(stage->list->GetEditor()->hasFocus());
+    // The editor's focus moves while the list goes; nothing may answer from a dead part.
+    delete stage->list;
+    EXPECT_EQ(stage->owner.log, std::vector<std::string>{"store 0 typed"});
+}
+
 TEST(PropertiesCtrlTest, AHeaderDragHidesTheEditorAndRestoresItAtTheNewPlace)
 {
     Stage stage({{"a", "1"}, {"b", "2"}});
