@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -229,6 +231,47 @@ TEST(PropertiesCtrlTest, APressOnAnotherRowCommitsTheFirstAndOpensTheSecond)
     EXPECT_FALSE(stage.list->IsEditing());
     EXPECT_EQ(stage.list->GetSelectedIndex(), -1);
     EXPECT_EQ(stage.owner.rows[1].value, "other");
+}
+
+TEST(PropertiesCtrlTest, TheMiddleButtonTheWheelAndTheScrollBarCommitAndClose)
+{
+    enum class Gesture { MiddleButton, Wheel, ScrollBar };
+    const struct {
+        const char* name;
+        Gesture gesture;
+    } cases[] = {
+        {"middle button", Gesture::MiddleButton},
+        {"wheel", Gesture::Wheel},
+        {"scroll bar", Gesture::ScrollBar},
+    };
+    for (const auto& c : cases) {
+        std::vector<Property> rows;
+        for (int i = 0; i < 40; ++i) {
+            rows.push_back({"p" + std::to_string(i), std::to_string(i)});
+        }
+        Stage stage(rows);
+        stage.ClickRow(1);
+        stage.Type("typed");
+        QWidget* viewport = stage.list->viewport();
+        switch (c.gesture) {
+        case Gesture::MiddleButton:
+            Click(viewport, stage.ValueCell(3), Qt::MiddleButton);
+            break;
+        case Gesture::Wheel: {
+            const QPointF at = stage.ValueCell(3);
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), {}, {0, -120}, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+            break;
+        }
+        case Gesture::ScrollBar:
+            stage.list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            break;
+        }
+        EXPECT_EQ(stage.owner.rows[1].value, "typed") << c.name;
+        EXPECT_FALSE(stage.list->IsEditing()) << c.name;
+        EXPECT_FALSE(stage.list->GetEditor()->isVisible()) << c.name;
+    }
 }
 
 TEST(PropertiesCtrlTest, TheButtonsCallTheirCallbacksWithTheEditedRowAndKeepTheEditorOpen)
