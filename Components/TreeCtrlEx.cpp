@@ -44,6 +44,8 @@ CTreeCtrlEx::CTreeCtrlEx(QWidget* parent) : QTreeWidget(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setExpandsOnDoubleClick(false);
+    // Moving the caret must not open its parents or scroll; the callers reveal when they mean to.
+    setAutoScroll(false);
     connect(this, &QTreeWidget::itemCollapsed, this, &CTreeCtrlEx::OnCollapsed);
     connect(this, &QTreeWidget::currentItemChanged, this, &CTreeCtrlEx::OnCurrentChanged);
 }
