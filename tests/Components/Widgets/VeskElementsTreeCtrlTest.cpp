@@ -327,3 +327,130 @@ TEST(VeskElementsTreeCtrl, AFailingFillLeavesRedrawingOn)
 }
 
 } // namespace
+
+namespace {
+
+constexpr const char* kLongContent =
+    "<kx:content xmlns:kx='urn:x'><a>A</a><b>B</b><c>C<c1/></c><d>D<d1><d2/></d1></d>"
+    "<e/><f/><g/><h/><i/><j/><k/><l/><m/><n/><o/></kx:content>";
+
+// A tree with dragging on, showing the long document collapsed in a small window.
+struct DragStage : ElementTreeStage {
+    DragStage() : ElementTreeStage(kLongContent, {200, 150})
+    {
+        tree->EnableDragDrop(true);
+        tree->ShowChildrenOf(document, false);
+        QTest::mouseClick(Port(), Qt::LeftButton, {}, On("a"));
+        log.lines.clear();
+    }
+    // Presses on the item, moves 10 pixels, then to the point.
+    void DragTo(const std::string& from, QPoint to)
+    {
+        const QPoint start = On(from);
+        QTest::mousePress(Port(), Qt::LeftButton, {}, start);
+        QTest::mouseMove(Port(), start + QPoint(10, 0));
+        QTest::mouseMove(Port(), to);
+    }
+    // A point on the lower part of the item's row, the given distance right of its step.
+    QPoint Lower(const std::string& tag, int fromStep) const
+    {
+        const QRect label = tree->GetLabelRect(Item(tag));
+        return {label.left() - tree->indentation() + fromStep, label.bottom() - 2};
+    }
+};
+
+TEST(ElementTreeDrag, AReleaseOnATargetAnnouncesTheDrop)
+{
+    struct Case {
+        const char* name;
+        const char* dragged;
+        const char* target;
+        int fromStep;
+        Qt::KeyboardModifiers keys;
+        std::string log;
+    };
+    const Case cases[] = {
+        {"moved after", "a", "b", 30, {}, "6 1 1 b"},
+        {"copied after", "a", "b", 30, Qt::ControlModifier, "6 1 0 b"},
+        {"moved into", "a", "b", 70, {}, "6 2 1 b"},
+        {"moved into its own child: refused", "c", "c1", 70, {}, ""},
+        {"copied into its own child", "c", "c1", 70, Qt::ControlModifier, "6 2 0 c1"},
+    };
+    for (const Case& test : cases) {
+        DragStage stage;
+        stage.tree->ExpandAllItems(nullptr, CTreeCtrlEx::kExpand);
+        QTest::mouseClick(stage.Port(), Qt::LeftButton, {}, stage.On(test.dragged));
+        stage.log.lines.clear();
+        stage.DragTo(test.dragged, stage.Lower(test.target, test.fromStep));
+        EXPECT_TRUE(stage.tree->IsDragging()) << test.name;
+        EXPECT_EQ(stage.tree->GetInsertionMark().target, stage.Item(test.target)) << test.name;
+        QTest::mouseRelease(stage.Port(), Qt::LeftButton, test.keys,
+                            stage.Lower(test.target, test.fromStep));
+        EXPECT_FALSE(stage.tree->IsDragging()) << test.name;
+        std::string drops;
+        for (const std::string& line : stage.log.lines) {
+            if (line[0] == '6')
+                drops += line;
+        }
+        EXPECT_EQ(drops, test.log) << test.name;
+        EXPECT_EQ(stage.Selected(), test.dragged) << test.name << ": the selection stays";
+    }
+}
+
+TEST(ElementTreeDrag, RestingOnACollapsedParentOpensItOnce)
+{
+    DragStage stage;
+    stage.DragTo("a", stage.Lower("c", 30));
+    ASSERT_EQ(stage.tree->GetDragTimerInterval(), CVeskElementsTreeCtrl::kHoverDelay);
+    stage.tree->OnDragTimer();
+    EXPECT_TRUE(stage.Item("c")->isExpanded());
+    EXPECT_EQ(stage.tree->GetDragTimerInterval(), 0);
+    stage.tree->OnDragTimer();
+    EXPECT_TRUE(stage.Item("c")->isExpanded()) << "not toggled again while the pointer stays";
+    QTest::mouseRelease(stage.Port(), Qt::LeftButton, {}, stage.Lower("c", 30));
+}
+
+TEST(ElementTreeDrag, AnAncestorOfADraggedItemNeverCloses)
+{
+    DragStage stage;
+    stage.tree->Expand(stage.Item("d"), CTreeCtrlEx::kExpand);
+    QTest::mouseClick(stage.Port(), Qt::LeftButton, {}, stage.On("d1"));
+    stage.DragTo("d1", stage.Lower("d", 30));
+    stage.tree->OnDragTimer();
+    EXPECT_TRUE(stage.Item("d")->isExpanded());
+    QTest::mouseRelease(stage.Port(), Qt::LeftButton, {}, stage.Lower("d", 30));
+}
+
+TEST(ElementTreeDrag, TheTopZoneScrollsALineAtATimeUntilTheTop)
+{
+    DragStage stage;
+    QScrollBar* bar = stage.tree->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    const int lines = bar->value();
+    ASSERT_GT(lines, 2);
+    QTest::mouseClick(stage.Port(), Qt::LeftButton, {}, stage.On("n"));
+    stage.DragTo("n", QPoint(40, 5));
+    ASSERT_EQ(stage.tree->GetDragTimerInterval(), CVeskElementsTreeCtrl::kHoverDelay);
+    for (int step = 1; step <= lines; ++step) {
+        stage.tree->OnDragTimer();
+        EXPECT_EQ(bar->value(), lines - step);
+        EXPECT_EQ(stage.tree->GetDragTimerInterval(), CVeskElementsTreeCtrl::kRepeatInterval);
+    }
+    stage.tree->OnDragTimer();
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(stage.tree->GetDragTimerInterval(), 0) << "stopped at the top";
+    QTest::mouseRelease(stage.Port(), Qt::LeftButton, {}, QPoint(40, 5));
+}
+
+TEST(ElementTreeDrag, WithDraggingOffNothingStarts)
+{
+    DragStage stage;
+    stage.tree->EnableDragDrop(false);
+    stage.DragTo("a", stage.Lower("b", 30));
+    EXPECT_FALSE(stage.tree->IsDragging());
+    QTest::mouseRelease(stage.Port(), Qt::LeftButton, {}, stage.Lower("b", 30));
+    EXPECT_EQ(stage.log.Text(), "4, 5");
+    EXPECT_EQ(stage.Selected(), "a");
+}
+
+} // namespace
