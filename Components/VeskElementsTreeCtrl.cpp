@@ -658,12 +658,13 @@ void CVeskElementsTreeCtrl::paintEvent(QPaintEvent* event)
     if (m_shownMark.target == nullptr && !(m_dragging && m_dragImageShown))
         return;
     QPainter painter(viewport());
+    if (m_dragging && m_dragImageShown && !m_dragImage.isNull())
+        painter.drawPixmap(m_dragImagePoint, m_dragImage);
+    // Over the picture, which would otherwise hide the mark right under the pointer.
     if (m_shownMark.target != nullptr) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawLine(m_markLine);
         painter.drawPoint(m_markLine.p1() - QPoint(0, 1));
     }
-    if (m_dragging && m_dragImageShown && !m_dragImage.isNull())
-        painter.drawPixmap(m_dragImagePoint, m_dragImage);
 }
