@@ -117,32 +117,53 @@ QTreeWidgetItem* CTreeCtrlEx::GetPreviousVisibleItem(QTreeWidgetItem* item) cons
 void CTreeCtrlEx::CollectSelected(QTreeWidgetItem* parent, std::vector<QTreeWidgetItem*>* items,
                                   const QTreeWidgetItem* treatAsExpanded) const
 {
-    const int count = parent != nullptr ? parent->childCount() : topLevelItemCount();
-    for (int row = 0; row < count; ++row) {
-        QTreeWidgetItem* item = parent != nullptr ? parent->child(row) : topLevelItem(row);
-        if (item->isHidden())
+    // The marks are few and the tree may be large: visit the marked items only, keep the
+    // visible ones and put them in visible order by their rows from the top.
+    std::vector<std::pair<std::vector<int>, QTreeWidgetItem*>> found;
+    const QModelIndexList marked = selectionModel()->selectedIndexes();
+    for (const QModelIndex& index : marked) {
+        if (index.column() != 0)
             continue;
-        if (item->isSelected())
-            items->push_back(item);
-        if (item->childCount() > 0 && (item == treatAsExpanded || item->isExpanded()))
-            CollectSelected(item, items, treatAsExpanded);
+        QTreeWidgetItem* item = itemFromIndex(index);
+        if (item == nullptr || item->isHidden())
+            continue;
+        bool visible = true;
+        bool below = parent == nullptr;
+        for (const QTreeWidgetItem* up = item->parent(); up != nullptr && visible;
+             up = up->parent()) {
+            visible = !up->isHidden() && (up == treatAsExpanded || up->isExpanded());
+            below = below || up == parent;
+        }
+        if (!visible || !below)
+            continue;
+        std::vector<int> rows;
+        for (QModelIndex up = index; up.isValid(); up = up.parent())
+            rows.push_back(up.row());
+        std::reverse(rows.begin(), rows.end());
+        found.emplace_back(std::move(rows), item);
     }
+    std::sort(found.begin(), found.end());
+    for (const auto& entry : found)
+        items->push_back(entry.second);
 }
 
 // --- The selection ---
 
 QTreeWidgetItem* CTreeCtrlEx::GetFirstSelectedItem() const
 {
-    for (QTreeWidgetItem* item = topLevelItem(0); item != nullptr;
-         item = GetNextVisibleItem(item)) {
-        if (item->isSelected())
-            return item;
-    }
-    return nullptr;
+    std::vector<QTreeWidgetItem*> items;
+    GetSelectedItems(&items);
+    return items.empty() ? nullptr : items.front();
 }
 
 QTreeWidgetItem* CTreeCtrlEx::GetNextSelectedItem(QTreeWidgetItem* item) const
 {
+    std::vector<QTreeWidgetItem*> items;
+    GetSelectedItems(&items);
+    const auto found = std::find(items.begin(), items.end(), item);
+    if (found != items.end())
+        return found + 1 != items.end() ? *(found + 1) : nullptr;
+    // An unselected item: the first selected one after it in visible order.
     for (item = GetNextVisibleItem(item); item != nullptr; item = GetNextVisibleItem(item)) {
         if (item->isSelected())
             return item;
@@ -606,7 +627,8 @@ void CTreeCtrlEx::FinishPress(Qt::KeyboardModifiers modifiers, QPoint point)
     m_selectPending = false;
     m_pressedItem = nullptr;
     EndSelectionChange();
-    if (itemAt(point) != nullptr && !hasFocus())
+    // A label editor opened by the press keeps the focus.
+    if (itemAt(point) != nullptr && !hasFocus() && !isAncestorOf(QApplication::focusWidget()))
         setFocus(Qt::MouseFocusReason);
 }
 

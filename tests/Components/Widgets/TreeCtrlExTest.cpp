@@ -1,3 +1,4 @@
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -227,6 +228,27 @@ TEST(TreeCtrlEx, ProgramCollapseDeselectsTheHiddenItemsInOneChange)
     EXPECT_EQ(stage.tree->Log(), "begin, -a1, -a2, end");
     stage.tree->Expand(stage.Item("a"), CTreeCtrlEx::kExpand);
     EXPECT_EQ(stage.Selected(), "a") << "the marks do not come back";
+}
+
+TEST(TreeCtrlEx, APressOnTheCaretLabelEditsIt)
+{
+    TreeStage stage;
+    stage.tree->SetLabelEditing(true);
+    for (QTreeWidgetItem* item : {stage.Item("a"), stage.Item("b")})
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+    stage.Click("a");
+    stage.Click("b", Qt::ControlModifier);
+    const auto editorText = [&]() -> std::string {
+        for (const QLineEdit* editor : stage.tree->findChildren<QLineEdit*>()) {
+            if (editor->isVisible())
+                return editor->text().toStdString();
+        }
+        return "no editor";
+    };
+    ASSERT_EQ(editorText(), "no editor");
+    stage.Click("b");
+    EXPECT_EQ(editorText(), "b");
+    EXPECT_EQ(stage.Selected(), "b") << "the rest of the selection goes";
 }
 
 TEST(TreeCtrlEx, SingleSelectionLeavesClicksToTheViewAndReportsEachCaretChange)
