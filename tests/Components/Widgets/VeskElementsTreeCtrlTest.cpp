@@ -1,3 +1,4 @@
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -277,6 +278,20 @@ TEST(VeskElementsTreeCtrl, ClicksReachTheSelectionInOneBatchThatDoesNotComeBack)
     QTest::mouseClick(stage.Port(), Qt::LeftButton, {}, stage.On("b"));
     EXPECT_EQ(stage.log.Text(), "4, 1 div, 1 em, 1 p, 0 b, 5");
     EXPECT_EQ(stage.SelectionTags(), "b");
+}
+
+TEST(VeskElementsTreeCtrl, FocusChangesAreReported)
+{
+    ElementTreeStage stage;
+    auto* other = new QLineEdit(&stage.window);
+    other->move(0, 305);
+    other->show();
+    stage.window.activateWindow();
+    stage.tree->setFocus();
+    other->setFocus();
+    stage.tree->setFocus();
+    EXPECT_EQ(stage.log.Text(), "2, 3, 2");
+    EXPECT_EQ(stage.SelectionTags(), "") << "focus alone selects nothing";
 }
 
 TEST(VeskElementsTreeCtrl, SelectionChangesElsewhereReselectWithoutRevealingUnlikeARefill)
