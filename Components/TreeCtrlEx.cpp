@@ -366,16 +366,22 @@ void CTreeCtrlEx::ExpandAllItems(QTreeWidgetItem* parent, int code)
 {
     // A pending full layout lets every expansion be a mark, not a relayout.
     scheduleDelayedItemsLayout();
+    ExpandSubtree(parent, code);
+    // Scrolling to a caret that a collapse hid would open its parents again.
+    if (IsItemVisible(currentItem()))
+        scrollToItem(currentItem());
+}
+
+void CTreeCtrlEx::ExpandSubtree(QTreeWidgetItem* parent, int code)
+{
     const int count = parent != nullptr ? parent->childCount() : topLevelItemCount();
     for (int row = 0; row < count; ++row) {
         QTreeWidgetItem* child = parent != nullptr ? parent->child(row) : topLevelItem(row);
         if (child->childCount() == 0)
             continue;
         Expand(child, code);
-        ExpandAllItems(child, code);
+        ExpandSubtree(child, code);
     }
-    if (currentItem() != nullptr)
-        scrollToItem(currentItem());
 }
 
 void CTreeCtrlEx::OnCurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous)

@@ -120,6 +120,7 @@ private:
     void LeftPress(QMouseEvent* event);
     void RightPress(QMouseEvent* event);
     void FinishPress(Qt::KeyboardModifiers modifiers, QPoint point);
+    void ExpandSubtree(QTreeWidgetItem* parent, int code);
     void OnCollapsed(QTreeWidgetItem* item);
     void OnCurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     // Clears the marks below the item; true when one was cleared.

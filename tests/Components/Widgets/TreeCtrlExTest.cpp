@@ -230,6 +230,17 @@ TEST(TreeCtrlEx, ProgramCollapseDeselectsTheHiddenItemsInOneChange)
     EXPECT_EQ(stage.Selected(), "a") << "the marks do not come back";
 }
 
+TEST(TreeCtrlEx, CollapsingEverythingLeavesEverythingCollapsed)
+{
+    TreeStage stage;
+    stage.Click("a2");
+    stage.tree->ExpandAllItems(nullptr, CTreeCtrlEx::kCollapse);
+    EXPECT_FALSE(stage.Item("a")->isExpanded()) << "the caret below it does not reopen it";
+    EXPECT_EQ(stage.Selected(), "");
+    stage.tree->ExpandAllItems(nullptr, CTreeCtrlEx::kExpand);
+    EXPECT_TRUE(stage.Item("a")->isExpanded());
+}
+
 TEST(TreeCtrlEx, APressOnTheCaretLabelEditsIt)
 {
     TreeStage stage;
