@@ -227,6 +227,8 @@ QTreeWidgetItem* CVeskElementsTreeCtrl::MakeItem(CVeskElement* element)
     if (image >= 0 && image < static_cast<int>(m_images.size()))
         item->setIcon(0, m_images[static_cast<size_t>(image)]);
     SetItemData(item.get(), static_cast<quint32>(element->GetId()));
+    // Every later notice about the element finds its item without a walk.
+    CacheItemForData(static_cast<quint32>(element->GetId()), item.get());
     return item.release();
 }
 
