@@ -120,9 +120,16 @@ TEST_F(BuildFtpTest, StopCancelsTheRunningAndTheWaitingBuildsButNotLaterOnes)
     EXPECT_EQ(CountLines(builds[0], "ftp: Error: Transfer cancelled by user."), 1) << Joined(builds[0]);
     EXPECT_EQ(CountLines(builds[1], "build: Stopping build. Stopped while saving web pages."), 1)
         << Joined(builds[1]);
+    // A later build's notice that it waits is said on its own thread and can land among the
+    // lines of the build before it, after that build's last line.
+    const auto lastLine = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> texts = BuildLines(lines);
+        std::erase(texts, "Waiting for the previous build process to exit.");
+        return texts.empty() ? std::string() : texts.back();
+    };
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(BuildLines(builds[i]).back(), "Unable to continue. Build stopped.") << Joined(builds[i]);
+        EXPECT_EQ(lastLine(builds[i]), "Unable to continue. Build stopped.") << Joined(builds[i]);
     }
     EXPECT_EQ(CountLines(builds[2], "ftp: Error: Transfer cancelled by user."), 0) << Joined(builds[2]);
     EXPECT_EQ(BuildLines(builds[2]).back(), "Success!") << Joined(builds[2]);
