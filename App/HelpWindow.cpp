@@ -2,10 +2,10 @@
 
 #include <QCloseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QWebEngineHistory>
 
 #include "Components/Browser/WebBrowserEx.h"
+#include "Shared/Desktop/WindowPlacement.h"
 #include "Shared/Paths/PathParts.h"
 #include "Shared/Paths/ProgramFolder.h"
 
@@ -41,7 +41,6 @@ CHelpWindow::CHelpWindow(QWidget* parent)
     connect(m_back, &QPushButton::clicked, this, &CHelpWindow::OnBack);
     connect(m_forward, &QPushButton::clicked, this, &CHelpWindow::OnForward);
     connect(m_contents, &QPushButton::clicked, this, &CHelpWindow::OnContents);
-    resize(400, 600);
 }
 
 void CHelpWindow::Navigate(const QString& pathOrUrl)
@@ -51,14 +50,7 @@ void CHelpWindow::Navigate(const QString& pathOrUrl)
 
 void CHelpWindow::ShowWindowAtSavedPlace()
 {
-    // Until the window's place is kept across runs, the first showing centres it on the screen.
-    if (!m_placed) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen()->availableGeometry().center());
-        move(frame.topLeft());
-        m_placed = true;
-    }
-    show();
+    RestoreHelpWindowPlacement(this);
 }
 
 void CHelpWindow::resizeEvent(QResizeEvent* event)
@@ -70,6 +62,7 @@ void CHelpWindow::resizeEvent(QResizeEvent* event)
 
 void CHelpWindow::closeEvent(QCloseEvent* event)
 {
+    SaveHelpWindowPlacement(this);
     // Hidden, not destroyed: the next request finds the history where it was left.
     QDialog::closeEvent(event);
 }

@@ -37,5 +37,4 @@ private:
     QPushButton* m_forward;
     QPushButton* m_contents;
     CWebBrowserEx* m_browser;
-    bool m_placed = false;
 };

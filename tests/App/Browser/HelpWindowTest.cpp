@@ -13,6 +13,8 @@
 
 #include "App/HelpWindow.h"
 #include "Components/Browser/WebBrowserEx.h"
+#include "Shared/ConfigFile.h"
+#include "Shared/ConfigKeys.h"
 #include "Shared/Paths/PathParts.h"
 #include "Shared/Paths/ProgramFolder.h"
 
@@ -121,6 +123,33 @@ TEST(HelpWindowTest, FirstRequestShowsFourHundredBySixHundredCentredOnTheScreen)
     const QPoint offset = stage.window.frameGeometry().center()
                           - stage.window.screen()->availableGeometry().center();
     EXPECT_LE(offset.manhattanLength(), 2);
+}
+
+TEST(HelpWindowTest, ClosedMaximisedItKeepsItsRectangleAndReopensMaximised)
+{
+    const QRect normal(QPoint(60, 50), QSize(330, 420));
+    {
+        HelpStage stage;
+        ASSERT_TRUE(stage.ShowAndLoad(HelpStage::Topic("menu_file.htm")));
+        stage.window.move(normal.topLeft());
+        stage.window.resize(normal.size());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stage.window.size() == normal.size(); }, kWait));
+        stage.window.close();
+        EXPECT_EQ(GetConfigInt(kConfigLayoutHelpWindowWidth), 330);
+
+        ASSERT_TRUE(stage.ShowAndLoad(HelpStage::Topic("menu_file.htm")));
+        stage.window.showMaximized();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stage.window.isMaximized(); }, kWait));
+        stage.window.close();
+    }
+    EXPECT_EQ(GetConfigInt(kConfigLayoutHelpWindowState), 3);
+    EXPECT_EQ(GetConfigInt(kConfigLayoutHelpWindowWidth), 330);
+    EXPECT_EQ(GetConfigInt(kConfigLayoutHelpWindowHeight), 420);
+
+    HelpStage again;
+    ASSERT_TRUE(again.ShowAndLoad(HelpStage::Topic("menu_edit.htm")));
+    EXPECT_TRUE(again.window.isMaximized());
+    EXPECT_EQ(again.window.normalGeometry().size(), normal.size());
 }
 
 TEST(HelpWindowTest, BackAndForwardWalkTheTopicsShown)
