@@ -103,6 +103,35 @@ function(kestrune_widget_tests target folder)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${target})
 endfunction()
 
+# A GoogleTest program of widget tests that need real windows (placement, window states):
+# like the widget tests, but on a virtual X display, taking turns with the other programs that
+# use one.
+function(kestrune_display_tests target folder)
+  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  find_program(KESTRUNE_XVFB_RUN xvfb-run REQUIRED)
+  add_executable(${target} ${sources} ${CMAKE_SOURCE_DIR}/tests/Support/Qt/WidgetTestMain.cpp)
+  kestrune_target_defaults(${target})
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${target} PRIVATE ${ARGN} Qt6::Widgets Qt6::Test GTest::gtest
+                        GTest::gmock kestrune_testsupport)
+  # The X keyboard library reads past a string's end under AddressSanitizer's strict string
+  # checks and the desktop bus library leaks (neither ours to mend), so for these programs
+  # only that check is off and those leaks are not reported.
+  set(environment ${KESTRUNE_TEST_ENVIRONMENT})
+  list(FILTER environment EXCLUDE REGEX "^ASAN_OPTIONS=")
+  list(APPEND environment "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+       "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/Support/Qt/display-leaks.supp"
+       QT_QPA_PLATFORM=xcb)
+  set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR
+               ${CMAKE_COMMAND} -E env ${environment} ${KESTRUNE_XVFB_RUN} -a)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES LABELS ${target} RESOURCE_LOCK kestrune_xvfb)
+endfunction()
+
 # A GoogleTest program of browser tests from every test source of a folder: it runs under a
 # QApplication on a virtual X display (xvfb-run), as the browser engine cannot run offscreen
 # reliably. Tests run as root, so without the engine's sandbox, and without GPU. Under

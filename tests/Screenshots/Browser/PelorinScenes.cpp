@@ -7,6 +7,7 @@
 
 #include "Pelorin/ComponentCheckerDialog.h"
 #include "Pelorin/InternalSchemeHandler.h"
+#include "Screenshots/Browser/BrowserPainted.h"
 #include "Screenshots/ScreenshotScene.h"
 
 namespace {
@@ -30,20 +31,6 @@ std::unique_ptr<QWidget> CheckerOnPage(const char* pageName, const char* query)
     if (!QTest::qWaitFor([&loaded] { return loaded; }, 60000))
         return nullptr;
     return dialog;
-}
-
-// The page has been painted: the browser view shows dark text on its light background.
-bool BrowserPainted(QWidget& widget)
-{
-    auto* view = widget.findChild<QWebEngineView*>();
-    if (view == nullptr)
-        return false;
-    const QImage image = view->grab().toImage();
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2)
-            if (qGray(image.pixel(x, y)) < 80)
-                return true;
-    return false;
 }
 
 const bool g_registered =

@@ -1,0 +1,40 @@
+// The preview's file list: the files of the folder the folder tree chose, listed by the
+// file-system model in its own thread. Choosing a file tells the observers (code 0, a
+// PreviewFileRecord). When the tree reports the folder it reported last, the file chosen
+// before is chosen again, so a refresh shows the same page.
+#pragma once
+
+#include <QListView>
+#include <string>
+
+#include "Shared/Observer.h"
+
+class QFileSystemModel;
+
+struct PreviewFileRecord : NotificationRecord {
+    std::string name;
+    std::string path;
+    int index = 0;
+    PreviewFileRecord(std::string fileName, std::string fullPath, int row)
+        : NotificationRecord(0), name(std::move(fileName)), path(std::move(fullPath)), index(row) {}
+};
+
+class CPreviewFilesCtrl : public QListView, public CObserver, public CSubject {
+    Q_OBJECT
+public:
+    explicit CPreviewFilesCtrl(QWidget* parent = nullptr);
+
+    QString GetFolder() const;
+    QString GetSelectedName() const { return m_selectedName; }
+
+    void Update(NotificationRecord* record) override;
+
+private:
+    void SetFolder(const QString& folder);
+    void OnCurrentChanged(const QModelIndex& current);
+    void Reselect(const QString& folder, const QString& name);
+
+    QFileSystemModel* m_model;
+    QString m_selectedName;
+    QString m_lastFolder;
+};

@@ -1,0 +1,22 @@
+#include "App/PreviewFilesPaneCtrl.h"
+
+#include "App/PreviewFilesCtrl.h"
+#include "App/PreviewPage.h"
+#include "Shared/VeskException.h"
+
+CPreviewFilesPaneCtrl::CPreviewFilesPaneCtrl(CPreviewPage* page, QWidget* parent)
+    : CPreviewPaneCtrl(page, QStringLiteral("Files"), new CPreviewFilesCtrl, parent)
+{
+}
+
+CPreviewFilesCtrl* CPreviewFilesPaneCtrl::GetFilesCtrl() const
+{
+    return static_cast<CPreviewFilesCtrl*>(GetControl());
+}
+
+void CPreviewFilesPaneCtrl::Refresh()
+{
+    if (!GetPage())
+        VESK_THROW_INTERNAL_ERROR();
+    GetPage()->ShowFolder();
+}

@@ -1,0 +1,22 @@
+#include "App/PreviewFoldersPaneCtrl.h"
+
+#include "App/PreviewFoldersCtrl.h"
+#include "App/PreviewPage.h"
+#include "Shared/VeskException.h"
+
+CPreviewFoldersPaneCtrl::CPreviewFoldersPaneCtrl(CPreviewPage* page, QWidget* parent)
+    : CPreviewPaneCtrl(page, QStringLiteral("Folders"), new CPreviewFoldersCtrl, parent)
+{
+}
+
+CPreviewFoldersCtrl* CPreviewFoldersPaneCtrl::GetFoldersCtrl() const
+{
+    return static_cast<CPreviewFoldersCtrl*>(GetControl());
+}
+
+void CPreviewFoldersPaneCtrl::Refresh()
+{
+    if (!GetPage())
+        VESK_THROW_INTERNAL_ERROR();
+    GetPage()->ShowFolder();
+}

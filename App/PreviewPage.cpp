@@ -1,0 +1,94 @@
+#include "App/PreviewPage.h"
+
+#include <tuple>
+
+#include "App/PreviewBrowserCtrl.h"
+#include "App/PreviewFilesCtrl.h"
+#include "App/PreviewFilesPaneCtrl.h"
+#include "App/PreviewFoldersCtrl.h"
+#include "App/PreviewFoldersPaneCtrl.h"
+#include "Components/Splitter.h"
+#include "Publishing/SiteGenerator.h"
+#include "Shared/ConfigFile.h"
+#include "Shared/ConfigKeys.h"
+
+namespace {
+
+// Ratios are stored as integers, in hundred-thousandths.
+constexpr double kRatioScale = 100000.0;
+
+} // namespace
+
+CPreviewPage::CPreviewPage(QWidget* parent) : CVeskViewPage(parent) {}
+
+CPreviewPage::~CPreviewPage()
+{
+    if (m_inner && m_outer) {
+        SetConfigInt(static_cast<int>(m_inner->GetRatio() * kRatioScale),
+                     kConfigLayoutPreviewPageSplitter1Ratio);
+        SetConfigInt(static_cast<int>(m_outer->GetRatio() * kRatioScale),
+                     kConfigLayoutPreviewPageSplitter2Ratio);
+    }
+}
+
+bool CPreviewPage::BuildPage()
+{
+    if (!LoadAccelerators())
+        return false;
+    // Each splitter keeps its left pane's width when the page is resized.
+    constexpr int kStyle = CSplitter::kVertical | CSplitter::kKeepFirstIfVertical;
+    m_outer = new CSplitter(0.5);
+    m_outer->SetSplitStyle(kStyle);
+    if (!m_outer->Create(this, rect(), 102))
+        return false;
+    m_browser = new CPreviewBrowserCtrl(m_outer);
+    m_inner = new CSplitter(0.5);
+    m_inner->SetSplitStyle(kStyle);
+    if (!m_inner->Create(m_outer, QRect(), 101))
+        return false;
+    m_outer->SetPanes(m_inner, m_browser);
+    m_foldersPane = new CPreviewFoldersPaneCtrl(this, m_inner);
+    m_filesPane = new CPreviewFilesPaneCtrl(this, m_inner);
+    m_inner->SetPanes(m_foldersPane, m_filesPane);
+    m_outerRatio = GetConfigInt(kConfigLayoutPreviewPageSplitter2Ratio) / kRatioScale;
+    m_innerRatio = GetConfigInt(kConfigLayoutPreviewPageSplitter1Ratio) / kRatioScale;
+    m_outer->SetRatio(m_outerRatio);
+    m_inner->SetRatio(m_innerRatio);
+
+    CPreviewFoldersCtrl* folders = m_foldersPane->GetFoldersCtrl();
+    CPreviewFilesCtrl* files = m_filesPane->GetFilesCtrl();
+    // The list hears of a new folder before the browser does.
+    folders->Attach(files);
+    files->Attach(m_browser);
+    folders->Attach(m_browser);
+    m_browser->ShowFile();
+    ShowFolder(QString::fromStdString(GetPreviewOutputFolder()));
+    return true;
+}
+
+void CPreviewPage::ShowFolder(const QString& folder)
+{
+    if (!folder.isEmpty())
+        m_currentFolder = folder;
+    if (m_foldersPane && !m_currentFolder.isEmpty())
+        m_foldersPane->GetFoldersCtrl()->SetFolder(m_currentFolder);
+}
+
+void CPreviewPage::resizeEvent(QResizeEvent* event)
+{
+    CVeskViewPage::resizeEvent(event);
+    if (!m_outer)
+        return;
+    m_outer->setGeometry(rect());
+    // A splitter that keeps its left pane's width learns that width from the pane, so the
+    // stored ratios become widths once the page has a size of its own.
+    if (!m_ratiosPlaced && width() > 0) {
+        m_ratiosPlaced = true;
+        for (auto [splitter, first, ratio] :
+             {std::tuple{m_outer, static_cast<QWidget*>(m_inner), m_outerRatio},
+              std::tuple{m_inner, static_cast<QWidget*>(m_foldersPane), m_innerRatio}}) {
+            first->resize(static_cast<int>(splitter->width() * ratio), first->height());
+            splitter->SetRatio(ratio);
+        }
+    }
+}

@@ -1,0 +1,90 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "App/SettingsDialog.h"
+#include "Components/ButtonEx.h"
+#include "Components/PropertiesCtrl.h"
+#include "Components/PropertyComboBox.h"
+#include "Shared/ConfigFile.h"
+#include "Support/TestFiles.h"
+
+namespace {
+
+const char* const kDefaultIndexPages =
+    "index.php index.htm index.html index.asp default.php default.html default.html default.asp";
+
+// The dialog on the real settings file of the test process, shown as a user sees it.
+class SettingsDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { WriteFileBytes(GetConfigFilePath(), ""); }
+    void TearDown() override { std::remove(GetConfigFilePath().c_str()); }
+
+    void Show()
+    {
+        m_dialog = std::make_unique<CSettingsDialog>();
+        m_dialog->resize(500, 300);
+        m_dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get()));
+    }
+
+    void TypeIntoRow(int row, const QString& text)
+    {
+        CPropertiesCtrl* list = m_dialog->GetPropertyList();
+        const QPoint cell = list->visualRect(list->model()->index(row, 1)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell);
+        ASSERT_TRUE(list->IsEditing());
+        list->GetEditor()->lineEdit()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), text);
+    }
+
+    std::vector<std::string> Shown() const
+    {
+        std::vector<std::string> rows;
+        CPropertiesCtrl* list = m_dialog->GetPropertyList();
+        for (int i = 0; i < list->GetPropertyCount(); ++i) {
+            rows.push_back(list->GetPropertyName(i) + "=" + list->GetPropertyValue(i));
+        }
+        return rows;
+    }
+
+    std::unique_ptr<CSettingsDialog> m_dialog;
+};
+
+TEST_F(SettingsDialogTest, AnEmptyFileShowsTheDefaultsAndOkWritesEveryRow)
+{
+    Show();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{
+                           "Ftp/RetryCount=5", "Ftp/Timeout=15",
+                           std::string("Build/IndexPages=") + kDefaultIndexPages,
+                           "Build/PreviewOutputFolder="}));
+    EXPECT_FALSE(m_dialog->GetPropertyList()->GetBrowseButton()->isVisible());
+    QTest::mouseClick(m_dialog->GetOkButton(), Qt::LeftButton);
+    EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(ReadFileBytes(GetConfigFilePath()),
+              std::string("[Ftp]\nRetryCount=5\nTimeout=15\n\n[Build]\nIndexPages=") +
+                  kDefaultIndexPages + "\nPreviewOutputFolder=\n");
+}
+
+TEST_F(SettingsDialogTest, OkWritesAValueTypedWithoutEnterAndCancelWritesNothing)
+{
+    WriteFileBytes(GetConfigFilePath(), "[Ftp]\nTimeout=30\n");
+    Show();
+    TypeIntoRow(1, "abc");
+    QTest::mouseClick(m_dialog->GetCancelButton(), Qt::LeftButton);
+    EXPECT_EQ(ReadFileBytes(GetConfigFilePath()), "[Ftp]\nTimeout=30\n");
+
+    Show();
+    EXPECT_EQ(Shown()[1], "Ftp/Timeout=30");
+    TypeIntoRow(1, "45x");
+    QTest::mouseClick(m_dialog->GetOkButton(), Qt::LeftButton);
+    EXPECT_EQ(GetConfigString(ConfigKey{"Ftp", "Timeout", "", 0}), "45x");
+    EXPECT_EQ(GetConfigInt(ConfigKey{"Ftp", "Timeout", "", 0}), 45);
+}
+
+} // namespace
