@@ -180,3 +180,16 @@ TEST_F(ResourcesCtrlTest, AddAndEditGoThroughTheDialogAndKeepTheRowsSorted)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ResourcesCtrlTest, ButtonsSitAtTheTopRightAboveTheList)
+{
+    EXPECT_EQ(pane.GetEditButton()->geometry(), QRect(300 - 18, 1, 16, 16));
+    EXPECT_EQ(pane.GetDeleteButton()->geometry(), QRect(300 - 39, 1, 16, 16));
+    EXPECT_EQ(pane.GetAddButton()->geometry(), QRect(300 - 60, 1, 16, 16));
+    EXPECT_TRUE(pane.GetAddButton()->isVisible());
+    EXPECT_EQ(pane.GetList()->geometry(), QRect(5, 18, 290, 240 - 18 - 5));
+}
+
+}  // namespace
