@@ -18,7 +18,15 @@ FolderDialogHook& FolderHook()
     return hook;
 }
 
+OpenFileDialogHook& OpenFileHook()
+{
+    static OpenFileDialogHook hook;
+    return hook;
+}
+
 } // namespace
+
+void SetOpenFileDialogHook(OpenFileDialogHook hook) { OpenFileHook() = std::move(hook); }
 
 void SetColourDialogHook(ColourDialogHook hook) { ColourHook() = std::move(hook); }
 
@@ -54,5 +62,26 @@ bool BrowseForFolder(const std::string& title, QWidget* owner, std::string& path
         return false;
     }
     path = folder;
+    return true;
+}
+
+bool ChooseFileToOpen(const std::string& title, const std::string& filter, QWidget* owner,
+                      std::string& path)
+{
+    std::string file;
+    if (OpenFileHook()) {
+        if (!OpenFileHook()(owner, title, filter, file)) {
+            return false;
+        }
+    } else {
+        // The dialog's own file-exists check; the current folder is left as it is.
+        file = QFileDialog::getOpenFileName(owner, QString::fromStdString(title), QString(),
+                                            QString::fromStdString(filter))
+                   .toStdString();
+    }
+    if (file.empty()) {
+        return false;
+    }
+    path = file;
     return true;
 }

@@ -15,9 +15,15 @@ using ColourDialogHook = std::function<bool(QWidget* parent, COLORREF initial, C
 using FolderDialogHook =
     std::function<bool(QWidget* parent, const std::string& title, std::string& folder)>;
 
+// Answers true and sets `file` when the user chose an existing file. `filter` is in Qt's form
+// ("Text (*.txt);;All files (*)").
+using OpenFileDialogHook = std::function<bool(QWidget* parent, const std::string& title,
+                                              const std::string& filter, std::string& file)>;
+
 // Installing an empty hook restores the system dialog.
 void SetColourDialogHook(ColourDialogHook hook);
 void SetFolderDialogHook(FolderDialogHook hook);
+void SetOpenFileDialogHook(OpenFileDialogHook hook);
 
 bool ChooseSystemColour(QWidget* parent, COLORREF initial, COLORREF& chosen);
 
@@ -25,3 +31,8 @@ bool ChooseSystemColour(QWidget* parent, COLORREF initial, COLORREF& chosen);
 // caption. True with the folder's path in `path`; on Cancel (or no path) false and `path`
 // unchanged.
 bool BrowseForFolder(const std::string& title, QWidget* owner, std::string& path);
+
+// Lets the user choose an existing file, with `title` as the caption and `filter` in Qt's
+// form. True with the file's path in `path`; on Cancel false and `path` unchanged.
+bool ChooseFileToOpen(const std::string& title, const std::string& filter, QWidget* owner,
+                      std::string& path);

@@ -1,0 +1,109 @@
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "App/ProjectPathSeam.h"
+#include "App/ResourcePropertiesDialog.h"
+#include "Components/SystemDialogs.h"
+#include "Publishing/SiteResourceList.h"
+#include "Shared/DirUtils.h"
+#include "Shared/UiServices.h"
+
+namespace {
+
+// Answers the file dialog with one file and every question with Yes, noting what was asked.
+struct BrowseFixture : ::testing::Test {
+    std::vector<std::string> asked;
+    std::string chosenFile;
+    std::string project;
+    void SetUp() override
+    {
+        SetMessageBoxHook([this](const std::string& text, unsigned, unsigned) {
+            asked.push_back(text);
+            return IDYES;
+        });
+        SetOpenFileDialogHook([this](QWidget*, const std::string& title, const std::string&,
+                                     std::string& file) {
+            asked.push_back(title);
+            file = chosenFile;
+            return true;
+        });
+        SetProjectPathProvider([this] { return project; });
+    }
+    void TearDown() override
+    {
+        SetMessageBoxHook({});
+        SetOpenFileDialogHook({});
+        SetProjectPathProvider({});
+    }
+};
+
+using ResourcePropertiesDialogTest = BrowseFixture;
+
+TEST_F(ResourcePropertiesDialogTest, OkStoresTheTrimmedIdOrRefusesAndStaysOpen)
+{
+    SiteResourceList list;
+    list.Add({"logo", "/site/a.png", "img/a.png", 1, 0});
+    list.Add({"banner", "/site/b.png", "img/b.png", 1, 0});
+    struct Case {
+        const char* name;
+        const char* typed;
+        bool accepted;
+    };
+    const Case cases[] = {{"another's id", "banner", false}, {"its own id", "logo", true},
+                          {"blank inside", "my logo", false}, {"blanks around", " top ", true}};
+    for (const Case& c : cases) {
+        asked.clear();
+        SiteResource record = list.GetAt(0);
+        CResourcePropertiesDialog dialog(&record, list, 0);
+        dialog.show();
+        dialog.GetIdField()->clear();
+        QTest::keyClicks(dialog.GetIdField(), c.typed);
+        QTest::mouseClick(dialog.GetTextRadio(), Qt::LeftButton);
+        QTest::mouseClick(dialog.GetOkButton(), Qt::LeftButton);
+        EXPECT_EQ(dialog.isVisible(), !c.accepted) << c.name;
+        EXPECT_EQ(asked.size(), c.accepted ? 0u : 1u) << c.name;
+        const SiteResource expected =
+            c.accepted ? SiteResource{std::string(c.typed) == " top " ? "top" : c.typed,
+                                      "/site/a.png", "img/a.png", 0, 0}
+                       : list.GetAt(0);
+        EXPECT_EQ(record, expected) << c.name;
+    }
+}
+
+TEST_F(ResourcePropertiesDialogTest, BrowseStoresAFullOrProjectRelativeSource)
+{
+    QTemporaryDir temp;
+    const std::string root = temp.path().toStdString();
+    chosenFile = JoinPath(root, "x/img/a.png");
+    struct Case {
+        const char* name;
+        std::string project;
+        std::string expectedSource;
+        std::vector<std::string> expectedAsked;
+    };
+    const Case cases[] = {
+        {"untitled", "", chosenFile, {"Browse"}},
+        {"saved project", JoinPath(root, "x/p.ksp"), "img/a.png",
+         {"Browse", "Should the resource's source path be kept as a relative path?"}},
+    };
+    for (const Case& c : cases) {
+        asked.clear();
+        project = c.project;
+        SiteResource record{"a", "", "images/a.png", 1, 0};
+        SiteResourceList list;
+        CResourcePropertiesDialog dialog(&record, list, -1);
+        dialog.show();
+        QTest::mouseClick(dialog.GetBrowseButton(), Qt::LeftButton);
+        EXPECT_EQ(dialog.GetSourceField()->text().toStdString(), c.expectedSource) << c.name;
+        EXPECT_EQ(dialog.GetTargetField()->text().toStdString(), "images/a.png") << c.name;
+        EXPECT_EQ(asked, c.expectedAsked) << c.name;
+    }
+}
+
+}  // namespace
