@@ -63,7 +63,6 @@ TEST_F(SettingsDialogTest, AnEmptyFileShowsTheDefaultsAndOkWritesEveryRow)
                            "Ftp/RetryCount=5", "Ftp/Timeout=15",
                            std::string("Build/IndexPages=") + kDefaultIndexPages,
                            "Build/PreviewOutputFolder="}));
-    EXPECT_FALSE(m_dialog->GetPropertyList()->GetBrowseButton()->isVisible());
     QTest::mouseClick(m_dialog->GetOkButton(), Qt::LeftButton);
     EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
     EXPECT_EQ(ReadFileBytes(GetConfigFilePath()),
@@ -82,6 +81,9 @@ TEST_F(SettingsDialogTest, OkWritesAValueTypedWithoutEnterAndCancelWritesNothing
     Show();
     EXPECT_EQ(Shown()[1], "Ftp/Timeout=30");
     TypeIntoRow(1, "45x");
+    // An open edit shows neither the browse nor the wizard button.
+    EXPECT_FALSE(m_dialog->GetPropertyList()->GetBrowseButton()->isVisible());
+    EXPECT_FALSE(m_dialog->GetPropertyList()->GetWizardButton()->isVisible());
     QTest::mouseClick(m_dialog->GetOkButton(), Qt::LeftButton);
     EXPECT_EQ(GetConfigString(ConfigKey{"Ftp", "Timeout", "", 0}), "45x");
     EXPECT_EQ(GetConfigInt(ConfigKey{"Ftp", "Timeout", "", 0}), 45);

@@ -113,6 +113,7 @@ TEST_F(PageKeysTest, EditingKeysStayInTheFieldWhileTheTableKeysRunThePagesComman
     const Case cases[] = {
         {"Shift+Delete", QKeyCombination(Qt::ShiftModifier, Qt::Key_Delete), "", true},
         {"Backspace", QKeyCombination(Qt::Key_Backspace), "", true},
+        {"Ctrl+Insert", QKeyCombination(Qt::ControlModifier, Qt::Key_Insert), "", false},
         {"Ctrl+X", QKeyCombination(Qt::ControlModifier, Qt::Key_X), "Cut;", false},
         {"Ctrl+C", QKeyCombination(Qt::ControlModifier, Qt::Key_C), "Copy;", false},
         {"Alt+Backspace", QKeyCombination(Qt::AltModifier, Qt::Key_Backspace), "Undo;", false},

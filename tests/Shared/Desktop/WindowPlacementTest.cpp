@@ -1,3 +1,4 @@
+#include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -60,6 +61,20 @@ TEST_F(WindowPlacementTest, WindowsWithoutAUsablePositionOpenCentredInTheStoredS
         EXPECT_EQ(window.frameGeometry().topLeft(), CentredOnScreen(c.size));
         EXPECT_FALSE(window.isMinimized());
     }
+}
+
+TEST_F(WindowPlacementTest, ADialogWithAnOwnerOpensCentredOnIt)
+{
+    QWidget owner;
+    owner.setGeometry(100, 120, 900, 700);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    QDialog dialog(&owner);
+    RestoreSourceDialogPlacement(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.size(), QSize(620, 400));
+    EXPECT_EQ(dialog.frameGeometry().topLeft(),
+              owner.frameGeometry().center() - QPoint(310, 200));
 }
 
 TEST_F(WindowPlacementTest, SaveAndRestoreGiveBackPositionAndSize)
