@@ -19,7 +19,7 @@ namespace {
 
 const std::string kDeclarations = kProgramNamespaceDeclarations;
 const std::string kPage =
-    "<kx:page name=\"home\"><kx:body><first/><second>x</second><third a=\"3\"/></kx:body>"
+    "<kx:page name=\"home\"><kx:body><first/><second>grün</second><third a=\"3\"/></kx:body>"
     "</kx:page>";
 
 // What the clipboard holds for the format or, for "text", the plain text, as a second program
@@ -140,8 +140,8 @@ TEST_F(ClipboardTest, ADragKeepsTheUserClipboardAndStaysInThisProgram)
                                         true));
     ASSERT_TRUE(CopyElementsToClipboard(kDragDropClipboardFormat, Select({"third"}), false,
                                         false));
-    ExpectPlainTextEverywhere("<second>x</second>");
-    ExpectEverywhere(kLayoutElementClipboardFormat, Payload("<second>x</second>"));
+    ExpectPlainTextEverywhere("<second>grün</second>");
+    ExpectEverywhere(kLayoutElementClipboardFormat, Payload("<second>grün</second>"));
     EXPECT_EQ(ReadFormat(kDragDropClipboardFormat), Payload("<third a=\"3\"/>"));
     EXPECT_EQ(ReadInOtherProgram(kDragDropClipboardFormat), std::nullopt);
 
