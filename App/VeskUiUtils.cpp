@@ -1,0 +1,102 @@
+#include "App/VeskUiUtils.h"
+
+#include <vector>
+
+#include "Components/StringListDialog.h"
+#include "Publishing/SiteResourceList.h"
+#include "Shared/ErrorTextStore.h"
+#include "Shared/LayoutFunctions.h"
+#include "Shared/StringFormat.h"
+#include "Shared/VeskActiveProperties.h"
+#include "Shared/VeskElement.h"
+#include "Shared/VeskException.h"
+
+namespace {
+
+// The outcomes of the launchers' contract other than OK.
+bool Cancelled()
+{
+    ClearErrorText();
+    return false;
+}
+
+bool InvalidArguments(int line)
+{
+    SetErrorText("%s", InvalidArgumentsMessage(__FILE__, line).c_str());
+    return false;
+}
+
+// "a/b", or whichever of the two is not empty.
+std::string JoinSteps(const std::string& first, const std::string& second)
+{
+    if (first.empty())
+        return second;
+    if (second.empty())
+        return first;
+    return first + "/" + second;
+}
+
+std::string LookUp(CVeskActiveProperties& properties, const std::string& name)
+{
+    std::string value;
+    return properties.LookupProperty(name, value) ? value : std::string();
+}
+
+}  // namespace
+
+std::string MakeContentReference(const ContentPickerChoice& choice)
+{
+    // The blank before the parenthesis is what stored projects hold.
+    const std::string reference =
+        choice.byId ? FormatString("kx:element ('%s')", choice.elementId.c_str()) : choice.path;
+    if (choice.children)
+        return MakeExpressionValue(
+            JoinSteps(reference, choice.childName.empty() ? "*" : choice.childName));
+    return JoinSteps(reference, choice.attribute.empty()
+                                    ? GetContentValueKindXPath(choice.valueKind)
+                                    : "@" + choice.attribute);
+}
+
+bool BrowseResourceId(QWidget* parent, const SiteResourceList& resources, std::string* id)
+{
+    if (id == nullptr)
+        return InvalidArguments(__LINE__);
+    std::vector<std::string> ids;
+    resources.GetSortedIds(ids);
+    int chosen = -1;
+    if (!ChooseFromStringList(parent, "Browse", ids, false, -1, chosen) || chosen < 0 ||
+        chosen >= static_cast<int>(ids.size()))
+        return Cancelled();
+    *id = ids[chosen];
+    return true;
+}
+
+bool ChooseLayoutValueEditor(const std::string& propertyName, CVeskActiveProperties* properties,
+                             LayoutValueEditorChoice* choice)
+{
+    if (properties == nullptr || choice == nullptr)
+        return InvalidArguments(__LINE__);
+    LayoutValueEditorChoice made;
+    if (properties->HasProperty(propertyName)) {
+        std::vector<CVeskElementPtr> holders;
+        properties->GetPropertyElements(propertyName, &holders);
+        if (holders.size() == 1)
+            made.element = holders.front();
+    }
+    const std::string kind = LookUp(*properties, kElementNamePropertyName);
+    if (propertyName == kCDataPropertyName || kind == "kx:text") {
+        made.editor = LayoutValueEditor::ElementText;
+        made.property = kCDataPropertyName;
+    } else if (kind == "img") {
+        made.editor = LayoutValueEditor::ImageSource;
+        made.property = "src";
+    } else if (kind == "a") {
+        made.editor = LayoutValueEditor::LinkTarget;
+        made.property = "href";
+    } else {
+        return Cancelled();
+    }
+    made.value = LookUp(*properties, made.property);
+    *choice = std::move(made);
+    return true;
+}

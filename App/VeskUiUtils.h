@@ -1,0 +1,66 @@
+// The launchers of the program's editing dialogs: each runs its dialog modally on its own
+// stack and hands the user's choice back in the form the caller stores.
+//
+// Every launcher answers by the same contract, so that callers can tell the three outcomes
+// apart: true with the result in the out-argument after OK; false with the thread's error
+// text cleared after Cancel; false with the error text set after a failure (the
+// invalid-arguments text when a required input is missing, the internal-error text when a
+// dialog came back with no usable choice, both naming this source file). Callers show a
+// non-empty error text.
+//
+// User-interface thread only.
+#pragma once
+
+#include <string>
+
+#include "Shared/VeskElementPtr.h"
+#include "Shared/Xml.h"
+
+class CVeskActiveProperties;
+class QWidget;
+class SiteResourceList;
+
+// What the user chose in a content picker, from which the reference is made.
+struct ContentPickerChoice {
+    // A children picker: the reference selects elements and is stored as an expression.
+    bool children = false;
+    // The reference by id ("kx:element ('<id>')"); otherwise `path`.
+    bool byId = false;
+    std::string elementId;
+    // The chosen element's full path, or its path relative to the element the container
+    // iterates (empty for that element itself).
+    std::string path;
+    // Value pickers: the chosen attribute, empty for none.
+    std::string attribute;
+    // Children pickers: the chosen child element name, empty for all children.
+    std::string childName;
+    // Value pickers without an attribute: the value step of the caller's value kind.
+    ContentValueKind valueKind = ContentValueKind::ThisElement;
+};
+
+// The text a content picker hands back: the reference, then "/" and the attribute step, the
+// value step or the child step where there is one; a children reference gets its "=".
+std::string MakeContentReference(const ContentPickerChoice& choice);
+
+// The string picker "Browse" over the resource ids, sorted; true with the chosen id.
+bool BrowseResourceId(QWidget* parent, const SiteResourceList& resources, std::string* id);
+
+// The source-expression editors a layout property is edited with.
+enum class LayoutValueEditor { None, ImageSource, LinkTarget, ElementText };
+
+struct LayoutValueEditorChoice {
+    LayoutValueEditor editor = LayoutValueEditor::None;
+    // The property the editor changes and its value now, which the editor starts from.
+    std::string property;
+    std::string value;
+    // The one element holding the property asked for; null when none or several do.
+    CVeskElementPtr element;
+};
+
+// Chooses the editor for a property of the layout selection: the element text editor for the
+// CDATA content; else by the selection's element name, the image source editor on "src" for
+// "img", the element text editor on the CDATA content for "kx:text", the link editor on
+// "href" for "a". False with the error text cleared when no editor fits; false with the
+// invalid-arguments text without properties or out-argument.
+bool ChooseLayoutValueEditor(const std::string& propertyName, CVeskActiveProperties* properties,
+                             LayoutValueEditorChoice* choice);

@@ -1,0 +1,228 @@
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "App/VeskUiUtils.h"
+#include "Components/StringListDialog.h"
+#include "Components/Widgets/ModalDialogDriver.h"
+#include "Publishing/SiteResourceList.h"
+#include "Shared/ErrorTextStore.h"
+#include "Shared/LayoutActiveProperties.h"
+#include "Shared/LayoutObjectTemplate.h"
+#include "Shared/VeskSelectionInfo.h"
+#include "Shared/VeskSelectionTestSupport.h"
+
+namespace {
+
+bool IsInvalidArgumentsOfThisModule(const std::string& text)
+{
+    return text.find("VeskUiUtils.cpp(") != std::string::npos &&
+           text.ends_with(" : Invalid arguments passed");
+}
+
+TEST(VeskUiUtilsTest, ContentPickerReferences)
+{
+    constexpr ContentValueKind kHasChild = ContentValueKind::HasChild;
+    constexpr ContentValueKind kText = ContentValueKind::ElementText;
+    constexpr ContentValueKind kItself = ContentValueKind::ThisElement;
+    struct Case {
+        const char* name;
+        bool children;
+        bool byId;
+        const char* idOrPath;
+        const char* pick;  // the attribute, or for children the child type
+        ContentValueKind kind;
+        const char* reference;
+    };
+    const Case cases[] = {
+        {"by id, the element itself", false, true, "x", "", kItself, "kx:element ('x')"},
+        {"by id, has a child", false, true, "x", "", kHasChild, "kx:element ('x')/node()"},
+        {"by id, its text", false, true, "x", "", kText, "kx:element ('x')/text()"},
+        {"by id, an attribute (0)", false, true, "x", "a", kHasChild, "kx:element ('x')/@a"},
+        {"by id, an attribute (1)", false, true, "x", "a", kText, "kx:element ('x')/@a"},
+        {"by id, an attribute (2)", false, true, "x", "a", kItself, "kx:element ('x')/@a"},
+        {"by full path, its text", false, false, "news[1]/item[2]", "", kText,
+         "news[1]/item[2]/text()"},
+        {"relative, an attribute", false, false, "entry", "a", kText, "entry/@a"},
+        {"relative on the iterated element, an attribute", false, false, "", "a", kText, "@a"},
+        {"relative on the iterated element, has a child", false, false, "", "", kHasChild,
+         "node()"},
+        {"relative on the iterated element itself", false, false, "", "", kItself, ""},
+        {"children, relative on the iterated element", true, false, "", "", kItself, "=*"},
+        {"children, relative, one type", true, false, "entry", "item", kItself, "=entry/item"},
+        {"children by id, one type", true, true, "x", "item", kItself, "=kx:element ('x')/item"},
+        {"children by id, all", true, true, "x", "", kHasChild, "=kx:element ('x')/*"},
+        {"children by full path, all", true, false, "news[1]", "", kText, "=news[1]/*"},
+    };
+    for (const Case& c : cases) {
+        ContentPickerChoice choice;
+        choice.children = c.children;
+        choice.byId = c.byId;
+        (c.byId ? choice.elementId : choice.path) = c.idOrPath;
+        (c.children ? choice.childName : choice.attribute) = c.pick;
+        choice.valueKind = c.kind;
+        EXPECT_EQ(MakeContentReference(choice), c.reference) << c.name;
+    }
+}
+
+TEST(VeskUiUtilsTest, BrowseResourceIdOffersTheSortedIds)
+{
+    SiteResourceList resources;
+    for (const char* id : {"zeta", "alpha", "mid"}) {
+        SiteResource resource;
+        resource.id = id;
+        resource.source = resource.target = "a.png";
+        resources.Add(resource);
+    }
+    const SiteResourceList none;
+    enum class Act { Choose, Cancel, OkAsShown };
+    struct Case {
+        const char* name;
+        const SiteResourceList& resources;
+        Act act;
+        std::vector<std::string> rows;
+        bool answer;
+        std::string id;
+    };
+    const Case cases[] = {
+        {"a choice", resources, Act::Choose, {"alpha", "mid", "zeta"}, true, "mid"},
+        {"Cancel", resources, Act::Cancel, {"alpha", "mid", "zeta"}, false, "before"},
+        {"no resources, OK", none, Act::OkAsShown, {}, false, "before"},
+        {"no resources, Cancel", none, Act::Cancel, {}, false, "before"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> rows;
+        QString caption;
+        WhenModalDialogShown<CStringListDialog>([&](CStringListDialog* dialog) {
+            caption = dialog->windowTitle();
+            QTreeWidget* list = dialog->GetList();
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                rows.push_back(list->topLevelItem(i)->text(0).toStdString());
+            if (c.act == Act::Cancel) {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                return;
+            }
+            if (c.act == Act::Choose) {
+                const QList<QTreeWidgetItem*> found = list->findItems("mid", Qt::MatchExactly);
+                ASSERT_EQ(found.size(), 1);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(found.front()).center());
+            }
+            // OK as the dialog takes it, also while its button is disabled.
+            static_cast<QDialog*>(dialog)->accept();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        SetErrorText("an earlier failure");
+        std::string id = "before";
+        EXPECT_EQ(BrowseResourceId(nullptr, c.resources, &id), c.answer);
+        EXPECT_EQ(id, c.id);
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(caption.toStdString(), "Browse");
+        if (!c.answer) {
+            EXPECT_FALSE(HasErrorText()) << GetErrorText();
+        }
+    }
+
+    EXPECT_FALSE(BrowseResourceId(nullptr, resources, nullptr));
+    EXPECT_TRUE(IsInvalidArgumentsOfThisModule(GetErrorText())) << GetErrorText();
+}
+
+// A layout page's tree pane in focus, whose selection the property set follows.
+struct LayoutSelection {
+    LayoutSelection()
+        : root(WrapText("<kx:body " + std::string(kProgramNamespaceDeclarations) +
+                        "><img src='one.png' alt='One'/><img src='two.png'/>"
+                        "<a href='x.htm' title='X'>x</a><kx:text><![CDATA[hello]]></kx:text>"
+                        "<div class='d'/></kx:body>"))
+    {
+        EXPECT_TRUE(LoadLayoutObjectTemplates(templates));
+        selection->SetSource(root, &pane);
+        info.AddSelection(&pane, selection, CSharedPointer<CVeskSelection>());
+        info.GetFocus().AddSource(&pane, 2);
+        SendFromSource(pane, kSourceFocusGained);
+        properties.SetSelectionInfo(&info);
+    }
+
+    // The first element of each tag; every element of a tag written with a "*" after it.
+    void Select(const std::vector<std::string>& tags)
+    {
+        selection->Clear();
+        for (const std::string& tag : tags) {
+            std::vector<CVeskElementPtr> found;
+            root->FindElementsByName(tag.ends_with('*') ? tag.substr(0, tag.size() - 1) : tag,
+                                     &found);
+            ASSERT_FALSE(found.empty()) << tag;
+            if (!tag.ends_with('*'))
+                found.resize(1);
+            for (const CVeskElementPtr& element : found)
+                selection->Select(element, true, false);
+        }
+    }
+
+    CVeskElementPtr root;
+    LayoutObjectTemplateList templates;
+    CSubject pane;
+    CSharedPointer<CVeskSelection> selection{new CVeskSelection()};
+    CVeskSelectionInfo info;
+    CLayoutActiveProperties properties{2, &templates};
+};
+
+TEST(VeskUiUtilsTest, TheEditorOfALayoutPropertyFollowsTheElementKind)
+{
+    LayoutSelection layout;
+    const CVeskElementPtr image = ByTag(layout.root, "img");
+    const CVeskElementPtr link = ByTag(layout.root, "a");
+    const CVeskElementPtr text = ByTag(layout.root, "kx:text");
+    const CVeskElementPtr division = ByTag(layout.root, "div");
+    using Editor = LayoutValueEditor;
+    struct Case {
+        const char* name;
+        std::vector<std::string> selected;
+        std::string property;
+        Editor editor;
+        std::string edited;
+        std::string value;
+        CVeskElementPtr element;
+    };
+    const Case cases[] = {
+        {"an image, asked for its text", {"img"}, "alt", Editor::ImageSource, "src", "one.png",
+         image},
+        {"two images", {"img*"}, "src", Editor::ImageSource, "src", "", nullptr},
+        {"a link, asked for its title", {"a"}, "title", Editor::LinkTarget, "href", "x.htm", link},
+        {"a text element", {"kx:text"}, "kxtext", Editor::ElementText, "kxcdata", "hello", text},
+        {"the content of any element", {"div"}, "kxcdata", Editor::ElementText, "kxcdata", "",
+         nullptr},
+        {"an element without an editor", {"div"}, "class", Editor::None, "", "", division},
+        {"elements of two kinds", {"a", "kx:text"}, "kxtext", Editor::None, "", "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        layout.Select(c.selected);
+        SetErrorText("an earlier failure");
+        LayoutValueEditorChoice choice;
+        choice.property = "untouched";
+        EXPECT_EQ(ChooseLayoutValueEditor(c.property, &layout.properties, &choice),
+                  c.editor != Editor::None);
+        if (c.editor == Editor::None) {
+            EXPECT_FALSE(HasErrorText());
+            EXPECT_EQ(choice.property, "untouched");
+            continue;
+        }
+        EXPECT_EQ(choice.editor, c.editor);
+        EXPECT_EQ(choice.property, c.edited);
+        EXPECT_EQ(choice.value, c.value);
+        EXPECT_EQ(choice.element.Get(), c.element.Get());
+    }
+
+    LayoutValueEditorChoice choice;
+    EXPECT_FALSE(ChooseLayoutValueEditor("src", nullptr, &choice));
+    EXPECT_TRUE(IsInvalidArgumentsOfThisModule(GetErrorText())) << GetErrorText();
+}
+
+}  // namespace
