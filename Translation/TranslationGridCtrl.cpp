@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 #include "Publishing/LanguageImport.h"
 #include "Shared/ErrorTextStore.h"
@@ -10,6 +12,27 @@
 #include "Translation/TranslationGridModel.h"
 
 namespace {
+
+// Frames the focus cell, which the grid shows in place of a selection.
+class FocusCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem plain = option;
+        plain.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, plain, index);
+        const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+        if (view != nullptr && view->currentIndex() == index) {
+            painter->save();
+            painter->setPen(QPen(option.palette.color(QPalette::Highlight), 2));
+            painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
+            painter->restore();
+        }
+    }
+};
 
 #define SET_INVALID_ARGS() SetErrorText("%s", InvalidArgumentsMessage(__FILE__, __LINE__).c_str())
 #define SET_INTERNAL_ERROR() SetErrorText("%s", InternalErrorMessage(__FILE__, __LINE__).c_str())
@@ -20,6 +43,7 @@ CTranslationGridCtrl::CTranslationGridCtrl(QWidget* parent)
     : QTableView(parent), m_model(new CTranslationGridModel(this))
 {
     setModel(m_model);
+    setItemDelegate(new FocusCellDelegate(this));
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);

@@ -112,13 +112,19 @@ void CTranslationGridPaneCtrl::Layout()
     // The language buttons stand at the right, leftwards from "Rename Language...".
     const int languageButtons[] = {kRenameLanguage, kRemoveLanguage, kAddLanguage,
                                    kImportLanguage};
-    int left = w - 122;
+    // Buttons widen where the font's captions need more room than the standard width.
+    const auto width = [this](int command, int standard) {
+        return std::max(standard, GetButton(command)->sizeHint().width());
+    };
+    int right = w - 10;
     for (int command : languageButtons) {
-        GetButton(command)->setGeometry(left, h - 25, 112, 22);
-        left -= 115;
+        const int buttonWidth = width(command, 112);
+        GetButton(command)->setGeometry(right - buttonWidth, h - 25, buttonWidth, 22);
+        right -= buttonWidth + 3;
     }
-    GetButton(kIgnore)->setGeometry(10, h - 25, 76, 22);
-    GetButton(kFind)->setGeometry(10 + 79, h - 25, 76, 22);
+    const int ignoreWidth = width(kIgnore, 76);
+    GetButton(kIgnore)->setGeometry(10, h - 25, ignoreWidth, 22);
+    GetButton(kFind)->setGeometry(10 + ignoreWidth + 3, h - 25, width(kFind, 76), 22);
     m_grid->setGeometry(10, 10, std::max(10, w - 20), std::max(10, h - 39));
 }
 
