@@ -13,17 +13,24 @@
 
 namespace {
 
-// Frames the focus cell, which the grid shows in place of a selection.
-class FocusCellDelegate : public QStyledItemDelegate {
+// Paints a cell as one line of text on its background, cut with an ellipsis, and frames the
+// focus cell, which the grid shows in place of a selection. Plain drawing keeps a screenful of
+// a large table quick to paint.
+class TranslationCellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override
     {
-        QStyleOptionViewItem plain = option;
-        plain.state &= ~QStyle::State_HasFocus;
-        QStyledItemDelegate::paint(painter, plain, index);
+        const QVariant background = index.data(Qt::BackgroundRole);
+        painter->fillRect(option.rect, background.isValid() ? background.value<QBrush>()
+                                                            : QBrush(Qt::white));
+        const QRect textRect = option.rect.adjusted(3, 0, -3, 0);
+        const QString text = option.fontMetrics.elidedText(index.data().toString(),
+                                                           Qt::ElideRight, textRect.width());
+        painter->setPen(option.palette.color(QPalette::Text));
+        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
         const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
         if (view != nullptr && view->currentIndex() == index) {
             painter->save();
@@ -43,7 +50,7 @@ CTranslationGridCtrl::CTranslationGridCtrl(QWidget* parent)
     : QTableView(parent), m_model(new CTranslationGridModel(this))
 {
     setModel(m_model);
-    setItemDelegate(new FocusCellDelegate(this));
+    setItemDelegate(new TranslationCellDelegate(this));
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
@@ -56,7 +63,9 @@ CTranslationGridCtrl::CTranslationGridCtrl(QWidget* parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setTextElideMode(Qt::ElideRight);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    setStyleSheet(QStringLiteral("QTableView { background-color: white; }"));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, Qt::white);
+    setPalette(colours);
     // A header click sorts; it does not move the focus cell into the clicked column as the
     // view's column selection would.
     disconnect(horizontalHeader(), SIGNAL(sectionPressed(int)), this, SLOT(selectColumn(int)));
