@@ -331,3 +331,16 @@ TEST_F(TranslationLanguagesTest, DialogKeepsItsMinimumSize)
     EXPECT_NEAR(pane->height(), dialog->height() / 2, 10);
     EXPECT_NEAR(dialog->GetLocalizedPane()->height(), dialog->height() / 4, 10);
 }
+
+TEST_F(TranslationLanguagesTest, OkStoresTheEditInProgressFirst)
+{
+    Open();
+    ClickCell(*grid, RowOf(*grid, "Old"), 3);
+    CTextEditorCtrl* editor = dialog->GetLocalizedPane()->GetEditor();
+    editor->setFocus();
+    QTest::keyClicks(editor, "Vieux");
+    dialog->GetLocalizedPane()->GetOkButton()->click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(site.table.items["Old"].localizedStrings[1], "Vieux");
+    EXPECT_TRUE(messages.empty());
+}
