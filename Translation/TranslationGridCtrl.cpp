@@ -41,10 +41,11 @@ public:
     }
 };
 
+}  // namespace
+
+// The failure texts name this source file and line.
 #define SET_INVALID_ARGS() SetErrorText("%s", InvalidArgumentsMessage(__FILE__, __LINE__).c_str())
 #define SET_INTERNAL_ERROR() SetErrorText("%s", InternalErrorMessage(__FILE__, __LINE__).c_str())
-
-}  // namespace
 
 CTranslationGridCtrl::CTranslationGridCtrl(QWidget* parent)
     : QTableView(parent), m_model(new CTranslationGridModel(this))
