@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "Components/HelpRequest.h"
 #include "Components/StringListDialog.h"
 #include "Publishing/TranslationTable.h"
 #include "Shared/VeskException.h"
@@ -80,6 +81,7 @@ CFindTranslationStringDialog::CFindTranslationStringDialog(CTranslationGridCtrl*
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     UpdateControls();
     m_textEdit->setFocus(Qt::OtherFocusReason);
+    ConnectDialogHelp(this, kTemplateId);
 }
 
 void CFindTranslationStringDialog::SetText(const std::string& text)

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <vector>
 
+#include "Components/HelpRequest.h"
 #include "Components/StringListDialog.h"
 #include "Publishing/TranslationFilters.h"
 
@@ -53,6 +54,7 @@ CNewFilterPairDialog::CNewFilterPairDialog(QWidget* parent) : QDialog(parent)
     connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     UpdateOk();
+    ConnectDialogHelp(this, kTemplateId);
 }
 
 std::string CNewFilterPairDialog::GetElementName() const

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "Components/HelpRequest.h"
 #include "Shared/VeskException.h"
 
 CNewTranslationLanguageDialog::CNewTranslationLanguageDialog(std::string* name, QWidget* parent)
@@ -34,6 +35,7 @@ CNewTranslationLanguageDialog::CNewTranslationLanguageDialog(std::string* name, 
     connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     m_nameEdit->setFocus(Qt::OtherFocusReason);
+    ConnectDialogHelp(this, kTemplateId);
 }
 
 void CNewTranslationLanguageDialog::OnNameChanged(const QString& text)

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "Components/HelpRequest.h"
 #include "Components/StringListDialog.h"
 #include "Shared/VeskException.h"
 
@@ -54,6 +55,7 @@ CRenameTranslationLanguageDialog::CRenameTranslationLanguageDialog(
     connect(m_okButton, &QPushButton::clicked, this, &CRenameTranslationLanguageDialog::OnOk);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     UpdateOk();
+    ConnectDialogHelp(this, kTemplateId);
 }
 
 void CRenameTranslationLanguageDialog::OnBrowse()

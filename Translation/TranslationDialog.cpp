@@ -35,6 +35,7 @@ CTranslationDialog::CTranslationDialog(TRANSLATION_DATA& siteData, QWidget* pare
     m_originalPane->Attach(m_localizedPane);
     Attach(m_gridPane);
     m_outerSplitter->setGeometry(rect());
+    ConnectDialogHelp(this, kTemplateId);
 }
 
 CTranslationDialog::~CTranslationDialog()

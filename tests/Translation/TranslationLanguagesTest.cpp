@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "Components/TextEditorCtrl.h"
+#include "Components/HelpRequest.h"
 #include "Publishing/SiteTestSupport.h"
 #include "Support/TestFiles.h"
 #include "Translation/NewTranslationLanguageDialog.h"
@@ -343,4 +344,17 @@ TEST_F(TranslationLanguagesTest, OkStoresTheEditInProgressFirst)
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(site.table.items["Old"].localizedStrings[1], "Vieux");
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(TranslationLanguagesTest, HelpAsksForTheDialogsTopicAndKeepsItOpen)
+{
+    std::vector<unsigned> requested;
+    SetHelpRequestHandler([&](unsigned id) { requested.push_back(id); });
+    Open();
+    dialog->GetLocalizedPane()->GetHelpButton()->click();
+    QTest::keyClick(dialog.get(), Qt::Key_F1);
+    SetHelpRequestHandler({});
+    EXPECT_EQ(requested, (std::vector<unsigned>{kDialogHelpIdBase + CTranslationDialog::kTemplateId,
+                                                kDialogHelpIdBase + CTranslationDialog::kTemplateId}));
+    EXPECT_TRUE(dialog->isVisible());
 }
