@@ -1,8 +1,11 @@
 #include "App/VeskUiUtils.h"
 
+#include <exception>
 #include <vector>
 
+#include "App/FileDialogFilter.h"
 #include "Components/StringListDialog.h"
+#include "Components/SystemDialogs.h"
 #include "Publishing/SiteResourceList.h"
 #include "Shared/ErrorTextStore.h"
 #include "Shared/LayoutFunctions.h"
@@ -10,6 +13,9 @@
 #include "Shared/VeskActiveProperties.h"
 #include "Shared/VeskElement.h"
 #include "Shared/VeskException.h"
+#include "Translation/EditTranslationFilterDialog.h"
+#include "Translation/TranslationDialog.h"
+#include "Translation/TranslationGridPaneCtrl.h"
 
 namespace {
 
@@ -98,5 +104,47 @@ bool ChooseLayoutValueEditor(const std::string& propertyName, CVeskActivePropert
     }
     made.value = LookUp(*properties, made.property);
     *choice = std::move(made);
+    return true;
+}
+
+bool EditTranslations(QWidget* parent, TRANSLATION_DATA* data)
+{
+    if (data == nullptr)
+        return InvalidArguments(__LINE__);
+    try {
+        CTranslationDialog dialog(*data, parent);
+        CTranslationGridPaneCtrl* pane = dialog.GetGridPane();
+        LanguageImportDialogs importDialogs = pane->GetImportDialogs();
+        importDialogs.chooseFile = [pane](const OpenFileDialogRequest& request, std::string& path) {
+            return ChooseFileToOpen(request.title,
+                                    ConvertFileDialogFilter(request.filter).toStdString(), pane,
+                                    path)
+                       ? IDOK
+                       : IDCANCEL;
+        };
+        pane->SetImportDialogs(std::move(importDialogs));
+        if (dialog.exec() != QDialog::Accepted)
+            return Cancelled();
+    } catch (const std::exception& e) {
+        SetErrorTextFromException(&e);
+        return false;
+    }
+    ClearErrorText();
+    return true;
+}
+
+bool EditTranslationFilters(QWidget* parent, TRANSLATION_FILTERS* filters)
+{
+    if (filters == nullptr)
+        return InvalidArguments(__LINE__);
+    try {
+        CEditTranslationFilterDialog dialog(filters, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return Cancelled();
+    } catch (const std::exception& e) {
+        SetErrorTextFromException(&e);
+        return false;
+    }
+    ClearErrorText();
     return true;
 }

@@ -19,6 +19,8 @@
 class CVeskActiveProperties;
 class QWidget;
 class SiteResourceList;
+struct TRANSLATION_DATA;
+struct TRANSLATION_FILTERS;
 
 // What the user chose in a content picker, from which the reference is made.
 struct ContentPickerChoice {
@@ -64,3 +66,11 @@ struct LayoutValueEditorChoice {
 // invalid-arguments text without properties or out-argument.
 bool ChooseLayoutValueEditor(const std::string& propertyName, CVeskActiveProperties* properties,
                              LayoutValueEditorChoice* choice);
+
+// The translation dialog on the project's translation data; true after OK, when the data holds
+// the user's changes (languages added or removed were announced to its observers).
+bool EditTranslations(QWidget* parent, TRANSLATION_DATA* data);
+
+// The translation filter dialog on the project's filters; true after OK, when the filters hold
+// the user's changes.
+bool EditTranslationFilters(QWidget* parent, TRANSLATION_FILTERS* filters);

@@ -12,9 +12,10 @@
 // nothing. An exception raised by an observer passes to the caller.
 //
 // Copies: the assignment and copy construction of TRANSLATION_TABLE and TRANSLATION_DATA
-// copy the observer lists as well, so the observers also hear what the copy sends (the
-// translation tool's working copy relies on this). A build works on a copy without
-// observers (CopyTranslationDataWithoutObservers), since it runs on another thread.
+// copy the observer lists as well, so the observers also hear what the copy sends. A build
+// and the translation tool's working copy take a copy without observers
+// (CopyTranslationDataWithoutObservers): a build runs on another thread, and the tool's
+// changes reach the project's observers only when the user confirms them.
 //
 // Threads: the project's data belongs to the user-interface thread; a build only reads its
 // own copy. Nothing is locked.

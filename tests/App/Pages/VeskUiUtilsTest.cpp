@@ -15,6 +15,11 @@
 #include "Shared/LayoutObjectTemplate.h"
 #include "Shared/VeskSelectionInfo.h"
 #include "Shared/VeskSelectionTestSupport.h"
+#include "Translation/EditTranslationFilterDialog.h"
+#include "Translation/TransLocalizedStrPaneCtrl.h"
+#include "Translation/TranslationDialog.h"
+#include "Translation/TranslationGridCtrl.h"
+#include "Translation/TranslationGridPaneCtrl.h"
 
 namespace {
 
@@ -226,3 +231,40 @@ TEST(VeskUiUtilsTest, TheEditorOfALayoutPropertyFollowsTheElementKind)
 }
 
 }  // namespace
+
+TEST(VeskUiUtilsTest, TranslationLaunchersKeepTheLauncherContract)
+{
+    TRANSLATION_DATA data;
+    data.table.languages = {"de"};
+    data.table.items["Hello"] = {{""}, 1, 0};
+    SetDefaultTranslationFilters(data.filters);
+
+    SetErrorText("stale");
+    EXPECT_FALSE(EditTranslations(nullptr, nullptr));
+    EXPECT_NE(GetErrorText().find("Invalid arguments passed"), std::string::npos);
+    EXPECT_FALSE(EditTranslationFilters(nullptr, nullptr));
+    EXPECT_NE(GetErrorText().find("Invalid arguments passed"), std::string::npos);
+
+    // Cancel without a change; then OK after one, with the import's file chooser in place.
+    WhenModalDialogShown<CTranslationDialog>([](CTranslationDialog* dialog) { dialog->reject(); });
+    SetErrorText("stale");
+    EXPECT_FALSE(EditTranslations(nullptr, &data));
+    EXPECT_FALSE(HasErrorText());
+    WhenModalDialogShown<CTranslationDialog>([](CTranslationDialog* dialog) {
+        EXPECT_TRUE(dialog->GetGridPane()->GetImportDialogs().chooseFile != nullptr);
+        EXPECT_EQ(dialog->GetGridPane()->GetGrid()->SetCellTranslation(1, 2, "Hallo"), 1);
+        dialog->GetLocalizedPane()->GetOkButton()->click();
+    });
+    EXPECT_TRUE(EditTranslations(nullptr, &data));
+    EXPECT_EQ(data.table.items["Hello"].localizedStrings, std::vector<std::string>{"Hallo"});
+
+    WhenModalDialogShown<CEditTranslationFilterDialog>(
+        [](CEditTranslationFilterDialog* dialog) { dialog->reject(); });
+    EXPECT_FALSE(EditTranslationFilters(nullptr, &data.filters));
+    EXPECT_FALSE(HasErrorText());
+    WhenModalDialogShown<CEditTranslationFilterDialog>(
+        [](CEditTranslationFilterDialog* dialog) { dialog->GetOkButton()->click(); });
+    EXPECT_TRUE(EditTranslationFilters(nullptr, &data.filters));
+    ASSERT_EQ(data.filters.contentInclude.size(), 2U);
+    EXPECT_EQ(data.filters.contentInclude[1].attributeName, "KXCDATA");
+}
