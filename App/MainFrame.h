@@ -73,6 +73,10 @@ public:
     bool ProcessMainFrameMessage();
     void DrainMainFrameMessages();
     CMainFrameMessageQueue& GetMessageQueue() { return m_queue; }
+    // Timer 2, every 500 ms: handles every queued record (those posted meanwhile too), then
+    // runs the update pass over the commands.
+    static constexpr int kQueueTimerId = 2;
+    void OnTimer(int timerId);
 
     // --- Output lines: any thread (see the header's comment) ---
     // Appends a line to the "Build" tab, opening an almost closed output pane first.
@@ -212,6 +216,9 @@ private:
 
     std::string m_documentPath;
     ReplaceRules m_replaceRules;
+    // The build's frame side: a build engine whose slots report to this frame. The frame calls
+    // its Build (CBuild::Start's inputs, with the BuildMode after the translation data),
+    // IsDone, IsStopping and Stop.
     std::unique_ptr<CMainFrameBuild> m_build;
     std::unique_ptr<CVeskUpdater> m_updater;
     CrcInfo m_crcInfo;

@@ -1,16 +1,10 @@
-#include "App/MainFrameServices.h"
+#include "App/ApplicationServices.h"
 
 #include <utility>
 
 namespace {
 
 // Set and read on the user-interface thread only.
-MainFrameServices& FrameServices()
-{
-    static MainFrameServices services;
-    return services;
-}
-
 ApplicationServices& AppServices()
 {
     static ApplicationServices services;
@@ -18,9 +12,6 @@ ApplicationServices& AppServices()
 }
 
 } // namespace
-
-void SetMainFrameServices(MainFrameServices services) { FrameServices() = std::move(services); }
-const MainFrameServices& GetMainFrameServices() { return FrameServices(); }
 
 void SetApplicationServices(ApplicationServices services) { AppServices() = std::move(services); }
 const ApplicationServices& GetApplicationServices() { return AppServices(); }
