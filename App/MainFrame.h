@@ -94,6 +94,10 @@ public:
     void PreviewSelectedPages();
     bool CanPreviewSelectedPages() const;
     CMainFrameBuild& GetBuild();
+    // A build was started and its completion record has not been handled yet. The engine's
+    // own done state is not enough: it turns busy only once the build's worker runs, and done
+    // again before the build's completion record is posted.
+    bool IsBuildRunning() const { return m_buildsRunning > 0; }
 
     // --- The project ---
     // A new empty project in place of the open one (no prompt).
@@ -199,8 +203,6 @@ private:
     void OnExportContent();
     void OnImportWebPages();
     void OnReplacerSettings();
-    void OnTranslationTool();
-    void OnTranslationFilters();
     void OnCurrentLanguage();
     void OnSupportMail();
     void SelectTabByData(int value);
@@ -230,6 +232,7 @@ private:
     bool m_outputFlushScheduled = false;         // under m_outputLock
     // The default preview folder is to be emptied once the running build has ended.
     bool m_previewFolderResetPending = false;
+    int m_buildsRunning = 0;
 
     QPointer<QWidget> m_focusWhenDeactivated;
     bool m_active = false;
