@@ -300,12 +300,18 @@ bool CMainFrame::Create(const std::string& commandLine)
 {
     auto* client = new QWidget(this);
     setCentralWidget(client);
+    // The pages lay out their panes when they are made: make them at about the size the
+    // window opens with, not at a hidden widget's arbitrary one.
+    resize(GetConfigInt(kConfigLayoutWidth), GetConfigInt(kConfigLayoutHeight));
+    client->resize(width(), height());
     m_view = new CVeskView(client);
+    m_view->resize(width(), std::max(0, GetConfigInt(kConfigLayoutSplitterPos)));
     if (!m_view->Create()) {
         return false;
     }
     m_splitter = new CSplitterView(client);
     connect(m_splitter, &CSplitterView::layoutRequested, this, &CMainFrame::RecalcLayout);
+    m_splitter->move(0, GetConfigInt(kConfigLayoutSplitterPos));
     m_outputView = new COutputView(client);
     m_outputView->SetShowLayoutElementHandler([this](int id) { ShowLayoutElement(id); });
     m_outputView->SetCollapseHandler([this] { CollapseOutputPane(); });
@@ -360,8 +366,10 @@ QRect CMainFrame::GetViewArea() const
 void CMainFrame::RecalcLayout()
 {
     QWidget* client = centralWidget();
-    if (isMinimized() || m_view == nullptr || m_splitter == nullptr || m_outputView == nullptr ||
-        m_toolBar == nullptr || client == nullptr || client->height() == 0) {
+    // A window not shown yet has no real size: laying out then would squeeze the line.
+    if (!isVisible() || isMinimized() || m_view == nullptr || m_splitter == nullptr ||
+        m_outputView == nullptr || m_toolBar == nullptr || client == nullptr ||
+        client->height() == 0) {
         return;
     }
     // In the central widget's coordinates: the view area is all of it.
@@ -381,6 +389,12 @@ void CMainFrame::RecalcLayout()
 void CMainFrame::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    RecalcLayout();
+}
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
     RecalcLayout();
 }
 
@@ -422,7 +436,7 @@ void CMainFrame::CollapseOutputPane()
 
 void CMainFrame::OpenOutputPaneForBuildLines()
 {
-    if (m_splitter == nullptr || centralWidget() == nullptr) {
+    if (m_splitter == nullptr || centralWidget() == nullptr || !isVisible()) {
         return;
     }
     // Measured from the view area's top: the area's height less the line's top.
