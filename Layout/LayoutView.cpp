@@ -35,8 +35,8 @@ void CLayoutView::SetDocument(const CXmlNode& siteDocument)
     VESK_CHECK_ARGS(!siteDocument.IsNull());
     m_undoStack.Clear();
     m_selectionInfo.ClearAllSelections();
-    // The panes register these with the selection info; until they exist the page empties
-    // its own, so no element of the previous project stays selected.
+    // The selection info clears only what panes registered with it; the page's own two are
+    // cleared as well, so no element of the previous project stays selected.
     m_pagesSelection->Clear();
     m_elementsSelection->Clear();
     const CXmlNode layout = GetOrCreateLayoutElement(siteDocument);

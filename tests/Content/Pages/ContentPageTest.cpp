@@ -107,6 +107,12 @@ TEST_F(ContentPageTest, OpeningAnotherProjectReplacesContentTemplatesUndoAndModi
     m_page->GetUndoStack().Add(std::make_unique<NoOpCommand>());
     m_page->SetModified(true);
     ASSERT_TRUE(m_page->GetUndoStack().CanUndo());
+    // A pane's selection, registered as the element tree registers its own.
+    CSubject pane;
+    const CSharedPointer<CVeskSelection> selection(new CVeskSelection());
+    m_page->GetSelectionInfo().AddSelection(&pane, selection, CSharedPointer<CVeskSelection>());
+    selection->Select(m_page->GetDocument()->FindElementByProperty("id", "news"), true, true);
+    ASSERT_EQ(selection->GetCount(), 1);
 
     const CXmlNode other =
         LoadProject(WriteProject(m_dir, "b.ksp", "<kx:content id=\"content\"><b/></kx:content>", ""));
@@ -115,6 +121,7 @@ TEST_F(ContentPageTest, OpeningAnotherProjectReplacesContentTemplatesUndoAndModi
     EXPECT_TRUE(m_page->GetDocument()->GetXmlElement() == XmlFindDescendant(other, "kx:content"));
     EXPECT_FALSE(m_page->IsModified());
     EXPECT_FALSE(m_page->GetUndoStack().CanUndo());
+    EXPECT_TRUE(selection->IsEmpty());
     EXPECT_EQ(m_page->GetContentTemplates().GetCount(), 0);
     EXPECT_EQ(m_page->GetContentDocument()->GetUpdateDepth(), -1);
     const CXmlNode assembled = Assemble(*m_page);

@@ -273,3 +273,42 @@ TEST_F(LayoutViewTest, NullDocumentsAreRefusedAndStoringAndLeavingCommitPaneEdit
                                                 CVeskViewPage::kPageDeactivated}));
     m_page->Detach(&recorder);
 }
+
+TEST(LayoutViewProgramFolderTest, WithoutTheTemplateFileThePageIsNotBuilt)
+{
+    ScopedTempDir folder;
+    const ScopedEnv programFolder("KESTRUNE_PROGRAM_FOLDER", folder.Path());
+    QWidget parent;
+    auto* page = new CLayoutView(&parent);
+    EXPECT_FALSE(page->Create(CLayoutView::kTemplateId, &parent));
+}
+
+TEST(LayoutViewProgramFolderTest, AnImportThatFailsKeepsThePageAsFarAsItGotAndClosesTheUpdate)
+{
+    ScopedTempDir folder;
+    WriteFileBytes(folder / "layoutobjects.xml",
+                   "<objects><object display-name=\"Link\" element-name=\"a\"><a href=\"\"/>"
+                   "</object></objects>");
+    const ScopedEnv programFolder("KESTRUNE_PROGRAM_FOLDER", folder.Path());
+    QWidget parent;
+    auto* page = new CLayoutView(&parent);
+    ASSERT_TRUE(page->Create(CLayoutView::kTemplateId, &parent));
+    page->SetDocument(NewProject());
+    CXmlNode imported;
+    ASSERT_EQ(XmlCreateDocument(imported), 1);
+    ASSERT_TRUE(imported.LoadXml("<html><body><p><![CDATA[Text]]></p></body></html>"));
+
+    try {
+        page->ImportWebPage(imported, "about.htm");
+        ADD_FAILURE() << "no exception";
+    } catch (const CVeskException& e) {
+        EXPECT_STREQ(e.what(), "There's no <text> element in layout template objects");
+    }
+    EXPECT_EQ(page->GetLayoutDocument()->GetUpdateDepth(), -1);
+    EXPECT_TRUE(page->IsModified());
+    CXmlNode saved = NewProject();
+    ASSERT_TRUE(page->StoreToDocument(saved, true));
+    const std::string layout = WithoutNamespaceDeclarations(PartText(saved, "kx:layout"));
+    EXPECT_NE(layout.find("id=\"about\""), std::string::npos) << layout;
+    EXPECT_NE(layout.find("<kx:body><p><![CDATA[Text]]></p></kx:body>"), std::string::npos) << layout;
+}
