@@ -1,7 +1,8 @@
 // Speed of the output view's build log on a build that writes 10,000 lines: each line appended
 // and scrolled into view, with the events (repaints) of the window handled after every 100
-// lines as the frame's pump would. Reports the total and the slowest batch of 100 lines with
-// its repaint. Offscreen, so it runs without a display.
+// lines as the frame's pump would. Reports the total, the slowest batch of 100 lines with its
+// repaint, and the first and the last batch (a cost that grows with the log shows there).
+// Offscreen, so it runs without a display.
 #include <QApplication>
 #include <algorithm>
 #include <chrono>
@@ -30,6 +31,8 @@ std::string BuildLine(int i)
 void BM_TenThousandBuildLines(benchmark::State& state)
 {
     double slowestBatch = 0;
+    double firstBatch = 0;
+    double lastBatch = 0;
     for (auto _ : state) {
         state.PauseTiming();
         COutputView view;
@@ -45,9 +48,14 @@ void BM_TenThousandBuildLines(benchmark::State& state)
             const std::chrono::duration<double, std::milli> spent =
                 std::chrono::steady_clock::now() - start;
             slowestBatch = std::max(slowestBatch, spent.count());
+            if (i == 0)
+                firstBatch = spent.count();
+            lastBatch = spent.count();
         }
     }
     state.counters["slowest_100_lines_ms"] = slowestBatch;
+    state.counters["first_100_lines_ms"] = firstBatch;
+    state.counters["last_100_lines_ms"] = lastBatch;
 }
 BENCHMARK(BM_TenThousandBuildLines)->Unit(benchmark::kMillisecond);
 
