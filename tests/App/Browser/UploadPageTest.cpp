@@ -16,6 +16,7 @@
 #include "Components/ListCtrlEx.h"
 #include "Components/Splitter.h"
 #include "Publishing/SiteTestSupport.h"
+#include "Publishing/TranslationTable.h"
 #include "Publishing/UploadSettings.h"
 #include "Shared/ConfigFile.h"
 #include "Shared/ConfigKeys.h"
@@ -226,6 +227,23 @@ TEST_F(UploadPageTest, ControlsAreOffDuringABuildAndFollowTheirRulesAfter)
     // A local version: "..." on, the FTP fields off.
     EXPECT_TRUE(editor->GetBrowseButton()->isEnabled());
     EXPECT_FALSE(editor->GetHostEdit()->isEnabled());
+}
+
+TEST_F(UploadPageTest, TheSettingsFollowTheSitesLanguages)
+{
+    Open();
+    Load(kOutputSettings);
+    TRANSLATION_DATA data;
+    page->SetTranslationData(data);
+    ASSERT_EQ(TRANSLATION_TABLE::AddLanguage("de", data.table), 1);
+    ASSERT_EQ(SetCurrentLanguage(0, data), 1);
+    // The new language's version is a default one, shown in place of the first.
+    EXPECT_EQ(Active().host, "");
+    ASSERT_EQ(SetCurrentLanguage(-1, data), 1);
+    EXPECT_EQ(Active().host, "ftp.example.test");
+    UPLOAD_SETTINGS_SET set;
+    page->GetUploadSettings(set);
+    EXPECT_EQ(set.versions.size(), 2u);
 }
 
 // A page one of whose panes cannot be made.
