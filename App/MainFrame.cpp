@@ -311,7 +311,7 @@ bool CMainFrame::Create(const std::string& commandLine)
     }
     m_splitter = new CSplitterView(client);
     connect(m_splitter, &CSplitterView::layoutRequested, this, &CMainFrame::RecalcLayout);
-    m_splitter->move(0, GetConfigInt(kConfigLayoutSplitterPos));
+    m_pendingSplitterPos = GetConfigInt(kConfigLayoutSplitterPos);
     m_outputView = new COutputView(client);
     m_outputView->SetShowLayoutElementHandler([this](int id) { ShowLayoutElement(id); });
     m_outputView->SetCollapseHandler([this] { CollapseOutputPane(); });
@@ -334,14 +334,22 @@ bool CMainFrame::Create(const std::string& commandLine)
 
 void CMainFrame::RestorePlacement()
 {
+    m_pendingSplitterPos = GetConfigInt(kConfigLayoutSplitterPos);
     RestoreMainFramePlacement(this);
-    const int splitterPos = GetConfigInt(kConfigLayoutSplitterPos);
-    if (m_splitter != nullptr) {
-        // SplitterPos is in client coordinates (below the menu bar), the line in the central
-        // widget's.
-        m_splitter->move(0, splitterPos - GetViewArea().y());
-    }
+    // Already shown before: no show event places the line.
+    PlaceSplitLineFromSettings();
     RecalcLayout();
+}
+
+void CMainFrame::PlaceSplitLineFromSettings()
+{
+    if (m_splitter == nullptr || m_pendingSplitterPos < 0 || !isVisible()) {
+        return;
+    }
+    // SplitterPos is in client coordinates (below the menu bar), the line in the central
+    // widget's, which are known once the window is laid out for showing.
+    m_splitter->move(0, m_pendingSplitterPos - GetViewArea().y());
+    m_pendingSplitterPos = -1;
 }
 
 void CMainFrame::SavePlacement()
@@ -395,6 +403,7 @@ void CMainFrame::resizeEvent(QResizeEvent* event)
 void CMainFrame::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    PlaceSplitLineFromSettings();
     RecalcLayout();
 }
 
