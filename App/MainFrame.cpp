@@ -300,12 +300,18 @@ bool CMainFrame::Create(const std::string& commandLine)
 {
     auto* client = new QWidget(this);
     setCentralWidget(client);
+    // The pages lay out their panes when they are made: make them at about the size the
+    // window opens with, not at a hidden widget's arbitrary one.
+    resize(GetConfigInt(kConfigLayoutWidth), GetConfigInt(kConfigLayoutHeight));
+    client->resize(width(), height());
     m_view = new CVeskView(client);
+    m_view->resize(width(), std::max(0, GetConfigInt(kConfigLayoutSplitterPos)));
     if (!m_view->Create()) {
         return false;
     }
     m_splitter = new CSplitterView(client);
     connect(m_splitter, &CSplitterView::layoutRequested, this, &CMainFrame::RecalcLayout);
+    m_pendingSplitterPos = GetConfigInt(kConfigLayoutSplitterPos);
     m_outputView = new COutputView(client);
     m_outputView->SetShowLayoutElementHandler([this](int id) { ShowLayoutElement(id); });
     m_outputView->SetCollapseHandler([this] { CollapseOutputPane(); });
@@ -328,14 +334,22 @@ bool CMainFrame::Create(const std::string& commandLine)
 
 void CMainFrame::RestorePlacement()
 {
+    m_pendingSplitterPos = GetConfigInt(kConfigLayoutSplitterPos);
     RestoreMainFramePlacement(this);
-    const int splitterPos = GetConfigInt(kConfigLayoutSplitterPos);
-    if (m_splitter != nullptr) {
-        // SplitterPos is in client coordinates (below the menu bar), the line in the central
-        // widget's.
-        m_splitter->move(0, splitterPos - GetViewArea().y());
-    }
+    // Already shown before: no show event places the line.
+    PlaceSplitLineFromSettings();
     RecalcLayout();
+}
+
+void CMainFrame::PlaceSplitLineFromSettings()
+{
+    if (m_splitter == nullptr || m_pendingSplitterPos < 0 || !isVisible()) {
+        return;
+    }
+    // SplitterPos is in client coordinates (below the menu bar), the line in the central
+    // widget's, which are known once the window is laid out for showing.
+    m_splitter->move(0, m_pendingSplitterPos - GetViewArea().y());
+    m_pendingSplitterPos = -1;
 }
 
 void CMainFrame::SavePlacement()
@@ -360,8 +374,10 @@ QRect CMainFrame::GetViewArea() const
 void CMainFrame::RecalcLayout()
 {
     QWidget* client = centralWidget();
-    if (isMinimized() || m_view == nullptr || m_splitter == nullptr || m_outputView == nullptr ||
-        m_toolBar == nullptr || client == nullptr || client->height() == 0) {
+    // A window not shown yet has no real size: laying out then would squeeze the line.
+    if (!isVisible() || isMinimized() || m_view == nullptr || m_splitter == nullptr ||
+        m_outputView == nullptr || m_toolBar == nullptr || client == nullptr ||
+        client->height() == 0) {
         return;
     }
     // In the central widget's coordinates: the view area is all of it.
@@ -381,6 +397,13 @@ void CMainFrame::RecalcLayout()
 void CMainFrame::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    RecalcLayout();
+}
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    PlaceSplitLineFromSettings();
     RecalcLayout();
 }
 
@@ -422,7 +445,7 @@ void CMainFrame::CollapseOutputPane()
 
 void CMainFrame::OpenOutputPaneForBuildLines()
 {
-    if (m_splitter == nullptr || centralWidget() == nullptr) {
+    if (m_splitter == nullptr || centralWidget() == nullptr || !isVisible()) {
         return;
     }
     // Measured from the view area's top: the area's height less the line's top.

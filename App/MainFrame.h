@@ -157,6 +157,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
@@ -175,6 +176,8 @@ private:
     bool IsCommandEnabled(int commandId) const;
     void HandleMessage(MAIN_FRAME_MESSAGE& message);
     void OpenOutputPaneForBuildLines();
+    // Puts the split line where the settings say, once the window's geometry is known.
+    void PlaceSplitLineFromSettings();
     void QueueOutputRequest(OutputRequest request);
     // Carries out the pending line requests; at most `limit` of them (0: all).
     void FlushOutputRequests(std::size_t limit);
@@ -233,6 +236,8 @@ private:
     // The default preview folder is to be emptied once the running build has ended.
     bool m_previewFolderResetPending = false;
     int m_buildsRunning = 0;
+    // SplitterPos waiting for the window to be shown; -1 when placed.
+    int m_pendingSplitterPos = -1;
 
     QPointer<QWidget> m_focusWhenDeactivated;
     bool m_active = false;

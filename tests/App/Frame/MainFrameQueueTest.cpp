@@ -1,15 +1,26 @@
+#include <QCheckBox>
 #include <QDesktopServices>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QObject>
 #include <QStatusBar>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "App/AuthorizationDialog.h"
 #include "App/MainFrameMessage.h"
 #include "App/PreviewPage.h"
 #include "App/VeskView.h"
+#include "Components/AskUserYesNoDialog.h"
+#include "Components/Widgets/ModalDialogDriver.h"
+#include "Layout/LayoutView.h"
+#include "Shared/VeskSelection.h"
 #include "App/Frame/MainFrameTestSupport.h"
 #include "Shared/VeskException.h"
 #include "Updates/VeskUpdater.h"
@@ -135,6 +146,71 @@ TEST_F(QueueTest, APreviewOpensOnlyTheSelectedHtmlPagesAndShowsTheFolderOtherwis
     frame.OnTimer(CMainFrame::kQueueTimerId);
     EXPECT_TRUE(opened.names.empty());
     EXPECT_EQ(frame.GetMainView()->GetPreviewPage().GetCurrentFolder().toStdString(), folder);
+}
+
+TEST_F(QueueTest, ALogInAnswersTheWaitingWorkerAndARecordPostedMeanwhileComesAfterIt)
+{
+    CMainFrame& frame = MakeFrame();
+    struct Case {
+        bool ok;
+        std::string user, password;
+    };
+    for (const Case& c : {Case{true, "anna", "typed"}, Case{false, "ben", "old"}}) {
+        std::string user = "ben";
+        std::string password = "old";
+        bool cancelled = false;
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            frame.PostMainFrameMessage(
+                std::make_unique<MFM_AUTHORIZE_FTP>(&user, &password, &cancelled, &done));
+        });
+        worker.join();
+        WhenModalDialogShown<CAuthorizationDialog>([&](CAuthorizationDialog* dialog) {
+            EXPECT_EQ(dialog->GetUserField()->text().toStdString(), "ben");
+            // Posted while the dialog is open: handled once it has closed, in the same drain.
+            frame.PostMainFrameMessage(std::make_unique<MFM_UPDATE_PROGRESS>(10, 5));
+            EXPECT_FALSE(frame.ProcessMainFrameMessage());
+            dialog->GetUserField()->setText("anna");
+            dialog->GetPasswordField()->setText("typed");
+            QTest::mouseClick(c.ok ? dialog->GetOkButton() : dialog->GetCancelButton(),
+                              Qt::LeftButton);
+        });
+        frame.OnTimer(CMainFrame::kQueueTimerId);
+        EXPECT_TRUE(done.load(std::memory_order_acquire));
+        EXPECT_EQ(cancelled, !c.ok);
+        EXPECT_EQ(user, c.user);
+        EXPECT_EQ(password, c.password);
+        EXPECT_EQ(Status(frame), "Downloading updates (5 of 10 bytes transferred).");
+        frame.statusBar()->clearMessage();
+    }
+}
+
+TEST_F(QueueTest, TheUpdateQuestionKeepsItsCheckBoxInTheSettings)
+{
+    CMainFrame& frame = MakeFrame();
+    SetConfigInt(1, kConfigMiscCheckForUpdates);
+    std::string question;
+    WhenModalDialogShown<CAskUserYesNoDialog>([&](CAskUserYesNoDialog* dialog) {
+        EXPECT_TRUE(dialog->GetCheckBox()->isChecked());
+        EXPECT_EQ(dialog->GetCheckBox()->text().toStdString(),
+                  "Check for updates when the application starts");
+        dialog->GetCheckBox()->setChecked(false);
+        QTest::mouseClick(dialog->GetNoButton(), Qt::LeftButton);
+    });
+    frame.PostMainFrameMessage(Plain(kMfmUpdateAvailable));
+    frame.OnTimer(CMainFrame::kQueueTimerId);
+    EXPECT_EQ(GetConfigInt(kConfigMiscCheckForUpdates), 0);
+    EXPECT_EQ(Status(frame), "Ready");
+}
+
+TEST_F(QueueTest, AnElementLinkShowsTheLayoutTabWithTheElementSelected)
+{
+    const std::string project = m_folder / "site.ksp";
+    WriteFileBytes(project, ProjectText());
+    CMainFrame& frame = MakeFrame(project);
+    frame.ShowLayoutElement(5);
+    EXPECT_EQ(frame.GetMainView()->GetCurrentPageIndex(), 1);
+    EXPECT_TRUE(frame.GetMainView()->GetLayoutView().GetElementsSelection()->Contains(5));
 }
 
 } // namespace
