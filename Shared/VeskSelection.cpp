@@ -2,6 +2,7 @@
 #include "Shared/VeskSelection.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "Shared/VeskElement.h"
 #include "Shared/VeskException.h"
@@ -31,26 +32,6 @@ struct SubtreeRootRecord {
     CVeskElementPtr element;
     std::vector<int> path;
 };
-
-// Drops the records below the element and tells whether a record above it covers it.
-bool IsCoveredDroppingDescendants(std::vector<SubtreeRootRecord>& records,
-                                  const CVeskElementPtr& element)
-{
-    bool removed = true;
-    while (removed) {
-        removed = false;
-        for (auto record = records.begin(); record != records.end(); ++record) {
-            if (record->element->IsAncestorOf(element))
-                return true;
-            if (element->IsAncestorOf(record->element)) {
-                records.erase(record);
-                removed = true;
-                break;
-            }
-        }
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -91,8 +72,20 @@ void CVeskSelection::Clear()
 void CVeskSelection::SetElements(const std::vector<CVeskElementPtr>& elements)
 {
     RemoveAllWithNotice();
-    for (const CVeskElementPtr& element : elements)
-        AddWithNotice(element);
+    // The ids held, so that a long list (a restored snapshot) is not scanned once per element;
+    // taken from the list again when an observer changed the selection while it was told.
+    std::unordered_set<int> held;
+    for (const CVeskElementPtr& element : elements) {
+        if (held.size() != m_selected.size()) {
+            held.clear();
+            for (const CVeskElementPtr& selected : m_selected)
+                held.insert(selected->GetId());
+        }
+        const int id = element->GetId();
+        if (held.insert(id).second)
+            m_selected.push_back(element);
+        NotifyId(kSelectionAdded, id);
+    }
     NotifyChangedUnlessBatch();
 }
 
@@ -204,22 +197,30 @@ void GetSelectedSubtreeRoots(const CSharedPointer<CVeskSelection>& selection, bo
                              std::vector<CVeskElementPtr>* result)
 {
     VESK_CHECK_ARGS(selection.Get() != nullptr && result != nullptr);
+    // Only elements in a tree and bound to the DOM can cover others. Ids, not pointers, tell
+    // elements apart; one set keeps the test linear in the selection's size.
+    std::unordered_set<int> candidates;
+    for (auto selected = selection->Begin(); selected != selection->End(); ++selected) {
+        const CVeskElementPtr& element = *selected;
+        if (element->GetParent().Get() != nullptr && !element->GetXmlElement().IsNull())
+            candidates.insert(element->GetId());
+    }
     std::vector<SubtreeRootRecord> records;
     for (auto selected = selection->Begin(); selected != selection->End(); ++selected) {
         const CVeskElementPtr& element = *selected;
-        if (IsCoveredDroppingDescendants(records, element))
-            continue;
         const CXmlNode xmlElement = element->GetXmlElement();
         if (element->GetParent().Get() == nullptr || xmlElement.IsNull())
             continue;
-        SubtreeRootRecord record{element, DocumentPath(xmlElement)};
-        auto place = std::lower_bound(
-            records.begin(), records.end(), record.path,
-            [](const SubtreeRootRecord& entry, const std::vector<int>& path) {
-                return entry.path < path;
-            });
-        records.insert(place, std::move(record));
+        bool covered = false;
+        for (CVeskElementPtr above = element->GetParent(); above.Get() != nullptr && !covered;
+             above = above->GetParent())
+            covered = candidates.count(above->GetId()) != 0;
+        if (covered)
+            continue;
+        records.push_back({element, DocumentPath(xmlElement)});
     }
+    std::sort(records.begin(), records.end(),
+              [](const SubtreeRootRecord& a, const SubtreeRootRecord& b) { return a.path < b.path; });
     result->clear();
     if (reverse)
         std::reverse(records.begin(), records.end());
