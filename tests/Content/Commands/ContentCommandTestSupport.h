@@ -3,6 +3,7 @@
 // selection info in which that source has the focus of the content group.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "Shared/ContentDocument.h"
 #include "Shared/FocusTarget.h"
 #include "Shared/Observer.h"
+#include "Shared/Undo.h"
+#include "Shared/VeskCommand.h"
 #include "Shared/VeskElement.h"
 #include "Shared/VeskSelection.h"
 #include "Shared/VeskSelectionInfo.h"
@@ -87,8 +90,20 @@ struct ContentFixture {
     }
     std::string SelectedIds() const { return Ids(tree); }
 
+    // What the page's execute routine does: refuses what cannot execute, executes, records.
+    // False when the command was refused or failed.
+    bool Run(std::unique_ptr<CVeskCommand> command)
+    {
+        if (!command->CanExecute())
+            return false;
+        if (!command->TryExecute())
+            return false;
+        return stack.Add(std::move(command));
+    }
+
     CVeskElementPtr content{new CContentDocument()};
     SelectionPtr tree{new CVeskSelection()};
     FakeTreeSource source;
     CVeskSelectionInfo info;
+    CUndoStack stack;  // destroyed first: its commands hold selections and elements
 };
