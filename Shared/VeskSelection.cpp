@@ -2,6 +2,7 @@
 #include "Shared/VeskSelection.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "Shared/VeskElement.h"
 #include "Shared/VeskException.h"
@@ -32,22 +33,12 @@ struct SubtreeRootRecord {
     std::vector<int> path;
 };
 
-// Drops the records below the element and tells whether a record above it covers it.
-bool IsCoveredDroppingDescendants(std::vector<SubtreeRootRecord>& records,
-                                  const CVeskElementPtr& element)
+// True when an element above this one, up to the top of its tree, has one of the ids.
+bool HasAncestorAmong(const CVeskElementPtr& element, const std::unordered_set<int>& ids)
 {
-    bool removed = true;
-    while (removed) {
-        removed = false;
-        for (auto record = records.begin(); record != records.end(); ++record) {
-            if (record->element->IsAncestorOf(element))
-                return true;
-            if (element->IsAncestorOf(record->element)) {
-                records.erase(record);
-                removed = true;
-                break;
-            }
-        }
+    for (CVeskElementPtr up = element->GetParent(); up.Get() != nullptr; up = up->GetParent()) {
+        if (ids.count(up->GetId()) != 0)
+            return true;
     }
     return false;
 }
@@ -204,22 +195,27 @@ void GetSelectedSubtreeRoots(const CSharedPointer<CVeskSelection>& selection, bo
                              std::vector<CVeskElementPtr>* result)
 {
     VESK_CHECK_ARGS(selection.Get() != nullptr && result != nullptr);
-    std::vector<SubtreeRootRecord> records;
+    // One walk up from each selected element against the set of the selected ids: large
+    // selections (a block of a thousand siblings) stay linear in their size. Elements without
+    // parent or DOM element are left out, and cover nothing either.
+    std::vector<CVeskElementPtr> candidates;
+    std::unordered_set<int> candidateIds;
     for (auto selected = selection->Begin(); selected != selection->End(); ++selected) {
         const CVeskElementPtr& element = *selected;
-        if (IsCoveredDroppingDescendants(records, element))
+        if (element->GetParent().Get() == nullptr || element->GetXmlElement().IsNull())
             continue;
-        const CXmlNode xmlElement = element->GetXmlElement();
-        if (element->GetParent().Get() == nullptr || xmlElement.IsNull())
-            continue;
-        SubtreeRootRecord record{element, DocumentPath(xmlElement)};
-        auto place = std::lower_bound(
-            records.begin(), records.end(), record.path,
-            [](const SubtreeRootRecord& entry, const std::vector<int>& path) {
-                return entry.path < path;
-            });
-        records.insert(place, std::move(record));
+        candidates.push_back(element);
+        candidateIds.insert(element->GetId());
     }
+    std::vector<SubtreeRootRecord> records;
+    for (const CVeskElementPtr& element : candidates) {
+        if (!HasAncestorAmong(element, candidateIds))
+            records.push_back({element, DocumentPath(element->GetXmlElement())});
+    }
+    std::stable_sort(records.begin(), records.end(),
+                     [](const SubtreeRootRecord& a, const SubtreeRootRecord& b) {
+                         return a.path < b.path;
+                     });
     result->clear();
     if (reverse)
         std::reverse(records.begin(), records.end());
