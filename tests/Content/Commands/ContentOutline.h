@@ -1,12 +1,9 @@
-// Running commands as a page does, and the content written as a short outline.
+// The content written as a short outline of ids, and content text made from one.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "Shared/Undo.h"
-#include "Shared/VeskCommand.h"
 #include "Shared/VeskElement.h"
 #include "Shared/Xml.h"
 
@@ -61,13 +58,4 @@ inline std::string FromOutline(const std::string& outline)
     }
     flush(false);
     return xml;
-}
-
-// The page's routine: asks CanExecute, executes, and records what executed. False when the
-// command was refused or threw.
-inline bool RunCommand(CUndoStack& undo, std::unique_ptr<CVeskCommand> command)
-{
-    if (!command->CanExecute() || !command->TryExecute())
-        return false;
-    return undo.Add(std::move(command));
 }

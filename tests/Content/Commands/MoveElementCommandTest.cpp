@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "CommandRunSupport.h"
+#include "ContentOutline.h"
 #include "Content/Commands/MoveElementContentCmd.h"
 #include "ContentCommandTestSupport.h"
 #include "Shared/VeskElement.h"
@@ -47,8 +47,7 @@ TEST(MoveElementContentCmdTest, OneStepMoves)
         const std::string selected = content.SelectedIds();
         std::vector<CVeskElementPtr> elements;
         content.tree->GetElements(&elements);
-        CUndoStack undo;
-        EXPECT_EQ(RunCommand(undo, std::make_unique<CMoveElementContentCmd>(
+        EXPECT_EQ(content.Run(std::make_unique<CMoveElementContentCmd>(
                                        &content.info, SelectionPtr(), c.direction)),
                   c.canExecute);
         EXPECT_EQ(Outline(content.content), c.after);
@@ -56,10 +55,10 @@ TEST(MoveElementContentCmdTest, OneStepMoves)
             continue;
         EXPECT_EQ(content.SelectedIds(), selected);
         for (int round = 0; round < 2; ++round) {
-            ASSERT_TRUE(undo.Undo());
+            ASSERT_TRUE(content.stack.Undo());
             EXPECT_EQ(Outline(content.content), c.before);
             EXPECT_EQ(content.SelectedIds(), selected);
-            ASSERT_TRUE(undo.Redo());
+            ASSERT_TRUE(content.stack.Redo());
             EXPECT_EQ(Outline(content.content), c.after);
         }
         // The very wrappers, with their numeric ids, stay in the tree throughout.
@@ -85,8 +84,7 @@ TEST(MoveElementContentCmdTest, UndoAfterTheParentsWereLetGo)
 {
     ContentFixture content(FromOutline("p(a b)"));
     content.Select("b");
-    CUndoStack undo;
-    ASSERT_TRUE(RunCommand(undo, std::make_unique<CMoveElementContentCmd>(
+    ASSERT_TRUE(content.Run(std::make_unique<CMoveElementContentCmd>(
                                      &content.info, SelectionPtr(), kMoveRight)));
     EXPECT_EQ(Outline(content.content), "p(a(b))");
     // Another change wraps the content afresh: the tree lets go of the old wrappers of p and
@@ -94,7 +92,7 @@ TEST(MoveElementContentCmdTest, UndoAfterTheParentsWereLetGo)
     content.tree->Clear();
     content.content->SetXmlElement(XmlParseElement(
         kProgramNamespaceDeclarations, "<kx:content>" + FromOutline("p(a b)") + "</kx:content>"));
-    ASSERT_TRUE(undo.Undo());
+    ASSERT_TRUE(content.stack.Undo());
     EXPECT_EQ(Outline(content.content), "p(a b)");
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "CommandRunSupport.h"
+#include "ContentOutline.h"
 #include "Content/Commands/PasteClipboardContentCmd.h"
 #include "ContentCommandTestSupport.h"
 #include "Shared/Desktop/Clipboard.h"
@@ -64,18 +64,17 @@ TEST(PasteClipboardContentCmdTest, PlacesInClipboardOrderAndSelectsExactlyThePas
         ContentFixture content(FromOutline("a s(x) z"));
         content.Select(c.selected);
         PutElements("p1 p2 p3");
-        CUndoStack undo;
-        ASSERT_TRUE(RunCommand(undo, Paste(content, c.mode)));
+        ASSERT_TRUE(content.Run(Paste(content, c.mode)));
         EXPECT_EQ(Outline(content.content), c.after);
         EXPECT_EQ(content.SelectedIds(), "p1 p2 p3");
 
-        ASSERT_TRUE(undo.Undo());
+        ASSERT_TRUE(content.stack.Undo());
         EXPECT_EQ(Outline(content.content), "a s(x) z");
         EXPECT_EQ(content.SelectedIds(), c.selected);
 
         // Redo places what the command kept, whatever the clipboard holds now.
         QGuiApplication::clipboard()->clear();
-        ASSERT_TRUE(undo.Redo());
+        ASSERT_TRUE(content.stack.Redo());
         EXPECT_EQ(Outline(content.content), c.after);
         EXPECT_EQ(content.SelectedIds(), "p1 p2 p3");
     }
@@ -85,10 +84,9 @@ TEST(PasteClipboardContentCmdTest, ClashingIdsGetFreshOnesOnEveryInsertion)
 {
     ContentFixture content(FromOutline("item3 item1"));
     PutElements("item3(item1)");
-    CUndoStack undo;
-    ASSERT_TRUE(RunCommand(undo, Paste(content, kPasteInto)));
+    ASSERT_TRUE(content.Run(Paste(content, kPasteInto)));
     content.Select("");
-    ASSERT_TRUE(RunCommand(undo, Paste(content, kPasteInto)));
+    ASSERT_TRUE(content.Run(Paste(content, kPasteInto)));
     EXPECT_EQ(Outline(content.content), "item3 item1 item2(item4) item5(item6)");
     EXPECT_EQ(content.SelectedIds(), "item5");
 
@@ -96,10 +94,10 @@ TEST(PasteClipboardContentCmdTest, ClashingIdsGetFreshOnesOnEveryInsertion)
     // against the content as it is then.
     const CVeskElementPtr pasted = *content.tree->Begin();
     const int numericId = pasted->GetId();
-    ASSERT_TRUE(undo.Undo());
+    ASSERT_TRUE(content.stack.Undo());
     EXPECT_EQ(pasted->GetParent().Get(), nullptr);
     content["item1"]->SetProperty("id", "item5");
-    ASSERT_TRUE(undo.Redo());
+    ASSERT_TRUE(content.stack.Redo());
     EXPECT_EQ(Outline(content.content), "item3 item5 item2(item4) item1(item6)");
     EXPECT_NE(pasted->GetId(), numericId);
     EXPECT_EQ(content.content->FindElementById(pasted->GetId()).Get(), pasted.Get());
