@@ -4,6 +4,7 @@
 #include "Shared/UniqueIds.h"
 #include "Shared/VeskElement.h"
 #include "Shared/VeskException.h"
+#include "Shared/Xml.h"
 
 CPasteClipboardContentCmd::CPasteClipboardContentCmd(CVeskElementPtr root,
                                                      CVeskSelectionInfo* selectionInfo,
@@ -21,6 +22,8 @@ bool CPasteClipboardContentCmd::FindPasteTarget(const CVeskElementPtr& root,
                                                 SelectionPtr selection,
                                                 const CVeskElementPtr& element, int pasteMode)
 {
+    // Every run looks for all its targets before it inserts anything.
+    ForgetContentIds();
     return GetContentPasteTarget(selection, parent, before, root, element, pasteMode);
 }
 
@@ -30,6 +33,41 @@ void CPasteClipboardContentCmd::InsertPastedElement(CVeskElementPtr root, CVeskE
 {
     VESK_CHECK_ARGS(root.Get() != nullptr && parent.Get() != nullptr &&
                     element.Get() != nullptr);
+    const CXmlNode part = root->GetXmlElement();
+    if (!m_idsRead)
+        ReadContentIds(part);
     parent->InsertChild(element, before, false);
-    MakeInsertedIdsUnique(root->GetXmlElement(), element->GetXmlElement());
+    if (m_contentHadGaps) {
+        // The content is made unique as a whole, once; then the table is read again.
+        MakeInsertedIdsUnique(part, element->GetXmlElement());
+        ReadContentIds(part);
+    } else {
+        MakeInsertedIdsUniqueAgainst(element->GetXmlElement(), m_ids, m_idCounters);
+    }
+}
+
+void CPasteClipboardContentCmd::ReadContentIds(const CXmlNode& part)
+{
+    XmlNodeVector elements;
+    XmlCollectElements(part, true, elements);
+    m_ids.clear();
+    m_idCounters.clear();
+    CollectIds(elements, m_ids, m_idCounters);
+    m_contentHadGaps = !m_idCounters.empty();
+    m_idsRead = true;
+}
+
+void CPasteClipboardContentCmd::SelectPastedElements(CVeskSelectionInfo* selectionInfo,
+                                                     int focusGroup,
+                                                     const std::vector<CVeskElementPtr>* pasted)
+{
+    ForgetContentIds();
+    CPasteClipboardCmd::SelectPastedElements(selectionInfo, focusGroup, pasted);
+}
+
+void CPasteClipboardContentCmd::ForgetContentIds()
+{
+    m_ids.clear();
+    m_idCounters.clear();
+    m_idsRead = false;
 }
