@@ -53,7 +53,7 @@ TEST(MoveElementCmdTest, DropsMoveOrCopyAndUndoRestores)
         content.Select(c.dragged);
         const std::string before = Outline(content.content);
         const bool ran = content.Run(Drop(content, c.target, c.mode, c.copyOnly));
-        EXPECT_EQ(ran, c.after != nullptr);
+        ASSERT_EQ(ran, c.after != nullptr);
         if (!ran) {
             EXPECT_EQ(Outline(content.content), before);
             EXPECT_EQ(content.SelectedIds(), c.dragged);
