@@ -113,6 +113,48 @@ void CVeskElement::SetXmlElement(const CXmlNode& xmlElement)
     WrapChildren();
 }
 
+void CVeskElement::RebindXmlElement(const CXmlNode& xmlElement,
+                                    const std::vector<CVeskElementPtr>* keptChildren,
+                                    std::vector<CVeskElementPtr>* released)
+{
+    if (keptChildren != nullptr) {
+        for (const CVeskElementPtr& child : *keptChildren)
+            VESK_CHECK_ARGS(child.Get() != nullptr && child->GetParent().Get() == nullptr);
+    }
+    const int oldId = GetId();
+    // Last to first, so that each step shortens the order from its end.
+    std::vector<CVeskElementPtr> leaving;
+    while (!m_childOrder.empty()) {
+        const int id = m_childOrder.back();
+        const CVeskElementPtr child = GetChildById(id);
+        VESK_CHECK_INTERNAL(child.Get() != nullptr);
+        NotifySubtreeRemoving(child);
+        RemoveFromChildMap(id);
+        m_childOrder.pop_back();
+        child->SetParent(nullptr);
+        NotifySubtreeRemoved(child);
+        leaving.push_back(child);
+    }
+    if (released != nullptr)
+        released->insert(released->end(), leaving.rbegin(), leaving.rend());
+    if (!m_xmlElement.IsNull() && !xmlElement.IsNull() && !(xmlElement == m_xmlElement)) {
+        const CXmlNode domParent = m_xmlElement.GetParentNode();
+        if (!domParent.IsNull())
+            domParent.ReplaceChild(xmlElement, m_xmlElement);
+    }
+    m_xmlElement = xmlElement;
+    if (m_xmlElement.IsNull())
+        return;
+    if (oldId != 0)
+        SetXmlElementId(m_xmlElement, oldId);
+    if (keptChildren == nullptr) {
+        WrapChildren();
+        return;
+    }
+    for (const CVeskElementPtr& child : *keptChildren)
+        InsertChild(child, CVeskElementPtr(), true);
+}
+
 void CVeskElement::WrapChildren()
 {
     XmlNodeVector nodes;

@@ -59,6 +59,17 @@ public:
     // Re-binds: removes every child (with notifications), puts the new DOM element in the old
     // one's place in its DOM parent, carries the old id over, and wraps the new children.
     void SetXmlElement(const CXmlNode& xmlElement);
+    // Binds another DOM element and leaves the current one whole (its child elements stay in
+    // it), so that it can be bound again later with the very wrappers it had: the current
+    // child wrappers leave this element with the removal notifications and, unless `released`
+    // is null, are appended to it in document order; the new DOM element takes the current
+    // one's place in its DOM parent and carries this element's id. With `keptChildren` null
+    // the new element's children are wrapped afresh; otherwise those wrappers (once released
+    // from this very DOM element, without parent now) are bound again with their own ids, in
+    // order. A kept child that has a parent: argument failure.
+    void RebindXmlElement(const CXmlNode& xmlElement,
+                          const std::vector<CVeskElementPtr>* keptChildren,
+                          std::vector<CVeskElementPtr>* released);
     // A detached deep copy; with stripInternal the program's own attributes are removed from
     // it and everything below. Null without DOM element.
     CXmlNode CloneXmlElement(bool stripInternal) const;

@@ -33,16 +33,6 @@ struct SubtreeRootRecord {
     std::vector<int> path;
 };
 
-// True when an element above this one, up to the top of its tree, has one of the ids.
-bool HasAncestorAmong(const CVeskElementPtr& element, const std::unordered_set<int>& ids)
-{
-    for (CVeskElementPtr up = element->GetParent(); up.Get() != nullptr; up = up->GetParent()) {
-        if (ids.count(up->GetId()) != 0)
-            return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 void CVeskSelection::SetSource(const CVeskElementPtr& root, CSubject* source)
@@ -82,8 +72,20 @@ void CVeskSelection::Clear()
 void CVeskSelection::SetElements(const std::vector<CVeskElementPtr>& elements)
 {
     RemoveAllWithNotice();
-    for (const CVeskElementPtr& element : elements)
-        AddWithNotice(element);
+    // The ids held, so that a long list (a restored snapshot) is not scanned once per element;
+    // taken from the list again when an observer changed the selection while it was told.
+    std::unordered_set<int> held;
+    for (const CVeskElementPtr& element : elements) {
+        if (held.size() != m_selected.size()) {
+            held.clear();
+            for (const CVeskElementPtr& selected : m_selected)
+                held.insert(selected->GetId());
+        }
+        const int id = element->GetId();
+        if (held.insert(id).second)
+            m_selected.push_back(element);
+        NotifyId(kSelectionAdded, id);
+    }
     NotifyChangedUnlessBatch();
 }
 
@@ -195,27 +197,30 @@ void GetSelectedSubtreeRoots(const CSharedPointer<CVeskSelection>& selection, bo
                              std::vector<CVeskElementPtr>* result)
 {
     VESK_CHECK_ARGS(selection.Get() != nullptr && result != nullptr);
-    // One walk up from each selected element against the set of the selected ids: large
-    // selections (a block of a thousand siblings) stay linear in their size. Elements without
-    // parent or DOM element are left out, and cover nothing either.
-    std::vector<CVeskElementPtr> candidates;
-    std::unordered_set<int> candidateIds;
+    // Only elements in a tree and bound to the DOM can cover others. Ids, not pointers, tell
+    // elements apart; one set keeps the test linear in the selection's size.
+    std::unordered_set<int> candidates;
     for (auto selected = selection->Begin(); selected != selection->End(); ++selected) {
         const CVeskElementPtr& element = *selected;
-        if (element->GetParent().Get() == nullptr || element->GetXmlElement().IsNull())
-            continue;
-        candidates.push_back(element);
-        candidateIds.insert(element->GetId());
+        if (element->GetParent().Get() != nullptr && !element->GetXmlElement().IsNull())
+            candidates.insert(element->GetId());
     }
     std::vector<SubtreeRootRecord> records;
-    for (const CVeskElementPtr& element : candidates) {
-        if (!HasAncestorAmong(element, candidateIds))
-            records.push_back({element, DocumentPath(element->GetXmlElement())});
+    for (auto selected = selection->Begin(); selected != selection->End(); ++selected) {
+        const CVeskElementPtr& element = *selected;
+        const CXmlNode xmlElement = element->GetXmlElement();
+        if (element->GetParent().Get() == nullptr || xmlElement.IsNull())
+            continue;
+        bool covered = false;
+        for (CVeskElementPtr above = element->GetParent(); above.Get() != nullptr && !covered;
+             above = above->GetParent())
+            covered = candidates.count(above->GetId()) != 0;
+        if (covered)
+            continue;
+        records.push_back({element, DocumentPath(xmlElement)});
     }
-    std::stable_sort(records.begin(), records.end(),
-                     [](const SubtreeRootRecord& a, const SubtreeRootRecord& b) {
-                         return a.path < b.path;
-                     });
+    std::sort(records.begin(), records.end(),
+              [](const SubtreeRootRecord& a, const SubtreeRootRecord& b) { return a.path < b.path; });
     result->clear();
     if (reverse)
         std::reverse(records.begin(), records.end());

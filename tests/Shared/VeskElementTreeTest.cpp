@@ -6,6 +6,7 @@
 
 #include "Shared/VeskElement.h"
 #include "Shared/VeskElementRecords.h"
+#include "Shared/VeskException.h"
 #include "Shared/Xml.h"
 #include "VeskElementTestSupport.h"
 #include "XmlTestSupport.h"
@@ -149,6 +150,50 @@ TEST(VeskElementTree, RebindingReplacesChildrenAndKeepsPlaceAndId)
     EXPECT_EQ(Summary(top->GetXmlElement()), "<x> <fresh>(<n1> <n2>(<n3>)) <y>");
     EXPECT_EQ(part->GetChildCount(), 2);
     EXPECT_TRUE(log.broken.empty()) << JoinLines(log.broken);
+}
+
+// A rebinding that keeps the old DOM element whole can be taken back with the very wrappers
+// the element had, so that whoever holds them finds them in the tree again.
+TEST(VeskElementTree, RebindingBackBringsTheKeptWrappers)
+{
+    CVeskElementPtr top =
+        WrapText("<top><x/><part a='1'> <old1><deep/></old1> text <old2/></part><y/></top>");
+    CVeskElementPtr part = ChildAt(top, 1);
+    const int id = part->GetId();
+    const std::string before = top->GetXmlElement().GetXml();
+    const CXmlNode oldElement = part->GetXmlElement();
+    const CVeskElementPtr old1 = ChildAt(part, 0);
+    const CVeskElementPtr deep = ChildAt(old1, 0);
+    const int deepId = deep->GetId();
+
+    std::vector<CVeskElementPtr> oldChildren;
+    const CXmlNode fresh = XmlParseElement("", "<fresh b='2'><n1/></fresh>");
+    part->RebindXmlElement(fresh, nullptr, &oldChildren);
+    EXPECT_EQ(Tags(oldChildren), "old1 old2");
+    EXPECT_EQ(old1->GetParent().Get(), nullptr);
+    EXPECT_EQ(Summary(top->GetXmlElement()), "<x> <fresh>(<n1>) <y>");
+    EXPECT_EQ(part->GetId(), id);
+    const CVeskElementPtr n1 = ChildAt(part, 0);
+    const int n1Id = n1->GetId();
+
+    RecordingElementObserver log;
+    AttachToSubtree(top, &log);
+    AttachToSubtree(old1, &log);
+    std::vector<CVeskElementPtr> freshChildren;
+    part->RebindXmlElement(oldElement, &oldChildren, &freshChildren);
+    EXPECT_EQ(log.Text(), "2 fresh n1, 3 fresh n1, 1 part old1>-, 1 old1 deep>-, 1 part old2>-");
+    EXPECT_EQ(top->GetXmlElement().GetXml(), before);
+    EXPECT_EQ(ChildAt(part, 0).Get(), old1.Get());
+    EXPECT_EQ(top->FindElementById(deepId).Get(), deep.Get());
+    EXPECT_EQ(part->GetId(), id);
+
+    part->RebindXmlElement(fresh, &freshChildren, nullptr);
+    EXPECT_EQ(ChildAt(part, 0).Get(), n1.Get());
+    EXPECT_EQ(n1->GetId(), n1Id);
+    EXPECT_EQ(Summary(top->GetXmlElement()), "<x> <fresh>(<n1>) <y>");
+    // A wrapper still in a tree cannot be bound a second time.
+    const std::vector<CVeskElementPtr> held{n1};
+    EXPECT_THROW(part->RebindXmlElement(oldElement, &held, nullptr), CVeskException);
 }
 
 TEST(VeskElementTree, NavigationFollowsTheDom)

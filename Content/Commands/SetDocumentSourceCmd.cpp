@@ -1,0 +1,54 @@
+#include "Content/Commands/SetDocumentSourceCmd.h"
+
+#include <utility>
+
+#include "Shared/UniqueIds.h"
+#include "Shared/VeskElement.h"
+#include "Shared/VeskException.h"
+#include "Shared/Xml.h"
+
+CSetDocumentSourceCmd::CSetDocumentSourceCmd(CVeskSelectionInfo* selectionInfo,
+                                             const CSharedPointer<CVeskSelection>& selection,
+                                             const CVeskElementPtr& documentElement,
+                                             std::string newSource)
+    : m_selectionInfo(selectionInfo),
+      m_selection(selection),
+      m_documentElement(documentElement),
+      m_newSource(std::move(newSource))
+{
+}
+
+void CSetDocumentSourceCmd::Execute()
+{
+    VESK_CHECK_INTERNAL(m_selectionInfo != nullptr);
+    m_selectionInfo->SaveTo(&m_snapshot);
+    if (m_selection.Get() != nullptr)
+        m_selection->Clear();
+    VESK_CHECK_INTERNAL(m_documentElement.Get() != nullptr);
+    m_oldXmlElement = m_documentElement->GetXmlElement();
+    if (!m_oldXmlElement.IsNull())
+        m_oldSource = m_oldXmlElement.GetXml();
+    const CXmlNode newXmlElement = XmlParseElement(kProgramNamespaceDeclarations, m_newSource);
+    MakeIdsUnique(newXmlElement);
+    m_oldChildren.clear();
+    m_documentElement->RebindXmlElement(newXmlElement, nullptr, &m_oldChildren);
+    m_newXmlElement = newXmlElement;
+}
+
+void CSetDocumentSourceCmd::Undo()
+{
+    VESK_CHECK_INTERNAL(m_documentElement.Get() != nullptr && m_selectionInfo != nullptr);
+    VESK_CHECK_INTERNAL(!m_oldXmlElement.IsNull());
+    m_newChildren.clear();
+    m_documentElement->RebindXmlElement(m_oldXmlElement, &m_oldChildren, &m_newChildren);
+    m_selectionInfo->RestoreFrom(m_snapshot);
+}
+
+void CSetDocumentSourceCmd::Redo()
+{
+    VESK_CHECK_INTERNAL(m_documentElement.Get() != nullptr && !m_newXmlElement.IsNull());
+    if (m_selection.Get() != nullptr)
+        m_selection->Clear();
+    m_oldChildren.clear();
+    m_documentElement->RebindXmlElement(m_newXmlElement, &m_newChildren, &m_oldChildren);
+}
