@@ -13,12 +13,24 @@ namespace {
 constexpr const char* kIdAttribute = "id";
 constexpr const char* kDefaultIdBase = "element";
 
-// The first numbered id from the base's counter (never below 1) that no element carries; the
-// counter moves past it.
+// The base without its trailing digits: every base of one stem numbers the same ids.
+std::string_view NumberingStem(std::string_view base)
+{
+    std::size_t end = base.size();
+    while (end > 0 && std::isdigit(static_cast<unsigned char>(base[end - 1])))
+        --end;
+    return base.substr(0, end);
+}
+
+// The first numbered id from the stem's counter (never below 1) that no element carries; the
+// counter moves past it. Every number below a counter is taken, and ids are only added while
+// a table lives, so bases of one stem (item3, item7) share the counter: a paste of hundreds of
+// clashing ids does not count from 1 for each.
 std::string NextFreeId(const std::string& base, const IdMap& ids, IdCounters& counters)
 {
+    const std::string stem(NumberingStem(base));
     for (;;) {
-        int& counter = counters[base];
+        int& counter = counters[stem];
         const int number = std::max(counter, 1);
         counter = number + 1;
         std::string candidate = MakeNumberedId(base, number);
@@ -145,6 +157,12 @@ void MakeInsertedIdsUnique(CXmlNode partRoot, CXmlNode inserted)
     parent.InsertBefore(inserted, next);
     if (partHadGaps)
         MakeIdsUniqueInSubtree(partRoot);
+}
+
+void MakeInsertedIdsUniqueAgainst(const CXmlNode& inserted, IdMap& ids, IdCounters& counters)
+{
+    VESK_CHECK_ARGS(!inserted.IsNull());
+    GiveInsertedIds(inserted, ids, counters);
 }
 
 std::string MakeUniqueElementId(const CXmlNode& partRoot, const char* base)

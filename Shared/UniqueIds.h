@@ -42,6 +42,13 @@ bool MakeIdsUniqueInSubtree(const CXmlNode& node);
 // back in its place before the exception passes on. Null arguments, or an inserted node
 // without parent: argument failure.
 void MakeInsertedIdsUnique(CXmlNode partRoot, CXmlNode inserted);
+// MakeInsertedIdsUnique for one of several insertions into the same part, such as the elements
+// of one paste, without walking the part again for each: `ids` and `counters` are filled by
+// CollectIds over the part's elements before the first insertion and carried from one
+// insertion to the next; the inserted subtree's ids are entered into them. Only for a part
+// without elements lacking an id and without repeated ids (counters empty after CollectIds);
+// otherwise MakeInsertedIdsUnique makes the whole part unique. A null node: argument failure.
+void MakeInsertedIdsUniqueAgainst(const CXmlNode& inserted, IdMap& ids, IdCounters& counters);
 // An id for a new element of the part, nothing written: the base ("element" for null or
 // empty) when no element has it as id, else the first free numbered id from 1. A null node:
 // argument failure.

@@ -126,3 +126,32 @@ TEST(UniqueIdsTest, NumberedIdsAndArgumentChecks)
     EXPECT_TRUE(IsInvalidArguments(Thrown([&] { MakeInsertedIdsUnique(root, loose); })));
     EXPECT_TRUE(IsInvalidArguments(Thrown([&] { MakeInsertedIdsUnique(CXmlNode(), root); })));
 }
+
+TEST(UniqueIdsTest, ABatchAgainstOneTableGivesTheIdsOfOneInsertionAtATime)
+{
+    // Clashes of several stems, numbers below and above the taken ones, and a pasted subtree
+    // that clashes with itself.
+    const char* part = "<r id='r'><e id='item3'/><e id='item1'/><e id='row7'/></r>";
+    const char* pasted[] = {"<e id='item3'/>", "<e id='item1'><e id='item1'/></e>",
+                            "<e id='row7'/>", "<e id='item9'/>", "<e id='row'/>"};
+    const CXmlNode oneByOne = ParseDocument(part);
+    const CXmlNode batch = ParseDocument(part);
+    XmlNodeVector elements;
+    XmlCollectElements(batch.GetDocumentElement(), true, elements);
+    IdMap ids;
+    IdCounters counters;
+    CollectIds(elements, ids, counters);
+    ASSERT_TRUE(counters.empty());
+    for (const char* text : pasted) {
+        const CXmlNode single = XmlParseElement("", text);
+        XmlAppendChild(oneByOne.GetDocumentElement(), single);
+        MakeInsertedIdsUnique(oneByOne.GetDocumentElement(), single);
+        const CXmlNode batched = XmlParseElement("", text);
+        XmlAppendChild(batch.GetDocumentElement(), batched);
+        MakeInsertedIdsUniqueAgainst(batched, ids, counters);
+    }
+    EXPECT_EQ(Ids(batch), "r item3 item1 row7 item2 item4 item5 row1 item9 row");
+    EXPECT_EQ(Ids(batch), Ids(oneByOne));
+    EXPECT_TRUE(IsInvalidArguments(
+        Thrown([&] { MakeInsertedIdsUniqueAgainst(CXmlNode(), ids, counters); })));
+}
