@@ -13,6 +13,7 @@
 namespace {
 
 constexpr const char* kTextObjectName = "kx:text";
+constexpr const char* kMissingTextObject = "There's no <text> element in layout template objects";
 constexpr const char* kLinkObjectName = "a";
 constexpr const char* kStylePropertyName = "style";
 constexpr const char* kStylePropertyPrefix = "style-";
@@ -41,16 +42,71 @@ void CopyAttributes(const CVeskElementPtr& target, const CVeskElementPtr& source
         target->SetProperty(name, source->GetProperty(name));
 }
 
+// A new element made from the text object, holding the text as its CDATA content.
+CXmlNode MakeTextObject(const LayoutObjectTemplate& textObject, const std::string& text)
+{
+    const CXmlNode made = XmlParseElement(kProgramNamespaceDeclarations, textObject.markup);
+    VESK_CHECK_INTERNAL(!made.IsNull());
+    XmlReplaceElementCData(made, text);
+    XmlRemoveEmptyAttributes(made);
+    return made;
+}
+
 // The piece of text, in an element made from the text object, put in the piece's place.
 void ReplaceWithTextObject(const CXmlNode& element, const CXmlNode& piece,
                            const LayoutObjectTemplate& textObject)
 {
-    const CXmlNode made = XmlParseElement(kProgramNamespaceDeclarations, textObject.markup);
-    VESK_CHECK_INTERNAL(!made.IsNull());
-    XmlReplaceElementCData(made, XmlGetNodeValue(piece));
-    XmlRemoveEmptyAttributes(made);
-    element.InsertBefore(made, piece);
+    element.InsertBefore(MakeTextObject(textObject, XmlGetNodeValue(piece)), piece);
     element.RemoveChild(piece);
+}
+
+// A piece of text written straight into the imported body, and the element that followed it
+// there (null at the end).
+struct LooseText {
+    std::string text;
+    CVeskElementPtr before;
+};
+
+// Moving the body's children carries only elements (and the text inside them); the text
+// between them is taken down first, with its place. White space between elements is layout
+// of the HTML source, not content.
+std::vector<LooseText> CollectLooseText(const CVeskElementPtr& importedBody)
+{
+    std::vector<CVeskElementPtr> children;
+    importedBody->GetChildren(&children);
+    std::vector<LooseText> pieces;
+    std::size_t pending = 0;
+    std::size_t next = 0;
+    for (const CXmlNode& node : importedBody->GetXmlElement().GetChildNodes().GetNodes()) {
+        const int type = node.GetNodeType();
+        if (type == kXmlNodeElement) {
+            VESK_CHECK_INTERNAL(next < children.size() &&
+                                children[next]->GetXmlElement() == node);
+            for (; pending < pieces.size(); ++pending)
+                pieces[pending].before = children[next];
+            ++next;
+        } else if (type == kXmlNodeText || type == kXmlNodeCData) {
+            std::string text = XmlGetNodeValue(node);
+            if (!TrimWhiteSpace(text).empty())
+                pieces.push_back({std::move(text), CVeskElementPtr()});
+        }
+    }
+    return pieces;
+}
+
+// Each piece, in a new element made from the text object, back in its place among the moved
+// elements of the page's body.
+void PlaceLooseText(const CVeskElementPtr& body, const std::vector<LooseText>& pieces,
+                    const LayoutObjectTemplateList& templates)
+{
+    if (pieces.empty())
+        return;
+    const LayoutObjectTemplate& textObject = RequireTemplate(
+        templates, kTextObjectName, kMissingTextObject);
+    for (const LooseText& piece : pieces) {
+        const CVeskElementPtr made(new CVeskElement(MakeTextObject(textObject, piece.text)));
+        body->InsertChild(made, piece.before, false);
+    }
 }
 
 int TextObjectCallback(const CXmlNode& node, void* context)
@@ -158,7 +214,9 @@ void BuildPageFromImport(const CVeskElementPtr& importedRoot, const char* fileNa
     const CVeskElementPtr importedBody = FindImportedPart(importedRoot, "body");
     if (importedBody.Get() == nullptr)
         return;
+    const std::vector<LooseText> looseText = CollectLooseText(importedBody);
     MoveChildren(body, importedBody);
+    PlaceLooseText(body, looseText, templates);
     ApplyTextTemplate(body, templates);
     ConvertStyleAttributes(body);
     ApplyLinkTemplate(body, templates);
@@ -183,7 +241,7 @@ void ApplyTextTemplate(const CVeskElementPtr& element, const LayoutObjectTemplat
     if (element.Get() == nullptr)
         return;
     const LayoutObjectTemplate& textObject = RequireTemplate(
-        templates, kTextObjectName, "There's no <text> element in layout template objects");
+        templates, kTextObjectName, kMissingTextObject);
     const CXmlNode copy = element->CloneXmlElement(false);
     VESK_CHECK_INTERNAL(!copy.IsNull());
     XmlWalk(copy, const_cast<LayoutObjectTemplate*>(&textObject), TextObjectCallback);

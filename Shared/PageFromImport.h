@@ -20,9 +20,10 @@ using ElementWalkCallback = bool (*)(const CVeskElementPtr& element, void* conte
 
 // Appends a new page to the layout: id from the file name without its extension (the whole
 // name when it has none), unique among the pages; "output" the file name; the imported head's
-// and body's children and attributes; the text, style and link passes over the body. A null
-// root, layout or file name: argument failure. No "kx:text" or "a" layout object: the
-// messages of ApplyTextTemplate and ApplyLinkTemplate.
+// and body's children and attributes, text written straight into the body each in a new text
+// object in its place (white space between elements left out); the text, style and link
+// passes over the body. A null root, layout or file name: argument failure. No "kx:text" or
+// "a" layout object: the messages of ApplyTextTemplate and ApplyLinkTemplate.
 void BuildPageFromImport(const CVeskElementPtr& importedRoot, const char* fileName,
                          CLayoutDocument* layout, const LayoutObjectTemplateList& templates);
 

@@ -329,3 +329,43 @@ TEST(PageFromImportTest, WebPageImportedTwiceThroughThePlugIn)
     XmlSelectNodes(reloaded, "//kx:page", reloadedPages);
     EXPECT_EQ(reloadedPages.size(), 2u);
 }
+
+TEST(PageFromImportTest, TextStraightInTheBodyKeepsItsPlace)
+{
+    struct Case {
+        bool throughPlugIn;
+        const char* body;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // The plug-in gives such text as CDATA sections.
+        {true, "Hello<p>x</p>World", "kx:text([Hello]) p([x]) kx:text([World])"},
+        {true, "<p>a</p> middle <b>x</b> end",
+         "p([a]) kx:text([ middle ]) b([x]) kx:text([ end])"},
+        {true, "\n  <p>a</p>\n  <p>b</p>\n", "p([a]) p([b])"},
+        {true, "only", "kx:text([only])"},
+        // Text nodes too; white space between elements gives no text object.
+        {false, " <p>x</p> one<![CDATA[two]]><i/> \n",
+         "p('x') kx:text([ one]) kx:text([two]) i"},
+    };
+    ScopedTempDir dir;
+    const std::string path = dir / "page.htm";
+    const LayoutObjectTemplateList templates = ShippedTemplates();
+    Layout layout;
+    for (const Case& c : cases) {
+        const std::string page = std::string("<html><body>") + c.body + "</body></html>";
+        CXmlNode converted;
+        if (c.throughPlugIn) {
+            WriteFileBytes(path, page);
+            converted = ImportWebPage(path);
+            ASSERT_FALSE(converted.IsNull()) << c.body;
+        }
+        const CVeskElementPtr root =
+            c.throughPlugIn ? CVeskElementPtr(new CVeskElement(converted.GetDocumentElement()))
+                            : WrapText(page);
+        BuildPageFromImport(root, "page.htm", layout.document(), templates);
+        const CVeskElementPtr body = GetOrCreatePageBody(layout.Pages().back());
+        EXPECT_EQ(Dump(body), "kx:body(" + std::string(c.expected) + ")") << c.body;
+        ExpectWrapped(body);
+    }
+}
