@@ -31,6 +31,8 @@
 #include "App/ProjectPathSeam.h"
 #include "App/ReplacerDialog.h"
 #include "App/SettingsDialog.h"
+#include "App/UploadPage.h"
+#include "App/VeskUiUtils.h"
 #include "App/VeskView.h"
 #include "App/VeskViewPage.h"
 #include "Components/AskUserYesNoDialog.h"
@@ -42,6 +44,7 @@
 #include "Layout/LayoutView.h"
 #include "Publishing/SiteGenerator.h"
 #include "Publishing/SiteResourceList.h"
+#include "Publishing/SiteStrings.h"
 #include "Publishing/TranslationFilters.h"
 #include "Publishing/TranslationSerialization.h"
 #include "Publishing/UploadSettings.h"
@@ -95,6 +98,7 @@ constexpr const char* kUpdateFailedText = "Unable to update the application. Ple
 constexpr const char* kUpdateProgressText = "Downloading updates (%d of %d bytes transferred).";
 constexpr const char* kOriginalLanguage = "Original language";
 constexpr const char* kSelectLanguageCaption = "Select Build Language";
+constexpr const char* kEditFilterFailed = "Edit filter failed.";
 constexpr const char* kSupportSubject = "Kestrune Technical Support Question [OS: %s APP: %s]";
 constexpr const char* kSupportBody =
     "[Type your opinion, problem, bug report, or other technical support question here]";
@@ -250,8 +254,6 @@ std::string MakeTitle(const std::string& path)
 bool IsCommandMissing(int id)
 {
     switch (id) {
-    case kCommandTranslationTool:
-    case kCommandTranslationFilters:
     case kCommandRequeryAll:
     case kCommandRequerySelected:
         return true;
@@ -664,6 +666,8 @@ void CMainFrame::OnCommand(int commandId)
     case kCommandRebuildAllPreview: StartBuild(false, false, kBuildModePreview); break;
     case kCommandRebuildSelectedPreview: StartBuild(true, false, kBuildModePreview); break;
     case kCommandStopBuild: m_build->Stop(); break;
+    case kCommandTranslationTool: OnTranslationTool(); break;
+    case kCommandTranslationFilters: OnTranslationFilters(); break;
     case kCommandCurrentLanguage: OnCurrentLanguage(); break;
     case kCommandReplacerSettings: OnReplacerSettings(); break;
     case kCommandPreferences: {
@@ -721,6 +725,36 @@ void CMainFrame::OnReplacerSettings()
     // The dialog edits the rules in place, so a cancelled dialog keeps its changes too.
     if (dialog.WasChanged()) {
         SetModified(true);
+    }
+}
+
+void CMainFrame::OnTranslationTool()
+{
+    CVeskView& view = RequireView();
+    CXmlNode document;
+    if (!view.AssembleDocument(document, true) || document.IsNull()) {
+        return;
+    }
+    const SiteResourceList resources = view.GetUploadPage().GetResources();
+    std::string notice;
+    if (RefreshTranslationTable(document, resources, m_translationData.filters,
+                                m_translationData.table, notice) == 0) {
+        return;
+    }
+    if (!notice.empty()) {
+        ShowMessageBox(notice, MB_OK | MB_ICONINFORMATION);
+    }
+    if (EditTranslations(this, &m_translationData)) {
+        SetModified(true);
+    }
+}
+
+void CMainFrame::OnTranslationFilters()
+{
+    if (EditTranslationFilters(this, &m_translationData.filters)) {
+        SetModified(true);
+    } else if (HasErrorText()) {
+        ShowMessageBox(kEditFilterFailed, MB_OK | MB_ICONERROR);
     }
 }
 

@@ -206,6 +206,8 @@ private:
     void OnExportContent();
     void OnImportWebPages();
     void OnReplacerSettings();
+    void OnTranslationTool();
+    void OnTranslationFilters();
     void OnCurrentLanguage();
     void OnSupportMail();
     void SelectTabByData(int value);

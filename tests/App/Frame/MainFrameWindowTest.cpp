@@ -15,6 +15,9 @@
 #include "App/ReplacerDialog.h"
 #include "App/ReplacerPropertiesDialog.h"
 #include "App/VeskView.h"
+#include "Publishing/TranslationFilters.h"
+#include "Translation/EditTranslationFilterDialog.h"
+#include "Translation/TranslationDialog.h"
 #include "Components/SplitterView.h"
 #include "Components/StringListDialog.h"
 #include "Components/Widgets/ModalDialogDriver.h"
@@ -157,6 +160,45 @@ TEST_F(WindowTest, ReplacerRulesAddedAndThenCancelledMarkTheProjectModified)
     EXPECT_TRUE(frame.RunCommand(32777));
     EXPECT_EQ(frame.GetReplaceRules().size(), 1u);
     EXPECT_TRUE(frame.IsModified());
+}
+
+TEST_F(WindowTest, TranslationToolGathersTheProjectsTextsAndOnlyAConfirmedEditMarksTheProject)
+{
+    const std::string path = m_folder / "site.ksp";
+    WriteFileBytes(path, ProjectText());
+    CMainFrame& frame = MakeFrame(path);
+    // The fixture stores no filters: take the ones a new project starts with.
+    ASSERT_TRUE(SetDefaultTranslationFilters(frame.GetTranslationData().filters));
+    ASSERT_TRUE(frame.FindAction(32793)->isEnabled());
+    ASSERT_TRUE(frame.FindAction(32792)->isEnabled());
+    for (const bool confirm : {false, true}) {
+        int shown = 0;
+        WhenModalDialogShown<CTranslationDialog>([&](CTranslationDialog* dialog) {
+            ++shown;
+            if (confirm)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        EXPECT_TRUE(frame.RunCommand(32793));
+        EXPECT_EQ(shown, 1);
+        const auto& items = frame.GetTranslationData().table.items;
+        for (const char* text : {"one", "two", "About us"})
+            EXPECT_EQ(items.count(text), 1u) << text;
+        EXPECT_EQ(frame.IsModified(), confirm);
+    }
+}
+
+TEST_F(WindowTest, TranslationFiltersConfirmedMarkTheProject)
+{
+    CMainFrame& frame = MakeFrame();
+    MessageBoxes boxes;
+    WhenModalDialogShown<CEditTranslationFilterDialog>([](CEditTranslationFilterDialog* dialog) {
+        QTest::mouseClick(dialog->GetOkButton(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(frame.RunCommand(32792));
+    EXPECT_TRUE(frame.IsModified());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(WindowTest, ACommandLinePathWithBlanksIsOpenedAfterTheEmptyProject)
