@@ -13,6 +13,7 @@
 #include <libxml/uri.h>
 #include <libxml/valid.h>
 #include <libxml/xmlsave.h>
+#include <libxslt/extensions.h>
 #include <libxslt/security.h>
 #include <libxslt/xslt.h>
 #include <libxslt/xsltutils.h>
@@ -593,6 +594,9 @@ void XmlInitialize()
     std::call_once(once, [] {
         xmlInitParser();
         xsltInit();
+        // Otherwise made by the first stylesheet parse, without a lock: two builds' threads
+        // parsing at once would race for it.
+        xsltInitGlobals();
         g_defaultEntityLoader = xmlGetExternalEntityLoader();
         xmlSetExternalEntityLoader(RefusingEntityLoader);
         // libxslt reports compile errors through one process-wide function; it hands them to

@@ -8,6 +8,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxslt/extensions.h>
 #include <libxslt/transform.h>
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
@@ -735,6 +736,11 @@ TEST_F(ScriptBridgeTest, UserBlocksRedefiningTheLibraryAreCalled)
 TEST_F(ScriptBridgeTest, TransformsOnThreadsKeepTheirOwnLayoutState)
 {
     const std::string library(LayoutScriptLibraryText());
+    // libxslt sets up its globals on first use without a lock: once here, on this thread, as
+    // the program does while it starts, not in four threads at the same moment.
+    xmlInitParser();
+    xsltInit();
+    xsltInitGlobals();
     std::vector<std::string> outputs(4);
     std::vector<std::thread> threads;
     for (std::size_t t = 0; t < outputs.size(); ++t) {
