@@ -146,9 +146,11 @@ TEST_F(BuildSideTest, APreviewDuringAnFtpPublishWaitsAndLeavesThePublishSettings
     EXPECT_TRUE(frame.RunCommand(32779));  // Build Modified: asks for the password
     frame.UpdateCommands();
     EXPECT_FALSE(frame.FindAction(32779)->isEnabled());
-    EXPECT_TRUE(frame.RunCommand(32797));  // Build Modified For Preview, always enabled
-    // The publish is held by its log-in question, so the preview waits behind it.
+    // The publish is held by its log-in question, so the preview waits behind it. It starts
+    // once the question shows: by then the publish has emptied the log, which would otherwise
+    // take the preview's waiting notice with it.
     AnswerLogIn(frame, true, server.Password(), [&] {
+        EXPECT_TRUE(frame.RunCommand(32797));  // Build Modified For Preview, always enabled
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 return Log(frame, kOutputTabBuild)
