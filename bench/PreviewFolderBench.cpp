@@ -100,13 +100,3 @@ void BM_RefreshFolderOf5000Files(benchmark::State& state)
 BENCHMARK(BM_RefreshFolderOf5000Files)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -46,13 +46,3 @@ void BM_BeginEditWith2000Strings(benchmark::State& state)
 BENCHMARK(BM_BeginEditWith2000Strings)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

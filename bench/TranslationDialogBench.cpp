@@ -94,13 +94,3 @@ void BM_FindNextThroughAllTexts(benchmark::State& state)
 BENCHMARK(BM_FindNextThroughAllTexts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
