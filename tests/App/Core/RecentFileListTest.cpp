@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "App/RecentFileList.h"
+#include "Shared/ProfileFile.h"
+
+namespace {
+
+std::vector<std::string> Entries(const CRecentFileList& list)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < list.GetCount(); ++i)
+        paths.push_back(list.GetAt(i));
+    return paths;
+}
+
+TEST(RecentFileList, KeepsTheNewestFourWithoutDoubles)
+{
+    CRecentFileList list(4);
+    for (const char* path : {"/p/a.ksp", "/p/b.ksp", "/p/c.ksp", "/p/d.ksp", "/p/b.ksp", "/p/e.ksp"})
+        list.Add(path);
+    EXPECT_EQ(Entries(list), (std::vector<std::string>{"/p/e.ksp", "/p/b.ksp", "/p/d.ksp", "/p/c.ksp"}));
+    list.Remove(1);
+    list.Remove(7);
+    EXPECT_EQ(Entries(list), (std::vector<std::string>{"/p/e.ksp", "/p/d.ksp", "/p/c.ksp"}));
+}
+
+TEST(RecentFileList, AddsAbsolutePaths)
+{
+    CRecentFileList list(4);
+    list.Add("/p/x/../a.ksp");
+    list.Add("/p/a.ksp");
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetAt(0), "/p/a.ksp");
+    list.Add("site.ksp");
+    EXPECT_EQ(list.GetAt(0).front(), '/');
+}
+
+TEST(RecentFileList, ComesBackFromTheProfileAndForgetsRemovedEntries)
+{
+    CRecentFileList list(4);
+    list.Add("/p/a.ksp");
+    list.Add("/p/b c.ksp");
+    list.Add("/p/x&y.ksp");
+    list.WriteList();
+    EXPECT_EQ(GetProfileString("Recent File List", "File1"), "/p/x&y.ksp");
+
+    CRecentFileList read(4);
+    read.ReadList();
+    EXPECT_EQ(Entries(read), Entries(list));
+
+    read.Remove(0);
+    read.Remove(0);
+    read.WriteList();
+    CRecentFileList again(4);
+    again.ReadList();
+    EXPECT_EQ(Entries(again), (std::vector<std::string>{"/p/a.ksp"}));
+}
+
+TEST(RecentFileList, MenuTextNumbersAndShortensInTheMiddle)
+{
+    struct Case {
+        int index;
+        std::string path;
+        std::string text;
+    };
+    const Case cases[] = {
+        {0, "/home/u/site.ksp", "&1 /home/u/site.ksp"},
+        {3, "/p/Tom & Jerry.ksp", "&4 /p/Tom && Jerry.ksp"},
+        {1, "/home/user/projects/customers/2024/spring/campaign/site.ksp",
+         "&2 /home/user/projects/customers/2024/.../site.ksp"},
+        {0, "/a-very-long-first-folder-name-that-fills-the-menu/x/site.ksp", "&1 .../site.ksp"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CRecentFileList::GetMenuText(c.index, c.path), c.text) << c.path;
+}
+
+}  // namespace
