@@ -1,10 +1,13 @@
 #include "App/HelpWindow.h"
 
 #include <QCloseEvent>
+#include <QIcon>
+#include <QPixmap>
 #include <QPushButton>
 #include <QWebEngineHistory>
 
 #include "Components/Browser/WebBrowserEx.h"
+#include "Components/ControlImages.h"
 #include "Shared/Desktop/WindowPlacement.h"
 #include "Shared/Paths/PathParts.h"
 #include "Shared/Paths/ProgramFolder.h"
@@ -18,6 +21,8 @@ constexpr int kButtonHeight = 24;
 constexpr int kButtonGap = 6;
 // The browser starts this far below the Back button.
 constexpr int kBrowserGap = 8;
+// The window's small icon.
+constexpr int kIconImage = 220;
 
 } // namespace
 
@@ -29,6 +34,7 @@ CHelpWindow::CHelpWindow(QWidget* parent)
     , m_browser(new CWebBrowserEx(this))
 {
     setWindowTitle(QStringLiteral("Help"));
+    setWindowIcon(QIcon(QPixmap::fromImage(LoadControlImage(kIconImage))));
     // A window of its own with the usual frame buttons, not a dialog that blocks anything.
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setModal(false);

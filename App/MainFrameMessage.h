@@ -8,9 +8,12 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Publishing/CrcInfo.h"
 #include "Publishing/GeneratedPage.h"
+#include "Publishing/UploadSettings.h"
 
 // The kinds, the value of MAIN_FRAME_MESSAGE::type.
 inline constexpr std::int32_t kMfmBuildComplete = 0;    // MFM_BUILD_COMPLETE
@@ -33,11 +36,20 @@ struct MAIN_FRAME_MESSAGE {
     std::int32_t type;
 };
 
-// A build run ended.
+// A build run ended. It carries that build's upload settings (with the new uploaded-file
+// records) and checksum records, copied on the worker as the build ends: read from the engine
+// later, they could already be those of a build queued behind it.
 struct MFM_BUILD_COMPLETE : MAIN_FRAME_MESSAGE {
     explicit MFM_BUILD_COMPLETE(int mode) : MAIN_FRAME_MESSAGE(kMfmBuildComplete), buildMode(mode) {}
+    MFM_BUILD_COMPLETE(int mode, const UPLOAD_SETTINGS_SET& settings, CrcInfo checksums)
+        : MAIN_FRAME_MESSAGE(kMfmBuildComplete), buildMode(mode), crcInfo(std::move(checksums))
+    {
+        uploadSettings = settings;
+    }
 
     int buildMode;
+    UPLOAD_SETTINGS_SET uploadSettings;
+    CrcInfo crcInfo;
 };
 
 // The pages and resources of a build are in the preview folder. The record holds copies.

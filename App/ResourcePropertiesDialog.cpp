@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "App/FileDialogFilter.h"
 #include "App/ProjectPathSeam.h"
 #include "App/ResourceIdCheck.h"
 #include "Components/HelpRequest.h"
@@ -91,10 +92,9 @@ CResourcePropertiesDialog::CResourcePropertiesDialog(SiteResource* resource,
 void CResourcePropertiesDialog::OnBrowse()
 {
     std::string file;
-    if (!ChooseFileToOpen("Browse",
-                          "Graphics files (*.gif; *.jpg; *.png) (*.gif *.jpg *.png);;"
-                          "All Files (*.*) (*)",
-                          this, file))
+    const QString filter = ConvertFileDialogFilter(
+        "Graphics files (*.gif; *.jpg; *.png)|*.gif;*.jpg;*.png|All Files (*.*)|*.*||");
+    if (!ChooseFileToOpen("Browse", filter.toStdString(), this, file))
         return;
     const std::string project = GetProjectPath();
     if (!project.empty() &&

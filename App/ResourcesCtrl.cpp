@@ -3,10 +3,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <algorithm>
 #include <vector>
 
 #include "App/ListEditing.h"
+#include "App/PreviewBrowserCtrl.h"
 #include "App/ProjectPathSeam.h"
 #include "App/ResourcePropertiesDialog.h"
 #include "Components/ButtonSSL.h"
@@ -108,6 +110,14 @@ void CResourcesCtrl::SetResources(const SiteResourceList& resources)
         AddRow(m_resources.GetAt(index), index);
     m_list->setSortingEnabled(true);
     ApplyEnabling();
+}
+
+void CResourcesCtrl::SetPreviewBrowser(CPreviewBrowserCtrl* browser)
+{
+    m_preview = [browser = QPointer<CPreviewBrowserCtrl>(browser)](const std::string& path) {
+        if (browser)
+            browser->ShowFile(QString::fromStdString(path));
+    };
 }
 
 int CResourcesCtrl::GetSelectedIndex() const

@@ -12,6 +12,7 @@
 
 class CButtonSSL;
 class CListCtrlEx;
+class CPreviewBrowserCtrl;
 class CTitleCtrl;
 
 class CResourcesCtrl : public QWidget {
@@ -34,7 +35,9 @@ public:
     const SiteResourceList& GetResources() const { return m_resources; }
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
-    // The page's preview pane.
+    // The page's preview pane, in which a click shows the resource's file.
+    void SetPreviewBrowser(CPreviewBrowserCtrl* browser);
+    // Takes the clicked resource's file in place of a preview pane.
     void SetPreviewHandler(PreviewHandler handler) { m_preview = std::move(handler); }
 
     CListCtrlEx* GetList() const { return m_list; }

@@ -1,15 +1,20 @@
 #include "App/SettingsDialog.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "Components/PropertiesCtrl.h"
 #include "Components/WindowRelayout.h"
 #include "Shared/ConfigKeys.h"
 
 namespace {
+
+// The text's inset in its cell and a gap after it.
+constexpr int kNamePadding = 5 + 6;
 
 void NoButton(int, QWidget*, void*) {}
 void NoDoubleClick(int, void*) {}
@@ -30,6 +35,14 @@ CSettingsDialog::CSettingsDialog(QWidget* parent) : QDialog(parent)
     m_list->EnableBrowseButton(false);
     m_list->EnableWizardButton(false);
     m_list->SetPropertyCount(static_cast<int>(m_rows.size()));
+    // The names are the settings file's "section/key": the column shows them whole.
+    int nameWidth = CPropertiesCtrl::kNameColumnWidth;
+    const QFontMetrics metrics(m_list->font());
+    for (int row = 0; row < m_list->GetPropertyCount(); ++row) {
+        nameWidth = std::max(nameWidth, metrics.horizontalAdvance(QString::fromStdString(
+                                            m_list->GetPropertyName(row))) + kNamePadding);
+    }
+    m_list->header()->resizeSection(0, nameWidth);
     m_list->setMinimumSize(360, 120);
 
     auto* note = new QLabel(

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kRowHeight = 20;
+// The label column is at least this wide, and wider when a label needs it in the font used.
 constexpr int kLabelWidth = 100;
 constexpr int kLeft = 5;
 constexpr int kBrowseWidth = 24;
@@ -291,7 +292,10 @@ void CUploadSettingsCtrl::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (!HasChildren())
         return;
-    const int fieldLeft = kLeft + kLabelWidth;
+    int labelWidth = kLabelWidth;
+    for (const QLabel* label : m_labels)
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
+    const int fieldLeft = kLeft + labelWidth;
     const int room = std::max(width() - fieldLeft - kLeft, 0);
     int y = kLeft;
     for (const auto& [label, field] : m_rows) {
@@ -301,7 +305,7 @@ void CUploadSettingsCtrl::resizeEvent(QResizeEvent* event)
                                std::min(field->sizeHint().width(), std::max(width() - 2 * kLeft, 0)),
                                kRowHeight);
         } else {
-            label->setGeometry(kLeft, y, kLabelWidth, kRowHeight);
+            label->setGeometry(kLeft, y, labelWidth, kRowHeight);
             int maxWidth = kTextMaxWidth;
             if (field == m_port || field == m_proxyPort)
                 maxWidth = kPortMaxWidth;

@@ -24,7 +24,23 @@ OpenFileDialogHook& OpenFileHook()
     return hook;
 }
 
+OpenFilesDialogHook& OpenFilesHook()
+{
+    static OpenFilesDialogHook hook;
+    return hook;
+}
+
+SaveFileDialogHook& SaveFileHook()
+{
+    static SaveFileDialogHook hook;
+    return hook;
+}
+
 } // namespace
+
+void SetOpenFilesDialogHook(OpenFilesDialogHook hook) { OpenFilesHook() = std::move(hook); }
+
+void SetSaveFileDialogHook(SaveFileDialogHook hook) { SaveFileHook() = std::move(hook); }
 
 void SetOpenFileDialogHook(OpenFileDialogHook hook) { OpenFileHook() = std::move(hook); }
 
@@ -78,6 +94,55 @@ bool ChooseFileToOpen(const std::string& title, const std::string& filter, QWidg
         file = QFileDialog::getOpenFileName(owner, QString::fromStdString(title), QString(),
                                             QString::fromStdString(filter))
                    .toStdString();
+    }
+    if (file.empty()) {
+        return false;
+    }
+    path = file;
+    return true;
+}
+
+bool ChooseFilesToOpen(const std::string& title, const std::string& filter, QWidget* owner,
+                       std::vector<std::string>& paths)
+{
+    std::vector<std::string> files;
+    if (OpenFilesHook()) {
+        if (!OpenFilesHook()(owner, title, filter, files)) {
+            return false;
+        }
+    } else {
+        for (const QString& file :
+             QFileDialog::getOpenFileNames(owner, QString::fromStdString(title), QString(),
+                                           QString::fromStdString(filter))) {
+            files.push_back(file.toStdString());
+        }
+    }
+    if (files.empty()) {
+        return false;
+    }
+    paths = std::move(files);
+    return true;
+}
+
+bool ChooseFileToSave(const std::string& title, const std::string& filter,
+                      const std::string& defaultSuffix, QWidget* owner, std::string& path)
+{
+    std::string file;
+    if (SaveFileHook()) {
+        if (!SaveFileHook()(owner, title, filter, defaultSuffix, file)) {
+            return false;
+        }
+    } else {
+        // The dialog asks before replacing a file; the current folder is left as it is.
+        QFileDialog dialog(owner, QString::fromStdString(title), QString(),
+                           QString::fromStdString(filter));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(QString::fromStdString(defaultSuffix));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+            return false;
+        }
+        file = dialog.selectedFiles().front().toStdString();
     }
     if (file.empty()) {
         return false;

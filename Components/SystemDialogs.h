@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Components/HtmlColor.h"
 
@@ -20,10 +21,22 @@ using FolderDialogHook =
 using OpenFileDialogHook = std::function<bool(QWidget* parent, const std::string& title,
                                               const std::string& filter, std::string& file)>;
 
+// Answers true and fills `files` (one or more) when the user chose existing files.
+using OpenFilesDialogHook =
+    std::function<bool(QWidget* parent, const std::string& title, const std::string& filter,
+                       std::vector<std::string>& files)>;
+// Answers true and sets `file` when the user chose where to save; `defaultSuffix` (without the
+// dot) is what a name without extension gets.
+using SaveFileDialogHook =
+    std::function<bool(QWidget* parent, const std::string& title, const std::string& filter,
+                       const std::string& defaultSuffix, std::string& file)>;
+
 // Installing an empty hook restores the system dialog.
 void SetColourDialogHook(ColourDialogHook hook);
 void SetFolderDialogHook(FolderDialogHook hook);
 void SetOpenFileDialogHook(OpenFileDialogHook hook);
+void SetOpenFilesDialogHook(OpenFilesDialogHook hook);
+void SetSaveFileDialogHook(SaveFileDialogHook hook);
 
 bool ChooseSystemColour(QWidget* parent, COLORREF initial, COLORREF& chosen);
 
@@ -36,3 +49,14 @@ bool BrowseForFolder(const std::string& title, QWidget* owner, std::string& path
 // form. True with the file's path in `path`; on Cancel false and `path` unchanged.
 bool ChooseFileToOpen(const std::string& title, const std::string& filter, QWidget* owner,
                       std::string& path);
+
+// Lets the user choose one or more existing files. True with them, in the dialog's order, in
+// `paths`; on Cancel false and `paths` unchanged.
+bool ChooseFilesToOpen(const std::string& title, const std::string& filter, QWidget* owner,
+                       std::vector<std::string>& paths);
+
+// Lets the user choose a file to write, in an existing folder, asking before an existing file
+// is replaced; a name without extension gets `defaultSuffix`. True with the path in `path`;
+// on Cancel false and `path` unchanged.
+bool ChooseFileToSave(const std::string& title, const std::string& filter,
+                      const std::string& defaultSuffix, QWidget* owner, std::string& path);

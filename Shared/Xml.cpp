@@ -1,5 +1,6 @@
 // Documents, parsing and parse errors, walks, attribute maps and moving children.
 #include "Shared/Xml.h"
+#include "Shared/XmlPlugInDocument.h"
 
 #include <libxml/tree.h>
 
@@ -101,6 +102,26 @@ int XmlLoadDocument(std::string_view path, CXmlNode& document)
     if (!XmlCreateDocument(document))
         return 0;
     return document.Load(path) ? 1 : 0;
+}
+
+int XmlTakePlugInDocument(void* plugInDocument, CXmlNode& document)
+{
+    auto* doc = static_cast<xmlDocPtr>(plugInDocument);
+    if (doc == nullptr)
+        return 0;
+    xmlChar* text = nullptr;
+    int size = 0;
+    xmlDocDumpMemoryEnc(doc, &text, &size, "UTF-8");
+    xmlFreeDoc(doc);
+    if (text == nullptr)
+        return 0;
+    const std::string markup(reinterpret_cast<const char*>(text), static_cast<size_t>(size));
+    xmlFree(text);
+    CXmlNode loaded;
+    if (!XmlCreateDocument(loaded) || !loaded.LoadXml(markup))
+        return 0;
+    document = std::move(loaded);
+    return 1;
 }
 
 int XmlSaveDocument(const CXmlNode& document, std::string_view path)

@@ -35,6 +35,9 @@ const PlacementFamily kHelpWindow{kConfigLayoutHelpWindowState, kConfigLayoutHel
                                   kConfigLayoutHelpWindowTop, kConfigLayoutHelpWindowWidth,
                                   kConfigLayoutHelpWindowHeight};
 
+const PlacementFamily kMainFrame{kConfigLayoutState, kConfigLayoutLeft, kConfigLayoutTop,
+                                 kConfigLayoutWidth, kConfigLayoutHeight};
+
 bool CanPlaceWindows()
 {
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
@@ -120,6 +123,7 @@ void SaveSourceDialogPlacement(QWidget* window) { SavePlacement(window, kSourceD
 void SaveLayoutTagDialogPlacement(QWidget* window) { SavePlacement(window, kLayoutTagDialog); }
 void SaveTemplateDialogPlacement(QWidget* window) { SavePlacement(window, kTemplateDialog); }
 void SaveHelpWindowPlacement(QWidget* window) { SavePlacement(window, kHelpWindow); }
+void SaveMainFramePlacement(QWidget* window) { SavePlacement(window, kMainFrame); }
 
 void RestoreSourceDialogPlacement(QWidget* window) { RestorePlacement(window, kSourceDialog); }
 void RestoreLayoutTagDialogPlacement(QWidget* window)
@@ -128,3 +132,4 @@ void RestoreLayoutTagDialogPlacement(QWidget* window)
 }
 void RestoreTemplateDialogPlacement(QWidget* window) { RestorePlacement(window, kTemplateDialog); }
 void RestoreHelpWindowPlacement(QWidget* window) { RestorePlacement(window, kHelpWindow); }
+void RestoreMainFramePlacement(QWidget* window) { RestorePlacement(window, kMainFrame); }

@@ -16,9 +16,11 @@ void SaveSourceDialogPlacement(QWidget* window);
 void SaveLayoutTagDialogPlacement(QWidget* window);
 void SaveTemplateDialogPlacement(QWidget* window);
 void SaveHelpWindowPlacement(QWidget* window);
+void SaveMainFramePlacement(QWidget* window);
 
 // Place the window, then show it in the stored state.
 void RestoreSourceDialogPlacement(QWidget* window);
 void RestoreLayoutTagDialogPlacement(QWidget* window);
 void RestoreTemplateDialogPlacement(QWidget* window);
 void RestoreHelpWindowPlacement(QWidget* window);
+void RestoreMainFramePlacement(QWidget* window);

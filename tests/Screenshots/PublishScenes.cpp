@@ -1,12 +1,10 @@
-// Scenes of the replacer dialogs, the resource dialog and the publish page's panes, with
-// fixture values.
+// Scenes of the replacer dialogs and the resource dialog, with fixture values.
 #include <QWidget>
 
 #include "App/ReplacerDialog.h"
 #include "App/ReplacerPropertiesDialog.h"
 #include "App/ResourcePropertiesDialog.h"
-#include "App/ResourcesCtrl.h"
-#include "App/UploadSettingsCtrl.h"
+#include "Publishing/SiteResourceList.h"
 #include "Screenshots/ScreenshotScene.h"
 
 namespace {
@@ -32,29 +30,6 @@ SiteResourceList& FixtureResources()
     return list;
 }
 
-std::unique_ptr<QWidget> MakeUploadPanes()
-{
-    auto scene = std::make_unique<QWidget>();
-    auto* settings = new CUploadSettingsCtrl;
-    settings->Create(scene.get(), QRect(0, 0, 420, 380), 1);
-    UPLOAD_SETTINGS_SET set;
-    UploadSettings entry;
-    entry.type = kUploadTypeFtp;
-    entry.path = "public_html";
-    entry.host = "ftp.example.com";
-    entry.user = "site";
-    entry.password = "secret";
-    entry.proxyEnabled = true;
-    entry.proxyHost = "proxy.example.com";
-    entry.proxyPort = 2121;
-    set.versions = {entry};
-    settings->SetSettings(set);
-    auto* resources = new CResourcesCtrl;
-    resources->Create(scene.get(), QRect(420, 0, 220, 380), 2, scene->font());
-    resources->SetResources(FixtureResources());
-    return scene;
-}
-
 const bool registered[] = {
     RegisterScreenshotScene({"replacer-dialog", {540, 300},
                              [] {
@@ -72,7 +47,6 @@ const bool registered[] = {
                                  return std::make_unique<CResourcePropertiesDialog>(
                                      &record, FixtureResources(), 0);
                              }}),
-    RegisterScreenshotScene({"upload-panes", {640, 380}, MakeUploadPanes}),
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "App/HelpWindow.h"
 #include "Components/Browser/WebBrowserEx.h"
+#include "Components/ControlImages.h"
 #include "Shared/ConfigFile.h"
 #include "Shared/ConfigKeys.h"
 #include "Shared/Paths/PathParts.h"
@@ -123,6 +124,10 @@ TEST(HelpWindowTest, FirstRequestShowsFourHundredBySixHundredCentredOnTheScreen)
     const QPoint offset = stage.window.frameGeometry().center()
                           - stage.window.screen()->availableGeometry().center();
     EXPECT_LE(offset.manhattanLength(), 2);
+    const QImage icon = LoadControlImage(220);
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(stage.window.windowIcon().pixmap(icon.size()).toImage().convertToFormat(icon.format()),
+              icon);
 }
 
 TEST(HelpWindowTest, ClosedMaximisedItKeepsItsRectangleAndReopensMaximised)

@@ -19,6 +19,7 @@ namespace {
 // Answers the file dialog with one file and every question with Yes, noting what was asked.
 struct BrowseFixture : ::testing::Test {
     std::vector<std::string> asked;
+    std::vector<std::string> filters;
     std::string chosenFile;
     std::string project;
     void SetUp() override
@@ -27,9 +28,10 @@ struct BrowseFixture : ::testing::Test {
             asked.push_back(text);
             return IDYES;
         });
-        SetOpenFileDialogHook([this](QWidget*, const std::string& title, const std::string&,
+        SetOpenFileDialogHook([this](QWidget*, const std::string& title, const std::string& filter,
                                      std::string& file) {
             asked.push_back(title);
+            filters.push_back(filter);
             file = chosenFile;
             return true;
         });
@@ -104,6 +106,7 @@ TEST_F(ResourcePropertiesDialogTest, BrowseStoresAFullOrProjectRelativeSource)
         EXPECT_EQ(dialog.GetTargetField()->text().toStdString(), "images/a.png") << c.name;
         EXPECT_EQ(asked, c.expectedAsked) << c.name;
     }
+    EXPECT_EQ(filters, std::vector<std::string>(2, "Graphics files (*.gif *.jpg *.png);;All Files (*)"));
 }
 
 }  // namespace

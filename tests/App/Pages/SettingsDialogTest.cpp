@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -64,6 +65,13 @@ TEST_F(SettingsDialogTest, AnEmptyFileShowsTheDefaultsAndOkWritesEveryRow)
                            std::string("Build/IndexPages=") + kDefaultIndexPages,
                            "Build/PreviewOutputFolder="}));
     EXPECT_FALSE(m_dialog->GetPropertyList()->GetBrowseButton()->isVisible());
+    // Each name fits its column after the text's 5-pixel inset.
+    CPropertiesCtrl* list = m_dialog->GetPropertyList();
+    for (int row = 0; row < list->GetPropertyCount(); ++row) {
+        const QString name = QString::fromStdString(list->GetPropertyName(row));
+        EXPECT_LE(list->fontMetrics().horizontalAdvance(name) + 5, list->header()->sectionSize(0))
+            << name.toStdString();
+    }
     QTest::mouseClick(m_dialog->GetOkButton(), Qt::LeftButton);
     EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
     EXPECT_EQ(ReadFileBytes(GetConfigFilePath()),

@@ -1,6 +1,8 @@
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -180,8 +182,14 @@ TEST_F(UploadSettingsCtrlTest, TabSkipsDisabledControlsAndWraps)
 
 TEST_F(UploadSettingsCtrlTest, RowsKeepTheirWidthLimits)
 {
+    // The label column is 100 pixels, or as wide as the longest label needs in this font.
+    int labelColumn = 100;
+    for (const QLabel* label : pane.findChildren<QLabel*>()) {
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        labelColumn = std::max(labelColumn, label->width());
+    }
     EXPECT_EQ(pane.GetPathEdit()->height(), 20);
-    EXPECT_EQ(pane.GetPathEdit()->x(), 105);
+    EXPECT_EQ(pane.GetPathEdit()->x(), 5 + labelColumn);
     EXPECT_EQ(pane.GetBrowseButton()->geometry().right() + 1 - pane.GetPathEdit()->x(), 400);
     window.resize(300, 400);
     pane.resize(300, 400);

@@ -1,5 +1,5 @@
 // The shell's windows with a browser view: the help window on its contents, and the preview
-// page over a small site with its home page shown.
+// page over a small site built by the site generator, with its home page shown.
 #include <QFileSystemModel>
 #include <QTest>
 #include <QWebEngineView>
@@ -9,10 +9,15 @@
 #include "App/PreviewFilesCtrl.h"
 #include "App/PreviewFilesPaneCtrl.h"
 #include "App/PreviewPage.h"
+#include "Publishing/CrcInfo.h"
+#include "Publishing/SiteGenerator.h"
 #include "Screenshots/Browser/BrowserPainted.h"
 #include "Screenshots/ScreenshotScene.h"
 #include "Shared/Paths/PathParts.h"
 #include "Shared/Paths/ProgramFolder.h"
+#include "Shared/LayoutObjectTemplate.h"
+#include "Shared/VeskException.h"
+#include "Shared/Xml.h"
 #include "Support/TestFiles.h"
 
 namespace {
@@ -26,27 +31,64 @@ std::unique_ptr<QWidget> HelpOnContents()
     return window;
 }
 
-// The preview page in a frame of its own, over a small site whose home page is chosen.
+// A small club site as a project file's text: a home page listing the news, one page per
+// article and a style sheet.
+const char* const kClubSite = R"project(
+<kx:content id="content">
+<club>Rowing Club Kestrel</club>
+<news>
+<article><title>Spring regatta</title><body>Eight crews raced on the river.</body></article>
+<article><title>New boat</title><body>The club bought a coxless four.</body></article>
+</news>
+</kx:content>
+<kx:layout>
+<kx:page kxid="1" id="home" output="index.htm"><kx:head><title>Home</title></kx:head>
+<kx:body><h1><kx:text kxid="2">=//club</kx:text></h1><p>Latest news:</p>
+<ul><kx:iterator kxid="3" src="=//news/article"><li><a kxid="4" href="=concat(&quot;kx:getUrl('article', &quot;, position(), &quot;)&quot;)"><kx:text kxid="5">=title</kx:text></a></li></kx:iterator></ul>
+</kx:body></kx:page>
+<kx:page kxid="10" id="article" src="=//news/article" output="news/article.htm"><kx:head><title>=title</title></kx:head>
+<kx:body><h1><kx:text kxid="11">=title</kx:text></h1><p><kx:text kxid="12">=body</kx:text></p>
+<a href="kx:getUrl('home')">Home</a></kx:body></kx:page>
+</kx:layout>
+<kx:stylesheet>body { font-family: "DejaVu Sans", sans-serif; margin: 1em } h1 { color: #24569c }</kx:stylesheet>
+)project";
+
+// Builds the club site with the site generator into a folder that lives as long as the program.
+std::string BuildClubSite()
+{
+    static ScopedTempDir folder;
+    CXmlNode site;
+    if (XmlCreateDocument(site) != 1 ||
+        !site.LoadXml(std::string("<kx:website ") + kProgramNamespaceDeclarations + ">" + kClubSite +
+                      "</kx:website>"))
+        return {};
+    CrcInfo crcInfo;
+    try {
+        GenerateSite(site, "http://example.org", folder / "site", folder.Path(), folder / "site", {},
+                     &crcInfo, false, true, [](int, const std::string&, void*) {}, nullptr, nullptr,
+                     nullptr, nullptr, nullptr, false, LayoutObjectTemplateList());
+    } catch (const CVeskException&) {
+        return {};
+    }
+    return folder / "site";
+}
+
+// The preview page in a frame of its own, over the built site with its home page chosen.
 std::unique_ptr<QWidget> PreviewOfSite()
 {
-    static ScopedTempDir site;
-    WriteFileBytes(site / "index.htm",
-                   "<html><head><title>Home</title></head><body style='font-family:sans-serif'>"
-                   "<h1>Welcome</h1><p>The <a href='news/index.htm'>news</a> of the club.</p>"
-                   "</body></html>");
-    WriteFileBytes(site / "contact.htm", "<html><body><h1>Contact</h1></body></html>");
-    WriteFileBytes(site / "style.css", "body { margin: 1em; }");
-    WriteFileBytes(site / "news/index.htm", "<html><body><h1>News</h1></body></html>");
+    const std::string site = BuildClubSite();
+    if (site.empty())
+        return nullptr;
     auto frame = std::make_unique<QWidget>();
     auto* page = new CPreviewPage;
     if (!page->Create(130, frame.get()))
         return nullptr;
     page->resize(900, 420);
     page->show();
-    page->ShowFolder(QString::fromStdString(site.Path()));
+    page->ShowFolder(QString::fromStdString(site));
     CPreviewFilesCtrl* files = page->GetFilesPane()->GetFilesCtrl();
     auto* model = static_cast<QFileSystemModel*>(files->model());
-    const QString home = QString::fromStdString(site / "index.htm");
+    const QString home = QString::fromStdString(JoinPath(site, "index.htm"));
     if (!QTest::qWaitFor([&] { return model->index(home).isValid(); }, kWait))
         return nullptr;
     files->setCurrentIndex(model->index(home));

@@ -1,0 +1,161 @@
+#include "App/VeskView.h"
+
+#include <QApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QTabBar>
+
+#include "App/ApplicationServices.h"
+#include "App/PreviewPage.h"
+#include "App/UploadPage.h"
+#include "Components/WindowRelayout.h"
+#include "Content/ContentPage.h"
+#include "Layout/LayoutView.h"
+#include "Publishing/SiteResourceList.h"
+#include "Publishing/UploadSettings.h"
+#include "Shared/VeskDoc.h"
+#include "Shared/VeskException.h"
+#include "Shared/XmlNode.h"
+
+CVeskView::CVeskView(QWidget* parent)
+    : CTabView(parent), m_contentPage(std::make_unique<CContentPage>()),
+      m_previewPage(std::make_unique<CPreviewPage>()),
+      m_layoutPage(std::make_unique<CLayoutView>()), m_uploadPage(std::make_unique<CUploadPage>())
+{
+}
+
+CVeskView::~CVeskView() = default;
+
+bool CVeskView::Create()
+{
+    // The system's interface font at 9 points stands in for the tab strip's font.
+    QFont font = QApplication::font();
+    font.setPointSize(9);
+    GetTabBar()->setFont(font);
+
+    if (AddPage(QStringLiteral("Content"), kContentPageId, kContentPageId, m_contentPage.get()) < 0 ||
+        AddPage(QStringLiteral("Layout"), kLayoutPageId, kLayoutPageId, m_layoutPage.get()) < 0 ||
+        AddPage(QStringLiteral("Preview"), kPreviewPageId, kPreviewPageId, m_previewPage.get()) < 0 ||
+        AddPage(QStringLiteral("Upload"), kUploadPageId, kUploadPageId, m_uploadPage.get()) < 0) {
+        return false;
+    }
+    m_contentPage->setEnabled(true);
+    m_layoutPage->setEnabled(true);
+    m_previewPage->setEnabled(true);
+    m_uploadPage->EnableControls(true);
+    return true;
+}
+
+void CVeskView::SetDocument(const CXmlNode& document)
+{
+    if (document.IsNull()) {
+        VESK_THROW_INVALID_ARGS();
+    }
+    m_contentPage->SetDocument(document);
+    m_layoutPage->SetDocument(document);
+    m_uploadPage->LoadDocument(document);
+}
+
+bool CVeskView::AssembleDocument(CXmlNode& document, bool strip)
+{
+    document = NewProject();
+    if (document.IsNull()) {
+        return false;
+    }
+    if (!m_contentPage->StoreToDocument(document) ||
+        !m_layoutPage->StoreToDocument(document, strip)) {
+        return false;
+    }
+    m_uploadPage->SaveDocument(document);
+    return true;
+}
+
+bool CVeskView::IsModified() const
+{
+    return m_contentPage->IsModified() || m_layoutPage->IsModified() ||
+           m_uploadPage->IsModified();
+}
+
+void CVeskView::SetModified(bool modified)
+{
+    m_contentPage->SetModified(modified);
+    m_layoutPage->SetModified(modified);
+    m_uploadPage->SetModified(modified);
+}
+
+CVeskElementPtr CVeskView::GetContentDocument() const { return m_contentPage->GetDocument(); }
+
+CVeskElementPtr CVeskView::GetLayoutDocument() const { return m_layoutPage->GetDocument(); }
+
+LayoutObjectTemplateList CVeskView::GetLayoutObjectTemplates() const
+{
+    const LayoutObjectTemplateList* templates = m_layoutPage->GetObjectTemplates();
+    if (templates == nullptr) {
+        VESK_THROW_INTERNAL_ERROR();
+    }
+    return *templates;
+}
+
+void CVeskView::ImportWebPage(CXmlNode document, const std::string& fileName)
+{
+    m_layoutPage->ImportWebPage(document, fileName);
+}
+
+void CVeskView::ShowPreviewFolder(const std::string& folder)
+{
+    m_previewPage->ShowFolder(QString::fromStdString(folder));
+}
+
+void CVeskView::GetUploadSettings(UPLOAD_SETTINGS_SET& settings) const
+{
+    m_uploadPage->GetUploadSettings(settings);
+}
+
+void CVeskView::SetUploadSettings(const UPLOAD_SETTINGS_SET& settings)
+{
+    m_uploadPage->SetUploadSettings(settings);
+}
+
+SiteResourceList CVeskView::GetResources() const { return m_uploadPage->GetResources(); }
+
+void CVeskView::EnableUploadControls(bool enable) { m_uploadPage->EnableControls(enable); }
+
+void CVeskView::SetTranslationData(TRANSLATION_DATA& data)
+{
+    m_uploadPage->SetTranslationData(data);
+}
+
+CVeskViewPage& CVeskView::RequirePage(int index) const
+{
+    auto* page = qobject_cast<CVeskViewPage*>(GetPage(index));
+    if (page == nullptr) {
+        VESK_THROW_INTERNAL_ERROR();
+    }
+    return *page;
+}
+
+void CVeskView::OnPageDeactivated(int index, int /*userValue*/)
+{
+    RequirePage(index).OnPageDeactivate();
+}
+
+void CVeskView::OnPageActivated(int index, int userValue)
+{
+    RequirePage(index).OnPageActivate();
+    if (GetApplicationServices().setCurrentPageHelpId) {
+        GetApplicationServices().setCurrentPageHelpId(userValue);
+    }
+}
+
+void CVeskView::paintEvent(QPaintEvent* /*event*/)
+{
+    // Only around the page: the page paints itself, so it does not flicker.
+    QRegion region(rect());
+    if (const QWidget* page = GetPage(GetCurrentPageIndex())) {
+        ExcludeChildFromRegion(this, page, region);
+    }
+    QPainter painter(this);
+    painter.setClipRegion(region);
+    painter.fillRect(rect(), palette().color(QPalette::Button));
+}

@@ -1,0 +1,215 @@
+// The main window's builds with the real engine on a fixture project: publishing to a folder
+// and to a real FTP server on 127.0.0.1, previews started during a publish, the log-in
+// question, the output pane and the close request while a build runs.
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+
+#include "App/AuthorizationDialog.h"
+#include "App/Frame/MainFrameTestSupport.h"
+#include "App/MainFrameBuild.h"
+#include "App/OutputView.h"
+#include "App/VeskView.h"
+#include "Components/SplitterView.h"
+#include "Components/TextEditorCtrl.h"
+#include "Components/Widgets/ModalDialogDriver.h"
+#include "Publishing/UploadSettings.h"
+#include "Shared/DirUtils.h"
+#include "Shared/VeskDoc.h"
+#include "Support/FtpTestServer.h"
+
+namespace {
+
+class BuildSideTest : public FrameFixture {
+protected:
+    // The fixture project publishing with `entry`, opened.
+    CMainFrame& OpenProject(const UploadSettings& entry)
+    {
+        const std::string project = m_folder / "project/site.ksp";
+        CXmlNode document;
+        EXPECT_EQ(XmlCreateDocument(document), 1);
+        EXPECT_TRUE(document.LoadXml(ProjectText()));
+        UPLOAD_SETTINGS_SET settings;
+        settings.versions.push_back(entry);
+        SaveUploadSettings(settings, document);
+        WriteFileBytes(project, "");  // makes the folder
+        EXPECT_EQ(SaveProject(document, project), 1);
+        return MakeFrame(project);
+    }
+
+    UploadSettings LocalEntry() const
+    {
+        UploadSettings entry;
+        entry.path = m_folder / "out";
+        return entry;
+    }
+
+    // The publish page's active entry.
+    static UploadSettings ActiveEntry(CMainFrame& frame)
+    {
+        UPLOAD_SETTINGS_SET settings;
+        frame.GetMainView()->GetUploadSettings(settings);
+        return settings.versions.at(static_cast<std::size_t>(settings.activeIndex));
+    }
+
+    static std::string Log(CMainFrame& frame, int tab)
+    {
+        return frame.GetOutputView()->GetLog(tab)->GetText();
+    }
+
+    // Runs the queue's tick, without turning the event loop otherwise, until the completion
+    // records of every build started were handled (a limit far beyond any build keeps a
+    // broken engine from hanging the run).
+    static void FinishBuilds(CMainFrame& frame)
+    {
+        for (int i = 0; i < 120000 && frame.IsBuildRunning(); ++i) {
+            frame.OnTimer(CMainFrame::kQueueTimerId);
+            if (frame.IsBuildRunning())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_FALSE(frame.IsBuildRunning());
+    }
+
+    // Runs the queue's tick until the log-in record is handled; `whileAsked` runs while the
+    // dialog is shown.
+    static void AnswerLogIn(CMainFrame& frame, bool ok, const std::string& password,
+                            const std::function<void()>& whileAsked = {})
+    {
+        bool asked = false;
+        WhenModalDialogShown<CAuthorizationDialog>([&](CAuthorizationDialog* dialog) {
+            asked = true;
+            if (whileAsked)
+                whileAsked();
+            EXPECT_EQ(dialog->windowTitle().toStdString(), "Authorization");
+            dialog->GetPasswordField()->setText(QString::fromStdString(password));
+            QTest::mouseClick(ok ? dialog->GetOkButton() : dialog->GetCancelButton(),
+                              Qt::LeftButton);
+        });
+        for (int i = 0; i < 120000 && !asked; ++i) {
+            frame.OnTimer(CMainFrame::kQueueTimerId);
+            if (!asked)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(asked);
+    }
+
+    UploadSettings FtpEntry(const FtpTestServer& server)
+    {
+        UploadSettings entry;
+        entry.type = kUploadTypeFtp;
+        entry.path = "site";
+        entry.host = server.Host();
+        entry.port = server.Port();
+        entry.user = server.User();
+        return entry;  // no remembered password: the build asks for it
+    }
+};
+
+TEST_F(BuildSideTest, APublishToAFolderWritesThePagesAndHandsBackItsRecords)
+{
+    CMainFrame& frame = OpenProject(LocalEntry());
+    EXPECT_TRUE(frame.RunCommand(32789));  // Rebuild All
+    frame.UpdateCommands();
+    EXPECT_TRUE(frame.FindAction(32781)->isEnabled());  // Stop Build
+    FinishBuilds(frame);
+    // The lines the worker wrote before its completion record are all in the log.
+    EXPECT_NE(Log(frame, kOutputTabBuild).find("Success!"), std::string::npos)
+        << Log(frame, kOutputTabBuild);
+    EXPECT_TRUE(PathExists(m_folder / "out/index.htm"));
+    EXPECT_TRUE(PathExists(m_folder / "out/about.htm"));
+    EXPECT_EQ(ActiveEntry(frame).path, m_folder / "out");
+    EXPECT_EQ(frame.GetCrcInfo().records.count("home"), 1u);
+    frame.UpdateCommands();
+    EXPECT_FALSE(frame.FindAction(32781)->isEnabled());
+}
+
+TEST_F(BuildSideTest, RebuildSelectedPagesWithoutASelectionStillStartsABuild)
+{
+    CMainFrame& frame = OpenProject(LocalEntry());
+    EXPECT_TRUE(frame.RunCommand(32788));
+    EXPECT_TRUE(frame.IsBuildRunning());
+    FinishBuilds(frame);
+    EXPECT_NE(Log(frame, kOutputTabBuild).find("Success!"), std::string::npos)
+        << Log(frame, kOutputTabBuild);
+}
+
+TEST_F(BuildSideTest, APreviewDuringAnFtpPublishWaitsAndLeavesThePublishSettingsAlone)
+{
+    FtpTestServer server;
+    CMainFrame& frame = OpenProject(FtpEntry(server));
+    EXPECT_TRUE(frame.RunCommand(32779));  // Build Modified: asks for the password
+    frame.UpdateCommands();
+    EXPECT_FALSE(frame.FindAction(32779)->isEnabled());
+    EXPECT_TRUE(frame.RunCommand(32797));  // Build Modified For Preview, always enabled
+    // The publish is held by its log-in question, so the preview waits behind it.
+    AnswerLogIn(frame, true, server.Password(), [&] {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return Log(frame, kOutputTabBuild)
+                           .find("Waiting for the previous build process to exit.") !=
+                       std::string::npos;
+            },
+            60000))
+            << Log(frame, kOutputTabBuild);
+    });
+    FinishBuilds(frame);
+    EXPECT_EQ(ReadFileBytes(server.LocalPath("site/about.htm")).find("About us") !=
+                  std::string::npos,
+              true);
+    // Both completions were handled in one tick; the preview's left the publish entry whole,
+    // with the records of the files it uploaded.
+    const UploadSettings published = ActiveEntry(frame);
+    EXPECT_EQ(published.type, kUploadTypeFtp);
+    EXPECT_EQ(published.host, server.Host());
+    std::string targets;
+    for (const auto& [target, record] : published.uploadedFiles)
+        targets += target + " ";
+    EXPECT_NE(targets.find("about.htm"), std::string::npos) << targets;
+}
+
+TEST_F(BuildSideTest, ACancelledLogInFailsThePublishAndTheWindowClosesOnlyAfterTheBuild)
+{
+    FtpTestServer server;
+    CMainFrame& frame = OpenProject(FtpEntry(server));
+    EXPECT_TRUE(frame.RunCommand(32789));
+    {
+        MessageBoxes boxes;
+        EXPECT_FALSE(frame.close());
+        EXPECT_EQ(boxes.shown, std::vector<std::string>{
+                                   "You cannot exit the application while a build is in "
+                                   "progress.\nPlease stop the build before exiting the "
+                                   "application."});
+    }
+    AnswerLogIn(frame, false, "typed but cancelled");
+    FinishBuilds(frame);
+    EXPECT_EQ(Log(frame, kOutputTabBuild).find("Success!"), std::string::npos);
+    EXPECT_FALSE(PathExists(server.LocalPath("site/index.htm")));
+    EXPECT_TRUE(frame.close());
+}
+
+TEST_F(BuildSideTest, BuildLinesOpenAnAlmostClosedOutputPaneAndUploadLinesDoNot)
+{
+    CMainFrame& frame = MakeFrame();
+    frame.show();
+    frame.resize(800, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QTest::qWait(0);
+    frame.RecalcLayout();
+    ASSERT_GT(frame.centralWidget()->height(), 400);
+    frame.CollapseOutputPane();
+    const int collapsed = frame.GetSplitterView()->y();
+    frame.AddUploadMessage("an upload line");
+    EXPECT_EQ(frame.GetSplitterView()->y(), collapsed);
+    EXPECT_NE(Log(frame, kOutputTabFtp).find("an upload line"), std::string::npos);
+    frame.AddBuildMessage("a build line");
+    EXPECT_EQ(frame.GetSplitterView()->y(), frame.centralWidget()->height() - 200);
+    EXPECT_NE(Log(frame, kOutputTabBuild).find("a build line"), std::string::npos);
+}
+
+} // namespace

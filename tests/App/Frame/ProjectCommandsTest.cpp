@@ -1,0 +1,246 @@
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "App/ApplicationServices.h"
+#include "App/Frame/MainFrameTestSupport.h"
+#include "App/VeskView.h"
+#include "Publishing/CrcInfo.h"
+#include "Publishing/ReplaceRule.h"
+#include "Publishing/SiteGenerator.h"
+#include "Publishing/SiteResourceList.h"
+#include "Publishing/TranslationSerialization.h"
+#include "Publishing/UploadResources.h"
+#include "Publishing/UploadSettings.h"
+#include "Shared/DirUtils.h"
+#include "Shared/VeskDoc.h"
+#include "Shared/VeskElement.h"
+#include "Shared/VeskException.h"
+
+namespace {
+
+class ProjectTest : public FrameFixture {
+protected:
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        ApplicationServices services;
+        services.addRecentFile = [this](const std::string& path) { recent.push_back(path); };
+        SetApplicationServices(services);
+    }
+    void TearDown() override
+    {
+        SetApplicationServices({});
+        FrameFixture::TearDown();
+    }
+
+    // The fixture project with every part a save writes, each filled by the core's own
+    // writer, an unknown part, and the translation table's stored language `language`.
+    std::string WriteFullProject(const std::string& name, int language = 0)
+    {
+        CXmlNode document;
+        EXPECT_EQ(XmlCreateDocument(document), 1);
+        EXPECT_TRUE(document.LoadXml(ProjectText(
+            "<kx:content-templates><kx:template title=\"Note\"><note/></kx:template>"
+            "</kx:content-templates><kx:unknown-part>lost</kx:unknown-part>")));
+        SaveReplaceRules({{"(c)", "&#169;", true, ""}}, document);
+        TRANSLATION_TABLE table;
+        table.languages = {"de"};
+        TRANSLATION_FILTERS filters;
+        EXPECT_EQ(SaveTranslationTable(table, filters, language, document), 1);
+        CrcInfo crc;
+        crc.records["home"] = CrcRecord{7, "/out/index.htm", "index.htm", "12:00:00.00", 0};
+        crc.contentCrc = 11;
+        EXPECT_TRUE(SaveCrcInfo(document, &crc));
+        SiteResourceList resources;
+        resources.Add({"logo", "files/logo.png", "images/", 1, 0});
+        SaveSiteResources(document, resources);
+        UPLOAD_SETTINGS_SET settings;
+        AddDefaultUploadSettings(settings);
+        AddDefaultUploadSettings(settings);
+        settings.versions[0].path = "/srv/site";
+        settings.versions[1].host = "ftp.example.org";
+        SaveUploadSettings(settings, document);
+        const std::string path = m_folder / name;
+        EXPECT_EQ(SaveProject(document, path), 1);
+        return path;
+    }
+
+    // The parts of kx:website by name, as text.
+    static std::vector<std::pair<std::string, std::string>> Parts(const std::string& path)
+    {
+        std::vector<std::pair<std::string, std::string>> parts;
+        const CXmlNode document = LoadProject(path);
+        for (CXmlNode child = document.GetDocumentElement().GetFirstChild(); !child.IsNull();
+             child = child.GetNextSibling())
+            parts.emplace_back(child.GetNodeName(), child.GetXml());
+        return parts;
+    }
+
+    std::vector<std::string> recent;
+};
+
+// The texts of the content's items, in order.
+std::string ItemTexts(CMainFrame& frame)
+{
+    std::string texts;
+    for (CXmlNode item = frame.GetContentDocument()->GetXmlElement().GetFirstChild();
+         !item.IsNull(); item = item.GetNextSibling()) {
+        if (item.GetNodeName() == "item")
+            texts += (texts.empty() ? "" : ",") + item.GetText();
+    }
+    return texts;
+}
+
+TEST_F(ProjectTest, OpenSaveAndReopenKeepEveryPartAndDropUnknownOnes)
+{
+    const std::string original = WriteFullProject("site.ksp");
+    CMainFrame& frame = MakeFrame(original);
+    FileDialogs dialogs;
+    const std::string saved = m_folder / "saved.ksp";
+    dialogs.answers = {saved};
+    EXPECT_TRUE(frame.RunCommand(57604));
+    EXPECT_EQ(dialogs.captions, std::vector<std::string>{"Save As"});
+    EXPECT_EQ(frame.windowTitle().toStdString(), "saved.ksp - Kestrune");
+    EXPECT_EQ(recent, (std::vector<std::string>{original, saved}));
+
+    auto expected = Parts(original);
+    std::erase_if(expected, [](const auto& part) { return part.first == "kx:unknown-part"; });
+    // The layout is saved without the program's element ids.
+    for (auto& part : expected) {
+        std::string& text = part.second;
+        for (std::size_t at; (at = text.find(" kxid=\"")) != std::string::npos;)
+            text.erase(at, text.find('"', at + 7) + 1 - at);
+    }
+    auto sortedExpected = expected;
+    auto actual = Parts(saved);
+    std::sort(sortedExpected.begin(), sortedExpected.end());
+    std::sort(actual.begin(), actual.end());
+    EXPECT_EQ(actual, sortedExpected);
+
+    // Saved again unchanged, the file stays byte for byte the same.
+    const std::string first = ReadFileBytes(saved);
+    ASSERT_TRUE(frame.OpenDocument(saved));
+    EXPECT_TRUE(frame.RunCommand(57603));
+    EXPECT_EQ(ReadFileBytes(saved), first);
+}
+
+TEST_F(ProjectTest, SaveCopyAsLeavesTheTitleAndTheRecentListAlone)
+{
+    const std::string original = WriteFullProject("site.ksp");
+    CMainFrame& frame = MakeFrame(original);
+    recent.clear();
+    FileDialogs dialogs;
+    const std::string copy = m_folder / "copy.ksp";
+    dialogs.answers = {copy};
+    frame.SetModified(true);
+    EXPECT_TRUE(frame.RunCommand(57611));
+    EXPECT_EQ(dialogs.captions, std::vector<std::string>{"Save Copy As"});
+    EXPECT_EQ(frame.GetDocumentPath(), original);
+    EXPECT_EQ(frame.windowTitle().toStdString(), "site.ksp - Kestrune");
+    EXPECT_TRUE(recent.empty());
+    EXPECT_FALSE(frame.IsModified());
+    EXPECT_TRUE(PathExists(copy));
+}
+
+TEST_F(ProjectTest, ASaveThatIsCancelledOrFailsAfterYesKeepsTheProject)
+{
+    const std::string blocker = m_folder / "file";
+    WriteFileBytes(blocker, "a regular file");
+    struct Case {
+        const char* name;
+        std::string answer;  // empty: the Save As dialog is cancelled
+        bool errorShown;
+    };
+    for (const Case& c : {Case{"cancelled", "", false},
+                          Case{"below a file", blocker + "/site.ksp", true}}) {
+        CMainFrame& frame = MakeFrame();
+        frame.SetModified(true);
+        MessageBoxes boxes;
+        boxes.answers = {IDYES};
+        FileDialogs dialogs;
+        dialogs.answers = {c.answer};
+        EXPECT_TRUE(frame.RunCommand(57600)) << c.name;  // New
+        ASSERT_GE(boxes.shown.size(), 1u) << c.name;
+        EXPECT_EQ(boxes.shown[0], "The document has been modified. Do you want to save changes?");
+        EXPECT_EQ(boxes.shown.size(), c.errorShown ? 2u : 1u) << c.name;
+        if (c.errorShown) {
+            EXPECT_EQ(boxes.shown[1].rfind("Error saving Kestrune document", 0), 0u) << boxes.shown[1];
+        }
+        EXPECT_EQ(dialogs.captions, std::vector<std::string>{"Save As"}) << c.name;
+        EXPECT_TRUE(frame.IsModified()) << c.name;
+        EXPECT_TRUE(frame.IsUntitled()) << c.name;
+        // The close is refused the same way.
+        boxes.answers = {IDYES};
+        dialogs.answers = {c.answer};
+        EXPECT_FALSE(frame.close()) << c.name;
+        m_frame->SetModified(false);
+        m_frame.reset();
+    }
+}
+
+TEST_F(ProjectTest, AnOpenWithARefusedLanguageLeavesTheOpenProjectWhole)
+{
+    const std::string good = WriteFullProject("good.ksp");
+    const std::string bad = WriteFullProject("bad.ksp", 5);
+    CMainFrame& frame = MakeFrame(good);
+    const std::string contentBefore = frame.GetContentDocument()->GetXmlElement().GetXml();
+    EXPECT_THROW(
+        {
+            try {
+                frame.OpenDocument(bad);
+            } catch (const CVeskException& error) {
+                EXPECT_STREQ(error.what(), "Invalid language.");
+                throw;
+            }
+        },
+        CVeskException);
+    EXPECT_EQ(frame.GetDocumentPath(), good);
+    EXPECT_EQ(frame.windowTitle().toStdString(), "good.ksp - Kestrune");
+    EXPECT_EQ(frame.GetContentDocument()->GetXmlElement().GetXml(), contentBefore);
+    EXPECT_EQ(frame.GetTranslationData().currentLanguage, 0);
+}
+
+TEST_F(ProjectTest, ExportedContentImportsBackIntoANewProject)
+{
+    const std::string original = WriteFullProject("site.ksp");
+    CMainFrame& frame = MakeFrame(original);
+    const std::string content = ItemTexts(frame);
+    FileDialogs dialogs;
+    const std::string exported = m_folder / "content.xml";
+    dialogs.answers = {exported, exported};
+    EXPECT_TRUE(frame.RunCommand(32774));
+    EXPECT_FALSE(frame.IsModified());
+    EXPECT_TRUE(frame.RunCommand(57600));
+    EXPECT_EQ(ItemTexts(frame), "");
+    EXPECT_TRUE(frame.RunCommand(32773));
+    EXPECT_EQ(dialogs.captions, (std::vector<std::string>{"Export Content", "Import Content"}));
+    EXPECT_EQ(ItemTexts(frame), "one,two");
+    EXPECT_EQ(content, "one,two");
+    EXPECT_TRUE(frame.IsModified());
+}
+
+TEST_F(ProjectTest, ASetPreviewFolderIsLeftAloneByNewAndOpen)
+{
+    const std::string folder = m_folder / "preview";
+    WriteFileBytes(folder + "/kept.htm", "kept");
+    SetConfigString(folder, kConfigBuildPreviewOutputFolder);
+    const std::string project = WriteFullProject("site.ksp");
+    CMainFrame& frame = MakeFrame(project);
+    EXPECT_TRUE(frame.RunCommand(57600));
+    EXPECT_TRUE(PathExists(folder + "/kept.htm"));
+}
+
+TEST_F(ProjectTest, TheDefaultPreviewFolderIsEmptiedByNew)
+{
+    CMainFrame& frame = MakeFrame();
+    ASSERT_TRUE(IsPreviewOutputFolderUnset());
+    const std::string file = GetPreviewOutputFolder() + "/old.htm";
+    WriteFileBytes(file, "old");
+    EXPECT_TRUE(frame.RunCommand(57600));
+    EXPECT_FALSE(PathExists(file));
+    EXPECT_TRUE(PathExists(GetPreviewOutputFolder()));
+}
+
+} // namespace
