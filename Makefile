@@ -38,9 +38,13 @@ bench: deps
 	@echo "== bench/compare"
 	BENCH_DIR=$(BENCH_DIR) bench/compare
 
-run:
-	@echo "The application shell is not built yet: there is no program to run." >&2
-	@exit 1
+# `make run PROJECT=path/site.ksp` opens that project; without it the newest recent project
+# opens when it still exists, else a new one. The browser engine cannot use its sandbox as
+# root, so it is switched off there.
+PROJECT ?=
+run: build
+	@if [ "$$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi; \
+	  scripts/run-kestrune $(BUILD_DIR)/bin/kestrune "$(PROJECT)"
 
 clean:
 	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(TSAN_DIR)

@@ -1,5 +1,5 @@
 // The recently opened projects, newest first, kept in the profile file (section
-// "Recent File List", keys File1, File2, ...) and shown in the File menu.
+// "Recent File List", keys File1, File2, ...); the main window shows them in its File menu.
 #pragma once
 
 #include <string>
@@ -23,10 +23,6 @@ public:
     int GetCount() const { return static_cast<int>(m_paths.size()); }
     int GetSize() const { return m_size; }
     const std::string& GetAt(int index) const { return m_paths.at(index); }
-
-    // "&<n> <path>" for the File menu, n counting from 1; a long path loses its middle
-    // folders ("/home/user/.../site.ksp"), and "&" in it is doubled so that it shows.
-    static std::string GetMenuText(int index, const std::string& path);
 
 private:
     int m_size;

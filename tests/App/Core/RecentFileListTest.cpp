@@ -59,22 +59,4 @@ TEST(RecentFileList, ComesBackFromTheProfileAndForgetsRemovedEntries)
     EXPECT_EQ(Entries(again), (std::vector<std::string>{"/p/a.ksp"}));
 }
 
-TEST(RecentFileList, MenuTextNumbersAndShortensInTheMiddle)
-{
-    struct Case {
-        int index;
-        std::string path;
-        std::string text;
-    };
-    const Case cases[] = {
-        {0, "/home/u/site.ksp", "&1 /home/u/site.ksp"},
-        {3, "/p/Tom & Jerry.ksp", "&4 /p/Tom && Jerry.ksp"},
-        {1, "/home/user/projects/customers/2024/spring/campaign/site.ksp",
-         "&2 /home/user/projects/customers/2024/.../site.ksp"},
-        {0, "/a-very-long-first-folder-name-that-fills-the-menu/x/site.ksp", "&1 .../site.ksp"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(CRecentFileList::GetMenuText(c.index, c.path), c.text) << c.path;
-}
-
 }  // namespace
