@@ -1,6 +1,9 @@
+#include <QDir>
+#include <QFileSystemModel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <cerrno>
 #include <stdexcept>
@@ -8,7 +11,17 @@
 
 #include "App/Accelerators.h"
 #include "App/HelpWindow.h"
+#include "App/OutputView.h"
+#include "App/PreviewBrowserCtrl.h"
+#include "App/PreviewFilesCtrl.h"
+#include "App/PreviewFilesPaneCtrl.h"
+#include "App/PreviewPage.h"
+#include "App/UploadPage.h"
+#include "App/UploadSettingsCtrl.h"
 #include "App/VeskApp.h"
+#include "App/VeskView.h"
+#include "Components/EditEx.h"
+#include "Components/TextEditorCtrl.h"
 #include "Components/Browser/WebBrowserEx.h"
 #include "App/Frame/MainFrameTestSupport.h"
 #include "Shared/Paths/PathParts.h"
@@ -126,6 +139,71 @@ TEST_F(VeskAppTest, RecentFileThatNoLongerOpensIsReportedAndRemoved)
     m_app->ExitInstance();
     EXPECT_EQ(GetProfileString("Recent File List", "File1"), kept);
     EXPECT_EQ(GetProfileString("Recent File List", "File2"), "");
+}
+
+// Keeps the text of the page the browser shows, read when it has loaded.
+std::string PageText(QWebEngineView* browser)
+{
+    std::string text;
+    bool read = false;
+    browser->page()->toPlainText([&](const QString& plain) {
+        text = plain.toStdString();
+        read = true;
+    });
+    (void)QTest::qWaitFor([&] { return read; }, kWait);
+    return text;
+}
+
+// The program as a user runs it: a preview build through its command, then Exit, which asks
+// nothing and leaves the project file as it was; then a change on the Upload tab, Exit, Yes to
+// the save question, and the project file holds the change.
+TEST_F(VeskAppTest, PreviewBuildThenExitAndAnUploadChangeSavedAtExit)
+{
+    const std::string project = m_folder / "site.ksp";
+    WriteFileBytes(project, ProjectText());
+    ASSERT_TRUE(m_frame->OpenDocument(project));
+    MessageBoxes boxes;
+
+    const auto log = [this] { return m_frame->GetOutputView()->GetLog(kOutputTabBuild)->GetText(); };
+    ASSERT_TRUE(m_frame->RunCommand(32797));  // Build Modified For Preview
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return !m_frame->IsBuildRunning() && log().find("Success!") != std::string::npos;
+    }, 120000)) << log();
+    // The Preview tab, and the built index page chosen in its file list.
+    ASSERT_TRUE(m_frame->RunCommand(kCommandPreviewTab));
+    CPreviewPage& preview = m_frame->GetMainView()->GetPreviewPage();
+    CPreviewFilesCtrl* files = preview.GetFilesPane()->GetFilesCtrl();
+    const QString index = QDir(files->GetFolder()).filePath(QStringLiteral("index.htm"));
+    auto* model = static_cast<QFileSystemModel*>(files->model());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !files->visualRect(model->index(index)).isEmpty(); }, kWait))
+        << index.toStdString();
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(model->index(index)).center());
+    QWebEngineView* browser = preview.GetBrowser();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return browser->url() == QUrl::fromLocalFile(index); }, kWait))
+        << browser->url().toString().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PageText(browser).find("one") != std::string::npos; }, kWait));
+
+    ASSERT_TRUE(m_frame->RunCommand(57665));  // Exit
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_app->GetMainFrame() == nullptr; }, kWait));
+    m_frame = nullptr;
+    EXPECT_EQ(boxes.shown, std::vector<std::string>());
+    EXPECT_EQ(ReadFileBytes(project), ProjectText());
+    m_app->ExitInstance();
+
+    ASSERT_TRUE(m_app->InitInstance());
+    m_frame = m_app->GetMainFrame();
+    ASSERT_TRUE(m_frame->OpenDocument(project));
+    // Start-up installed the program's own message boxes: the test answers again.
+    MessageBoxes prompts;
+    m_frame->GetMainView()->GetUploadPage().GetSettingsEditor()->GetPathEdit()->setText(
+        QString::fromStdString(m_folder / "published"));
+    prompts.answers = {IDYES};
+    ASSERT_TRUE(m_frame->RunCommand(57665));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_app->GetMainFrame() == nullptr; }, kWait));
+    m_frame = nullptr;
+    EXPECT_EQ(prompts.shown,
+              std::vector<std::string>{"The document has been modified. Do you want to save changes?"});
+    EXPECT_NE(ReadFileBytes(project).find(m_folder / "published"), std::string::npos);
 }
 
 // An object whose handler throws what it is given.
