@@ -38,9 +38,15 @@ bench: deps
 	@echo "== bench/compare"
 	BENCH_DIR=$(BENCH_DIR) bench/compare
 
-run:
-	@echo "The application shell is not built yet: there is no program to run." >&2
-	@exit 1
+# `make run PROJECT=path/site.ksp` opens that project; without it the newest recent project
+# opens when it still exists, else a new one. The browser engine cannot use its sandbox as
+# root, so it is switched off there; the build carries the sanitizers, whose new-delete and
+# leak checks the engine's own libraries trip (not ours to mend), so those two are off.
+PROJECT ?=
+run: build
+	@if [ "$$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi; \
+	  export ASAN_OPTIONS="$${ASAN_OPTIONS:-new_delete_type_mismatch=0:detect_leaks=0}"; \
+	  scripts/run-kestrune $(BUILD_DIR)/bin/kestrune "$(PROJECT)"
 
 clean:
 	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(TSAN_DIR)

@@ -5,16 +5,17 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-CNamedMutex::CNamedMutex(const std::string& lockFilePath, Wait wait)
+CNamedMutex::CNamedMutex(const std::string& lockFilePath, Wait wait, Mode mode)
 {
     const int fd = open(lockFilePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         m_error = errno;
         return;
     }
+    const int operation = (mode == kShared ? LOCK_SH : LOCK_EX) | (wait == kTryOnly ? LOCK_NB : 0);
     int result = 0;
     do {
-        result = flock(fd, wait == kTryOnly ? LOCK_EX | LOCK_NB : LOCK_EX);
+        result = flock(fd, operation);
     } while (result != 0 && errno == EINTR);
     if (result != 0) {
         m_error = errno;

@@ -6,6 +6,9 @@
 // the lock (GetError then gives EWOULDBLOCK). Each object opens the file itself, so two
 // objects of one process exclude each other as two processes do. The lock file is created
 // when missing and never removed.
+//
+// The shared form lets any number of holders in at once and keeps out only exclusive ones,
+// for a lock that says "someone is running" rather than "one at a time".
 #pragma once
 
 #include <string>
@@ -13,8 +16,10 @@
 class CNamedMutex {
 public:
     enum Wait { kWait, kTryOnly };
+    enum Mode { kExclusive, kShared };
 
-    explicit CNamedMutex(const std::string& lockFilePath, Wait wait = kWait);
+    explicit CNamedMutex(const std::string& lockFilePath, Wait wait = kWait,
+                         Mode mode = kExclusive);
     ~CNamedMutex();
     CNamedMutex(const CNamedMutex&) = delete;
     CNamedMutex& operator=(const CNamedMutex&) = delete;

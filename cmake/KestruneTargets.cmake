@@ -138,18 +138,24 @@ endfunction()
 # AddressSanitizer the engine's own libraries trip a delete-type check and leak, which are not
 # ours to mend, so those two checks are off for these programs only. Browser tests take turns
 # (a resource lock): concurrent `xvfb-run -a` may pick the same display.
+# A folder whose tests need an application object of their own names its `main` source after
+# MAIN; the libraries follow.
 function(kestrune_browser_tests target folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "MAIN" "")
+  if(NOT arg_MAIN)
+    set(arg_MAIN ${CMAKE_SOURCE_DIR}/tests/Support/Qt/BrowserTestMain.cpp)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
   if(NOT sources)
     return()
   endif()
   find_package(Qt6 6.4 REQUIRED COMPONENTS WebEngineWidgets)
   find_program(KESTRUNE_XVFB_RUN xvfb-run REQUIRED)
-  add_executable(${target} ${sources} ${CMAKE_SOURCE_DIR}/tests/Support/Qt/BrowserTestMain.cpp)
+  add_executable(${target} ${sources} ${arg_MAIN})
   kestrune_target_defaults(${target})
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(${target} PRIVATE ${ARGN} Qt6::WebEngineWidgets Qt6::Test GTest::gtest
+  target_link_libraries(${target} PRIVATE ${arg_UNPARSED_ARGUMENTS} Qt6::WebEngineWidgets Qt6::Test GTest::gtest
                         GTest::gmock kestrune_testsupport)
   # The engine trips AddressSanitizer's new-delete check and leaks inside its own libraries
   # (not ours), so those two checks are off for these programs only; tests run as root, hence

@@ -71,3 +71,22 @@ TEST(NamedMutex, TryFormReturnsAtOnceWhenTheLockIsTaken)
     EXPECT_TRUE(probe.IsHeld());
     EXPECT_FALSE(LockIsFree(path));
 }
+
+TEST(NamedMutex, SharedHoldersAdmitEachOtherButNoExclusiveOne)
+{
+    ScopedTempDir dir;
+    const std::string path = dir / "x.lock";
+    {
+        const CNamedMutex first(path, CNamedMutex::kTryOnly, CNamedMutex::kShared);
+        const CNamedMutex second(path, CNamedMutex::kTryOnly, CNamedMutex::kShared);
+        EXPECT_TRUE(first.IsHeld());
+        EXPECT_TRUE(second.IsHeld());
+        EXPECT_FALSE(LockIsFreeInChild(path));
+        const CNamedMutex exclusive(path, CNamedMutex::kTryOnly);
+        EXPECT_FALSE(exclusive.IsHeld());
+    }
+    const CNamedMutex exclusive(path, CNamedMutex::kTryOnly);
+    ASSERT_TRUE(exclusive.IsHeld());
+    const CNamedMutex shared(path, CNamedMutex::kTryOnly, CNamedMutex::kShared);
+    EXPECT_FALSE(shared.IsHeld());
+}

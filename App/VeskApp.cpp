@@ -1,0 +1,215 @@
+#include "App/VeskApp.h"
+
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPixmap>
+#include <cstdlib>
+#include <ctime>
+
+#include "App/AboutDlg.h"
+#include "App/ApplicationServices.h"
+#include "App/HelpTopics.h"
+#include "App/HelpWindow.h"
+#include "App/InstanceMutex.h"
+#include "App/MainFrame.h"
+#include "App/UiHooks.h"
+#include "Components/AutoCompleteLists.h"
+#include "Components/ControlImages.h"
+#include "Components/HelpRequest.h"
+#include "Publishing/SiteGenerator.h"
+#include "Shared/DirUtils.h"
+#include "Shared/VeskException.h"
+
+namespace {
+
+constexpr int kRecentFileCount = 4;
+constexpr int kContentPageHelpId = 107;
+constexpr int kHelpWindowIconId = 220;
+constexpr int kProgramIconId = 128;
+
+// Restores the arrow cursor however the scope is left.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// The message box an exception that left a handler gets: CVeskException's full text (the
+// message, then the system code and its text), any other exception's own text.
+void ReportException(const std::exception& error)
+{
+    if (const auto* veskError = dynamic_cast<const CVeskException*>(&error))
+        veskError->ReportError(MB_OK | MB_ICONERROR);
+    else
+        ShowMessageBox(error.what(), MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+
+void CVeskApp::PrepareApplication()
+{
+    // The browser views share graphics contexts with the widgets that show them.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+CVeskApp::CVeskApp(int& argc, char** argv)
+    : QApplication(argc, argv)
+    , m_recentFiles(kRecentFileCount)
+{
+    setApplicationName(QStringLiteral("Kestrune"));
+    // The program ends when its main window goes, even while the help window stays open.
+    setQuitOnLastWindowClosed(false);
+    installEventFilter(this);
+}
+
+CVeskApp::~CVeskApp()
+{
+    SetApplicationServices({});
+    SetHelpRequestHandler({});
+    delete m_mainFrame;
+}
+
+bool CVeskApp::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ReportException(error);
+    }
+    return false;
+}
+
+bool CVeskApp::InitInstance()
+{
+    InstallUiHooks();
+    InstallServices();
+    ClaimInstanceAndCleanSharedTemp(kInstanceMutexBaseName);
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    m_recentFiles.ReadList();
+    LoadAutoCompleteLists();
+
+    setWindowIcon(QIcon(QPixmap::fromImage(LoadControlImage(kProgramIconId))));
+    auto* frame = new CMainFrame;
+    // The frame deletes itself when its close is accepted, and the program then ends.
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    connect(frame, &QObject::destroyed, this, [] { QCoreApplication::quit(); });
+    m_mainFrame = frame;
+    const QStringList arguments = QCoreApplication::arguments();
+    const std::string commandLine = arguments.size() > 1 ? arguments[1].toStdString() : std::string();
+    try {
+        if (!frame->Create(commandLine))
+            return false;
+    } catch (const std::exception& error) {
+        // The project named on the command line did not open: the empty one stays.
+        ReportException(error);
+    }
+    frame->RestorePlacement();
+    frame->update();
+    m_currentPageHelpId = kContentPageHelpId;
+    return true;
+}
+
+void CVeskApp::ExitInstance()
+{
+    SaveAutoCompleteLists();
+    m_recentFiles.WriteList();
+    if (IsPreviewOutputFolderUnset())
+        DeleteFolderTree(GetPreviewOutputFolder());
+    m_helpWindow.reset();
+}
+
+int CVeskApp::Run()
+{
+    if (!InitInstance()) {
+        delete m_mainFrame;
+        ExitInstance();
+        return EXIT_FAILURE;
+    }
+    const int status = exec();
+    delete m_mainFrame;
+    ExitInstance();
+    return status;
+}
+
+void CVeskApp::WinHelp(unsigned contextValue)
+{
+    const std::string topic = GetHelpTopicPath(contextValue, m_currentPageHelpId);
+    if (!topic.empty())
+        ShowHelpTopic(topic);
+}
+
+void CVeskApp::ShowHelpTopic(const std::string& relativePath)
+{
+    const WaitCursor wait;
+    if (m_helpWindow == nullptr) {
+        m_helpWindow = std::make_unique<CHelpWindow>();
+        m_helpWindow->setWindowIcon(QIcon(QPixmap::fromImage(LoadControlImage(kHelpWindowIconId))));
+    }
+    m_helpWindow->Navigate(QString::fromStdString(JoinPath(GetProgramFolder(), relativePath)));
+    m_helpWindow->ShowWindowAtSavedPlace();
+    m_helpWindow->raise();
+}
+
+void CVeskApp::OpenRecentFile(int index)
+{
+    if (m_mainFrame == nullptr || index < 0 || index >= m_recentFiles.GetCount())
+        return;
+    try {
+        m_mainFrame->OpenDocument(m_recentFiles.GetAt(index));
+    } catch (const std::exception& error) {
+        m_recentFiles.Remove(index);
+        ReportException(error);
+    }
+}
+
+// F1 while a menu is open asks for the help of its highlighted command, before the main
+// window's F1 shortcut can take the key.
+bool CVeskApp::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool isKey = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    auto* menu = isKey ? qobject_cast<QMenu*>(watched) : nullptr;
+    if (menu == nullptr || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1)
+        return QApplication::eventFilter(watched, event);
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    const QAction* action = menu->activeAction();
+    const int commandId = action != nullptr ? action->data().toInt() : 0;
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    WinHelp(kCommandHelpIdBase + static_cast<unsigned>(commandId));
+    return true;
+}
+
+void CVeskApp::InstallServices()
+{
+    SetHelpRequestHandler([this](unsigned contextValue) { WinHelp(contextValue); });
+    ApplicationServices services;
+    services.getRecentFiles = [this] {
+        std::vector<std::string> paths;
+        for (int i = 0; i < m_recentFiles.GetCount(); ++i)
+            paths.push_back(m_recentFiles.GetAt(i));
+        return paths;
+    };
+    services.openRecentFile = [this](int index) { OpenRecentFile(index); };
+    services.addRecentFile = [this](const std::string& path) { m_recentFiles.Add(path); };
+    services.showHelpTopic = [this](const std::string& topic) { ShowHelpTopic(topic); };
+    services.setCurrentPageHelpId = [this](int helpId) { SetCurrentPageHelpId(helpId); };
+    services.showAbout = [this] { ShowAbout(); };
+    SetApplicationServices(std::move(services));
+}
+
+void CVeskApp::ShowAbout()
+{
+    CAboutDlg dialog(m_mainFrame);
+    dialog.exec();
+}
+
+CVeskApp* GetVeskApp()
+{
+    return qobject_cast<CVeskApp*>(QCoreApplication::instance());
+}

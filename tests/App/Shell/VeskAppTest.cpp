@@ -1,0 +1,246 @@
+#include <QDir>
+#include <QFileSystemModel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <cerrno>
+#include <stdexcept>
+#include <gtest/gtest.h>
+
+#include "App/Accelerators.h"
+#include "App/HelpWindow.h"
+#include "App/OutputView.h"
+#include "App/PreviewBrowserCtrl.h"
+#include "App/PreviewFilesCtrl.h"
+#include "App/PreviewFilesPaneCtrl.h"
+#include "App/PreviewPage.h"
+#include "App/UploadPage.h"
+#include "App/UploadSettingsCtrl.h"
+#include "App/VeskApp.h"
+#include "App/VeskView.h"
+#include "Components/EditEx.h"
+#include "Components/TextEditorCtrl.h"
+#include "Components/Browser/WebBrowserEx.h"
+#include "App/Frame/MainFrameTestSupport.h"
+#include "Shared/Paths/PathParts.h"
+#include "Shared/Paths/ProgramFolder.h"
+#include "Shared/ProfileFile.h"
+#include "Shared/VeskException.h"
+
+namespace {
+
+// The engine works in another process: waits are long so that a slow machine does not fail.
+constexpr int kWait = 20000;
+
+// The program's start-up with a fresh settings file (no update check), and its shut-down.
+class VeskAppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::remove(GetConfigFilePath().c_str());
+        SetConfigInt(0, kConfigMiscCheckForUpdates);
+        ASSERT_TRUE(m_app->InitInstance());
+        m_frame = m_app->GetMainFrame();
+        ASSERT_NE(m_frame, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_frame != nullptr) {
+            m_frame->SetModified(false);
+            m_frame->close();
+            EXPECT_TRUE(QTest::qWaitFor([this] { return m_app->GetMainFrame() == nullptr; }, kWait));
+        }
+        m_app->ExitInstance();
+        std::remove(GetConfigFilePath().c_str());
+    }
+
+    QMenu* Menu(const QString& title) const
+    {
+        for (QAction* action : m_frame->menuBar()->actions()) {
+            if (action->text() == title)
+                return action->menu();
+        }
+        return nullptr;
+    }
+
+    // Waits until the help window shows the topic (a path relative to the program folder).
+    bool HelpShows(const std::string& topic) const
+    {
+        CHelpWindow* help = m_app->GetHelpWindow();
+        const QUrl expected = QUrl::fromLocalFile(QString::fromStdString(JoinPath(GetProgramFolder(), topic)));
+        return help != nullptr &&
+               QTest::qWaitFor([&] { return help->GetBrowser()->url() == expected && help->isVisible(); }, kWait);
+    }
+
+    CVeskApp* m_app = GetVeskApp();
+    CMainFrame* m_frame = nullptr;
+    ScopedTempDir m_folder;
+};
+
+TEST_F(VeskAppTest, ContextHelpShowsTheCurrentPagesTopicAndTheHighlightedMenuItems)
+{
+    EXPECT_EQ(m_app->GetCurrentPageHelpId(), 107);
+    EXPECT_EQ(m_app->GetHelpWindow(), nullptr);
+
+    ASSERT_TRUE(m_frame->RunCommand(kCommandLayoutTab));
+    EXPECT_EQ(m_app->GetCurrentPageHelpId(), 131);
+    ASSERT_TRUE(m_frame->RunCommand(57670));  // Context Help, F1
+    EXPECT_TRUE(HelpShows("help/context/layout_page.htm"));
+
+    ASSERT_TRUE(m_frame->RunCommand(kCommandPreviewTab));
+    ASSERT_TRUE(m_frame->RunCommand(57670));
+    EXPECT_TRUE(HelpShows("help/context/preview_page.htm"));
+
+    QMenu* build = Menu(QStringLiteral("&Build"));
+    ASSERT_NE(build, nullptr);
+    build->popup(m_frame->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(build));
+    build->setActiveAction(m_frame->FindAction(kCommandRebuildAll));
+    QTest::keyClick(build, Qt::Key_F1);
+    EXPECT_TRUE(HelpShows("help/context/menu_build.htm"));
+    EXPECT_FALSE(build->isVisible());
+}
+
+TEST_F(VeskAppTest, RecentFileThatNoLongerOpensIsReportedAndRemoved)
+{
+    const std::string kept = m_folder / "kept.ksp";
+    const std::string gone = m_folder / "gone.ksp";
+    WriteFileBytes(kept, ProjectText());
+    m_app->GetRecentFileList().Add(kept);
+    m_app->GetRecentFileList().Add(gone);
+
+    // Through the File menu, as the user chooses the entry.
+    QMenu* file = Menu(QStringLiteral("&File"));
+    ASSERT_NE(file, nullptr);
+    emit file->aboutToShow();
+    QAction* first = nullptr;
+    for (QAction* action : file->actions()) {
+        if (action->data().toInt() == 57616)
+            first = action;
+    }
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->text().endsWith(QStringLiteral("gone.ksp")));
+
+    MessageBoxes boxes;
+    first->trigger();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].find("gone.ksp"), std::string::npos) << boxes.shown[0];
+    ASSERT_EQ(m_app->GetRecentFileList().GetCount(), 1);
+    EXPECT_EQ(m_app->GetRecentFileList().GetAt(0), kept);
+    EXPECT_TRUE(m_frame->IsUntitled());
+
+    m_app->OpenRecentFile(0);
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(m_frame->GetDocumentPath(), kept);
+
+    // Shut-down keeps the list for the next start.
+    m_app->ExitInstance();
+    EXPECT_EQ(GetProfileString("Recent File List", "File1"), kept);
+    EXPECT_EQ(GetProfileString("Recent File List", "File2"), "");
+}
+
+// Keeps the text of the page the browser shows, read when it has loaded.
+std::string PageText(QWebEngineView* browser)
+{
+    std::string text;
+    bool read = false;
+    browser->page()->toPlainText([&](const QString& plain) {
+        text = plain.toStdString();
+        read = true;
+    });
+    (void)QTest::qWaitFor([&] { return read; }, kWait);
+    return text;
+}
+
+// The program as a user runs it: a preview build through its command, then Exit, which asks
+// nothing and leaves the project file as it was; then a change on the Upload tab, Exit, Yes to
+// the save question, and the project file holds the change.
+TEST_F(VeskAppTest, PreviewBuildThenExitAndAnUploadChangeSavedAtExit)
+{
+    const std::string project = m_folder / "site.ksp";
+    WriteFileBytes(project, ProjectText());
+    ASSERT_TRUE(m_frame->OpenDocument(project));
+    MessageBoxes boxes;
+
+    const auto log = [this] { return m_frame->GetOutputView()->GetLog(kOutputTabBuild)->GetText(); };
+    ASSERT_TRUE(m_frame->RunCommand(32797));  // Build Modified For Preview
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return !m_frame->IsBuildRunning() && log().find("Success!") != std::string::npos;
+    }, 120000)) << log();
+    // The Preview tab, and the built index page chosen in its file list.
+    ASSERT_TRUE(m_frame->RunCommand(kCommandPreviewTab));
+    CPreviewPage& preview = m_frame->GetMainView()->GetPreviewPage();
+    CPreviewFilesCtrl* files = preview.GetFilesPane()->GetFilesCtrl();
+    const QString index = QDir(files->GetFolder()).filePath(QStringLiteral("index.htm"));
+    auto* model = static_cast<QFileSystemModel*>(files->model());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !files->visualRect(model->index(index)).isEmpty(); }, kWait))
+        << index.toStdString();
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(model->index(index)).center());
+    QWebEngineView* browser = preview.GetBrowser();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return browser->url() == QUrl::fromLocalFile(index); }, kWait))
+        << browser->url().toString().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PageText(browser).find("one") != std::string::npos; }, kWait));
+
+    ASSERT_TRUE(m_frame->RunCommand(57665));  // Exit
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_app->GetMainFrame() == nullptr; }, kWait));
+    m_frame = nullptr;
+    EXPECT_EQ(boxes.shown, std::vector<std::string>());
+    EXPECT_EQ(ReadFileBytes(project), ProjectText());
+    m_app->ExitInstance();
+
+    ASSERT_TRUE(m_app->InitInstance());
+    m_frame = m_app->GetMainFrame();
+    ASSERT_TRUE(m_frame->OpenDocument(project));
+    // Start-up installed the program's own message boxes: the test answers again.
+    MessageBoxes prompts;
+    m_frame->GetMainView()->GetUploadPage().GetSettingsEditor()->GetPathEdit()->setText(
+        QString::fromStdString(m_folder / "published"));
+    prompts.answers = {IDYES};
+    ASSERT_TRUE(m_frame->RunCommand(57665));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_app->GetMainFrame() == nullptr; }, kWait));
+    m_frame = nullptr;
+    EXPECT_EQ(prompts.shown,
+              std::vector<std::string>{"The document has been modified. Do you want to save changes?"});
+    EXPECT_NE(ReadFileBytes(project).find(m_folder / "published"), std::string::npos);
+}
+
+// An object whose handler throws what it is given.
+class Thrower : public QObject {
+public:
+    std::function<void()> toThrow;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::User)
+            toThrow();
+        return QObject::event(event);
+    }
+};
+
+TEST(VeskAppNotify, ExceptionLeavingAHandlerIsShownAndTheProgramGoesOn)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> toThrow;
+        std::string shown;
+    };
+    const CVeskException withCode("Cannot read \"a.ksp\"", ENOENT);
+    const Case cases[] = {
+        {"program's exception with its code", [&] { throw withCode; }, withCode.GetFullText()},
+        {"other exception", [] { throw std::runtime_error("out of range"); }, "out of range"},
+    };
+    for (const Case& c : cases) {
+        MessageBoxes boxes;
+        Thrower thrower;
+        thrower.toThrow = c.toThrow;
+        QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boxes.shown, std::vector<std::string>{c.shown}) << c.name;
+    }
+    EXPECT_NE(withCode.GetFullText(), withCode.GetMessage());
+}
+
+}  // namespace
