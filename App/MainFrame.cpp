@@ -539,9 +539,13 @@ void CMainFrame::CreateMenus()
                 const std::vector<std::string> files = services.getRecentFiles();
                 QAction* before = recentMark;
                 for (int index = static_cast<int>(files.size()) - 1; index >= 0; --index) {
-                    const QString shown = fontMetrics().elidedText(
-                        QString::fromStdString(files[static_cast<std::size_t>(index)]),
-                        Qt::ElideMiddle, 300);
+                    // "&" in a path is shown as itself, not taken for a mnemonic.
+                    const QString shown =
+                        fontMetrics()
+                            .elidedText(
+                                QString::fromStdString(files[static_cast<std::size_t>(index)]),
+                                Qt::ElideMiddle, 300)
+                            .replace(QLatin1Char('&'), QStringLiteral("&&"));
                     auto* action = new QAction(
                         QStringLiteral("&%1 %2").arg(index + 1).arg(shown), file);
                     action->setProperty("recentFile", index);

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "App/ApplicationServices.h"
 #include "App/ReplacerDialog.h"
 #include "App/ReplacerPropertiesDialog.h"
 #include "App/VeskView.h"
@@ -199,6 +201,24 @@ TEST_F(WindowTest, TranslationFiltersConfirmedMarkTheProject)
     EXPECT_TRUE(frame.RunCommand(32792));
     EXPECT_TRUE(frame.IsModified());
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(WindowTest, ARecentPathShowsItsAmpersandAsItself)
+{
+    CMainFrame& frame = MakeFrame();
+    const ApplicationServices original = GetApplicationServices();
+    ApplicationServices services = original;
+    services.getRecentFiles = [] { return std::vector<std::string>{"/sites/Tom & Jerry.ksp"}; };
+    SetApplicationServices(services);
+    QMenu* file = frame.menuBar()->actions().front()->menu();
+    ASSERT_NE(file, nullptr);
+    emit file->aboutToShow();
+    std::string shown;
+    for (QAction* action : file->actions())
+        if (action->property("recentFile").isValid())
+            shown = action->text().toStdString();
+    SetApplicationServices(original);
+    EXPECT_EQ(shown, "&1 /sites/Tom && Jerry.ksp");
 }
 
 TEST_F(WindowTest, ACommandLinePathWithBlanksIsOpenedAfterTheEmptyProject)
