@@ -9,6 +9,7 @@
 #include <array>
 #include <cctype>
 #include <iostream>
+#include <memory>
 
 #include "Shared/DirUtils.h"
 #include "Shared/UiServices.h"
@@ -60,6 +61,22 @@ int AnswerOf(int button)
 
 }  // namespace
 
+std::unique_ptr<QMessageBox> MakeApplicationMessageBox(const std::string& text, unsigned type,
+                                                       QWidget* parent)
+{
+    auto box = std::make_unique<QMessageBox>(IconOf(type), QStringLiteral("Kestrune"),
+                                             QString::fromStdString(text), ButtonsOf(type), parent);
+    if ((type & MB_DEFBUTTON2) != 0) {
+        switch (type & kButtonsMask) {
+        case MB_YESNO:
+        case MB_YESNOCANCEL: box->setDefaultButton(QMessageBox::No); break;
+        case MB_OKCANCEL: box->setDefaultButton(QMessageBox::Cancel); break;
+        default: break;
+        }
+    }
+    return box;
+}
+
 int ShowApplicationMessageBox(const std::string& text, unsigned type, unsigned /*helpId*/)
 {
     QCoreApplication* application = QCoreApplication::instance();
@@ -67,17 +84,7 @@ int ShowApplicationMessageBox(const std::string& text, unsigned type, unsigned /
         std::cerr << text << std::endl;
         return IDOK;
     }
-    QMessageBox box(IconOf(type), QStringLiteral("Kestrune"), QString::fromStdString(text),
-                    ButtonsOf(type), QApplication::activeWindow());
-    if ((type & MB_DEFBUTTON2) != 0) {
-        switch (type & kButtonsMask) {
-        case MB_YESNO:
-        case MB_YESNOCANCEL: box.setDefaultButton(QMessageBox::No); break;
-        case MB_OKCANCEL: box.setDefaultButton(QMessageBox::Cancel); break;
-        default: break;
-        }
-    }
-    return AnswerOf(box.exec());
+    return AnswerOf(MakeApplicationMessageBox(text, type, QApplication::activeWindow())->exec());
 }
 
 bool HasHtmlExtension(std::string_view path)

@@ -2,8 +2,12 @@
 // address), as the program installs them at start-up.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+
+class QMessageBox;
+class QWidget;
 
 // Installs the two hooks below in the core.
 void InstallUiHooks();
@@ -13,6 +17,10 @@ void InstallUiHooks();
 // Off the user-interface thread, where no window may be made, the text goes to standard
 // error and the answer is IDOK, as before the hooks are installed.
 int ShowApplicationMessageBox(const std::string& text, unsigned type, unsigned helpId);
+
+// The box ShowApplicationMessageBox runs, made but not shown.
+std::unique_ptr<QMessageBox> MakeApplicationMessageBox(const std::string& text, unsigned type,
+                                                       QWidget* parent = nullptr);
 
 // Opens only what may safely be handed to the desktop: a "mailto:" address, or a local file
 // (a path or a file URL) with an HTML extension, by its file URL. Anything else, a project

@@ -1,13 +1,17 @@
 // The main window over a small project on its tabs, and the questions it asks: the build
-// language and the update.
+// language, the update and whether to save.
+
+#include <QMessageBox>
 
 #include "App/MainFrame.h"
+#include "App/UiHooks.h"
 #include "App/VeskView.h"
 #include "Components/AskUserYesNoDialog.h"
 #include "Components/StringListDialog.h"
 #include "Screenshots/ScreenshotScene.h"
 #include "Shared/ConfigFile.h"
 #include "Shared/ConfigKeys.h"
+#include "Shared/UiServices.h"
 #include "Shared/Xml.h"
 #include "Support/TestFiles.h"
 
@@ -70,6 +74,13 @@ const bool registered[] = {
                                      "New program version is available. Would you like to "
                                      "update?",
                                      "Check for updates when the application starts", 1);
+                             }}),
+    RegisterScreenshotScene({"save-prompt", {467, 84},
+                             [] {
+                                 return MakeApplicationMessageBox(
+                                     "The document has been modified. Do you want to save "
+                                     "changes?",
+                                     MB_YESNOCANCEL | MB_ICONQUESTION);
                              }}),
 };
 
