@@ -31,6 +31,7 @@
 #include "App/ProjectPathSeam.h"
 #include "App/ReplacerDialog.h"
 #include "App/SettingsDialog.h"
+#include "App/UiHooks.h"
 #include "App/UploadPage.h"
 #include "App/VeskUiUtils.h"
 #include "App/VeskView.h"
@@ -233,17 +234,6 @@ constexpr std::array<int, 22> kToolBarRow{
     kCommandUndo, kCommandRedo, 0, kCommandBuildModified, kCommandBuildModifiedPreview, 0,
     kCommandTranslationTool, kCommandTranslationFilters, kCommandCurrentLanguage, 0,
     kCommandReplacerSettings, 0, kCommandRequeryAll, kCommandRequerySelected};
-
-// The files a preview build may open in the system browser: pages the build wrote with an
-// HTML extension, never a style sheet, a script or anything a desktop would run.
-bool IsBrowserPage(const std::string& path)
-{
-    std::string extension = GetFileExtension(path);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    static constexpr std::array kExtensions{"htm", "html", "shtm", "shtml", "xhtml"};
-    return std::find(kExtensions.begin(), kExtensions.end(), extension) != kExtensions.end();
-}
 
 std::string MakeTitle(const std::string& path)
 {
@@ -1021,7 +1011,7 @@ void CMainFrame::OnPreviewReady(const std::string& previewFolder, int buildMode,
     }
     for (const GeneratedPage& page : pages) {
         if (std::find(selectedIds.begin(), selectedIds.end(), page.name) == selectedIds.end() ||
-            !IsBrowserPage(page.outputFile)) {
+            !HasHtmlExtension(page.outputFile)) {
             continue;
         }
         QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page.outputFile)));

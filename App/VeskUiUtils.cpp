@@ -42,6 +42,22 @@ std::string JoinSteps(const std::string& first, const std::string& second)
     return first + "/" + second;
 }
 
+// Runs a launcher's dialog under the contract: `run` answers whether the user confirmed; an
+// exception becomes the thread's error text.
+template <typename Run>
+bool RunLauncherDialog(Run run)
+{
+    try {
+        if (!run())
+            return Cancelled();
+    } catch (const std::exception& e) {
+        SetErrorTextFromException(&e);
+        return false;
+    }
+    ClearErrorText();
+    return true;
+}
+
 std::string LookUp(CVeskActiveProperties& properties, const std::string& name)
 {
     std::string value;
@@ -111,7 +127,7 @@ bool EditTranslations(QWidget* parent, TRANSLATION_DATA* data)
 {
     if (data == nullptr)
         return InvalidArguments(__LINE__);
-    try {
+    return RunLauncherDialog([&] {
         CTranslationDialog dialog(*data, parent);
         CTranslationGridPaneCtrl* pane = dialog.GetGridPane();
         LanguageImportDialogs importDialogs = pane->GetImportDialogs();
@@ -123,28 +139,16 @@ bool EditTranslations(QWidget* parent, TRANSLATION_DATA* data)
                        : IDCANCEL;
         };
         pane->SetImportDialogs(std::move(importDialogs));
-        if (dialog.exec() != QDialog::Accepted)
-            return Cancelled();
-    } catch (const std::exception& e) {
-        SetErrorTextFromException(&e);
-        return false;
-    }
-    ClearErrorText();
-    return true;
+        return dialog.exec() == QDialog::Accepted;
+    });
 }
 
 bool EditTranslationFilters(QWidget* parent, TRANSLATION_FILTERS* filters)
 {
     if (filters == nullptr)
         return InvalidArguments(__LINE__);
-    try {
+    return RunLauncherDialog([&] {
         CEditTranslationFilterDialog dialog(filters, parent);
-        if (dialog.exec() != QDialog::Accepted)
-            return Cancelled();
-    } catch (const std::exception& e) {
-        SetErrorTextFromException(&e);
-        return false;
-    }
-    ClearErrorText();
-    return true;
+        return dialog.exec() == QDialog::Accepted;
+    });
 }
