@@ -1,13 +1,24 @@
-// The main window over a small project on its tabs, and the questions it asks: the build
-// language, the update and whether to save.
+// The main window over a small project on its tabs, the preview after a build for preview,
+// and the questions it asks: the build language, the update and whether to save.
 
+#include <QFileSystemModel>
 #include <QMessageBox>
+#include <QTest>
+#include <QWebEngineView>
 
 #include "App/MainFrame.h"
+#include "App/PreviewBrowserCtrl.h"
+#include "App/PreviewFilesCtrl.h"
+#include "App/PreviewFilesPaneCtrl.h"
+#include "App/PreviewPage.h"
+#include "App/ResourcesCtrl.h"
 #include "App/UiHooks.h"
+#include "App/UploadPage.h"
 #include "App/VeskView.h"
 #include "Components/AskUserYesNoDialog.h"
+#include "Components/ListCtrlEx.h"
 #include "Components/StringListDialog.h"
+#include "Screenshots/Browser/BrowserPainted.h"
 #include "Screenshots/ScreenshotScene.h"
 #include "Shared/ConfigFile.h"
 #include "Shared/ConfigKeys.h"
@@ -35,7 +46,11 @@ std::string SiteProject()
             "<kx:page kxid=\"6\" id=\"contact\" output=\"contact.htm\"><kx:head/><kx:body>"
             "<h1 kxid=\"7\">Contact</h1></kx:body></kx:page></kx:layout>"
             "<kx:stylesheet>body { font-family: sans-serif; margin: 1em }</kx:stylesheet>"
+            "<kx:resources><kx:resource id=\"notice\" source=\"notice.txt\" "
+            "target=\"notice.txt\" type=\"text\"/></kx:resources>"
             "</kx:website>\n");
+    WriteFileBytes(folder / "club/notice.txt",
+                   "The club house is closed on Mondays.\nBoats go out from 8 am.\n");
     return path;
 }
 
@@ -47,6 +62,74 @@ std::unique_ptr<QWidget> MainWindowOn(int pageId)
         return nullptr;
     frame->GetMainView()->SelectPage(frame->GetMainView()->FindPageByData(pageId));
     return frame;
+}
+
+constexpr QSize kUploadSize(1100, 640);
+
+// The publish tab at its picture's size with the site's one resource clicked and previewed.
+std::unique_ptr<QWidget> MainWindowWithResourceShown()
+{
+    auto window = MainWindowOn(CVeskView::kUploadPageId);
+    auto* page = window ? window->findChild<CUploadPage*>() : nullptr;
+    if (page == nullptr)
+        return nullptr;
+    window->resize(kUploadSize);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    CListCtrlEx* list = page->GetResourcesPane()->GetList();
+    QTreeWidgetItem* notice = list->topLevelItem(0);
+    if (notice == nullptr)
+        return nullptr;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(notice).center());
+    return window;
+}
+
+bool ResourcePreviewPainted(QWidget& widget)
+{
+    auto* view = widget.findChild<CPreviewBrowserCtrl*>(QStringLiteral("ResourcePreview"));
+    return view != nullptr && view->parentWidget() != nullptr &&
+           BrowserPainted(*view->parentWidget());
+}
+
+// The window at its picture's size runs "Build Modified For Preview" and shows the home page
+// the build wrote.
+std::unique_ptr<QWidget> MainWindowAfterPreview()
+{
+    constexpr int kWait = 60000;
+    auto window = MainWindowOn(CVeskView::kPreviewPageId);
+    auto* frame = static_cast<CMainFrame*>(window.get());
+    if (frame == nullptr)
+        return nullptr;
+    frame->resize(900, 640);
+    frame->show();
+    if (!QTest::qWaitForWindowExposed(frame) || !frame->RunCommand(32797))
+        return nullptr;
+    if (!QTest::qWaitFor([&] { return !frame->IsBuildRunning(); }, kWait))
+        return nullptr;
+    auto* page = frame->findChild<CPreviewPage*>();
+    if (page == nullptr)
+        return nullptr;
+    CPreviewFilesCtrl* files = page->GetFilesPane()->GetFilesCtrl();
+    auto* model = static_cast<QFileSystemModel*>(files->model());
+    QModelIndex home;
+    if (!QTest::qWaitFor(
+            [&] {
+                home = model->index(model->rootPath() + QStringLiteral("/index.htm"));
+                return home.isValid();
+            },
+            kWait))
+        return nullptr;
+    files->setCurrentIndex(home);
+    return window;
+}
+
+// The preview page's own browser, not the publish page's, shows the home page painted.
+bool HomePainted(QWidget& widget)
+{
+    auto* page = widget.findChild<CPreviewPage*>();
+    auto* view = page ? page->findChild<QWebEngineView*>() : nullptr;
+    return view && view->title() == QStringLiteral("Home") && BrowserPainted(*page);
 }
 
 const std::vector<std::string>& Languages()
@@ -61,7 +144,9 @@ const bool registered[] = {
     RegisterScreenshotScene(
         {"main-window-layout", {900, 640}, [] { return MainWindowOn(CVeskView::kLayoutPageId); }}),
     RegisterScreenshotScene(
-        {"main-window-upload", {900, 640}, [] { return MainWindowOn(CVeskView::kUploadPageId); }}),
+        // Wide enough that the resources pane, 30 % of the left half, shows its caption whole.
+        {"main-window-upload", kUploadSize, MainWindowWithResourceShown, ResourcePreviewPainted}),
+    RegisterScreenshotScene({"main-window-preview", {900, 640}, MainWindowAfterPreview, HomePainted}),
     RegisterScreenshotScene({"select-build-language", {320, 300},
                              [] {
                                  return std::make_unique<CStringListDialog>(
