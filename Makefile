@@ -29,12 +29,13 @@ test: build
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TESTS)
 	cd $(TSAN_DIR) && ctest --output-on-failure -j $(JOBS) -L '^(engine_tests|updater_tests|app_records_tests)$$'
 
+# The start-up benchmark shows the real program on a virtual display.
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_SANITIZE=OFF \
 	  -DKESTRUNE_BUILD_TESTS=OFF
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target benchmarks
 	@for b in $(BENCH_DIR)/bench/*; do \
-	  if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; "$$b" || exit 1; fi; done
+	  if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; xvfb-run -a "$$b" || exit 1; fi; done
 	@echo "== bench/compare"
 	BENCH_DIR=$(BENCH_DIR) bench/compare
 

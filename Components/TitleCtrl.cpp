@@ -43,8 +43,7 @@ void CTitleCtrl::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), palette().color(QPalette::Button));
     painter.setPen(palette().color(QPalette::ButtonText));
     painter.setFont(font());
-    // A strip narrower than its caption ends it with an ellipsis rather than a clipped letter.
-    const QRect textRect = rect().adjusted(kTextIndent, 0, 0, 0);
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(m_caption, Qt::ElideRight, textRect.width()));
+    painter.drawText(rect().adjusted(kTextIndent, 0, 0, 0),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                     m_caption);
 }

@@ -31,9 +31,12 @@ std::string ReadNodeText(const CXmlNode& node)
 
 }  // namespace
 
-CVeskElement::CVeskElement(const CXmlNode& xmlElement)
+CVeskElement::CVeskElement(const CXmlNode& xmlElement) : m_xmlElement(xmlElement)
 {
-    SetXmlElement(xmlElement);
+    // Nobody observes an element being made, nor its new children, so they are wrapped
+    // without announcements; whoever inserts the element announces the whole subtree.
+    if (!m_xmlElement.IsNull())
+        WrapChildren(false);
 }
 
 CVeskElement::~CVeskElement()
@@ -110,7 +113,7 @@ void CVeskElement::SetXmlElement(const CXmlNode& xmlElement)
         return;
     if (oldId != 0)
         SetXmlElementId(m_xmlElement, oldId);
-    WrapChildren();
+    WrapChildren(true);
 }
 
 void CVeskElement::RebindXmlElement(const CXmlNode& xmlElement,
@@ -148,21 +151,30 @@ void CVeskElement::RebindXmlElement(const CXmlNode& xmlElement,
     if (oldId != 0)
         SetXmlElementId(m_xmlElement, oldId);
     if (keptChildren == nullptr) {
-        WrapChildren();
+        WrapChildren(true);
         return;
     }
     for (const CVeskElementPtr& child : *keptChildren)
         InsertChild(child, CVeskElementPtr(), true);
 }
 
-void CVeskElement::WrapChildren()
+void CVeskElement::WrapChildren(bool announce)
 {
     XmlNodeVector nodes;
     XmlGetChildNodes(m_xmlElement, nodes);
     for (const CXmlNode& node : nodes) {
         VESK_CHECK_INTERNAL(!node.IsNull());
-        if (node.GetNodeType() == kXmlNodeElement)
-            AppendChild(CVeskElementPtr(new CVeskElement(node)));
+        if (node.GetNodeType() != kXmlNodeElement)
+            continue;
+        const CVeskElementPtr child(new CVeskElement(node));
+        if (announce) {
+            AppendChild(child);
+        } else {
+            child->SetId(NextElementId());
+            AddToChildMap(child);
+            m_childOrder.push_back(child->GetId());
+            child->SetParent(this);
+        }
     }
 }
 
@@ -180,16 +192,7 @@ CXmlNode CVeskElement::CloneXmlElement(bool stripInternal) const
 void CVeskElement::StripInternalAttributes(const CXmlNode& element)
 {
     VESK_CHECK_ARGS(!element.IsNull());
-    XmlNodeVector elements;
-    XmlCollectElements(element, true, elements);
-    for (const CXmlNode& each : elements) {
-        std::vector<std::string> names;
-        XmlGetAttributeNames(each, names);
-        for (const std::string& name : names) {
-            if (IsInternalPropertyName(name))
-                each.RemoveAttribute(name);
-        }
-    }
+    XmlRemoveAttributesWhere(element, IsInternalPropertyName);
 }
 
 std::string CVeskElement::GetTagName() const

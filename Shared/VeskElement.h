@@ -139,13 +139,15 @@ public:
     void SelectElements(std::string_view expression, std::vector<CVeskElementPtr>* elements);
 
 private:
-    void WrapChildren();
+    // Wraps the DOM element's element children; `announce` sends the insert records.
+    void WrapChildren(bool announce);
     void AddToChildMap(const CVeskElementPtr& child);
     void InsertInChildOrder(const CVeskElementPtr& child, const CVeskElementPtr& before);
     void InsertDomChild(const CVeskElementPtr& child, const CVeskElementPtr& before);
     void SetParent(CVeskElement* parent) { m_parent = parent; }
-    // The child that follows the child of that id in childOrder; null for the last.
-    CVeskElementPtr GetFollowingInOrder(int id) const;
+    // The child after child `id` in document order, null for the last; `hint` is where the
+    // caller expects `id` in that order.
+    CVeskElementPtr GetFollowingInOrder(int id, size_t hint) const;
     void NotifyChildInserted(const CVeskElementPtr& child);
     static void NotifySubtreeInserted(const CVeskElementPtr& element);
     void NotifySubtreeRemoving(const CVeskElementPtr& child);

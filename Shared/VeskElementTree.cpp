@@ -70,9 +70,17 @@ void CVeskElement::InsertDomChild(const CVeskElementPtr& child, const CVeskEleme
     }
 }
 
-CVeskElementPtr CVeskElement::GetFollowingInOrder(int id) const
+CVeskElementPtr CVeskElement::GetFollowingInOrder(int id, size_t hint) const
 {
-    auto found = std::find(m_childOrder.begin(), m_childOrder.end(), id);
+    // The caller's guess of the child's place makes the common cases (walking the children in
+    // order, appending) constant time; a search from the back finds an appended child at
+    // once. Scanning from the front for each of 68,000 children took seconds.
+    auto found = m_childOrder.end();
+    if (hint < m_childOrder.size() && m_childOrder[hint] == id)
+        found = m_childOrder.begin() + static_cast<std::ptrdiff_t>(hint);
+    else if (auto last = std::find(m_childOrder.rbegin(), m_childOrder.rend(), id);
+             last != m_childOrder.rend())
+        found = std::prev(last.base());
     if (found == m_childOrder.end() || ++found == m_childOrder.end())
         return CVeskElementPtr();
     return GetChildById(*found);
@@ -80,7 +88,8 @@ CVeskElementPtr CVeskElement::GetFollowingInOrder(int id) const
 
 void CVeskElement::NotifyChildInserted(const CVeskElementPtr& child)
 {
-    ElementTreeRecord record(kElementInserted, child, GetFollowingInOrder(child->GetId()));
+    ElementTreeRecord record(kElementInserted, child,
+                             GetFollowingInOrder(child->GetId(), m_childOrder.size() - 1));
     Notify(&record);
 }
 
@@ -90,9 +99,10 @@ void CVeskElement::NotifySubtreeInserted(const CVeskElementPtr& element)
     // element while handling its record hears of the children right afterwards.
     std::vector<CVeskElementPtr> children;
     element->GetChildren(&children);
-    for (const CVeskElementPtr& child : children) {
+    for (size_t i = 0; i < children.size(); ++i) {
+        const CVeskElementPtr& child = children[i];
         ElementTreeRecord record(kElementInserted, child,
-                                 element->GetFollowingInOrder(child->GetId()));
+                                 element->GetFollowingInOrder(child->GetId(), i));
         element->Notify(&record);
         NotifySubtreeInserted(child);
     }

@@ -216,6 +216,9 @@ void XmlGetAttributeNames(const CXmlNode& node, std::vector<std::string>& names)
 std::string XmlGetAttributeNodeValue(const CXmlNode& attribute);
 void XmlCopyAttributes(const CXmlNode& source, const CXmlNode& destination);
 void XmlRemoveEmptyAttributes(const CXmlNode& element);
+// Removes, from the element and every element below it, the attributes and namespace
+// declarations whose qualified name ("kxid", "xmlns:kx") the predicate accepts.
+void XmlRemoveAttributesWhere(const CXmlNode& element, bool (*accepts)(std::string_view name));
 
 // --- Text and CDATA content ---
 

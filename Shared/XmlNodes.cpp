@@ -271,6 +271,47 @@ void XmlCopyAttributes(const CXmlNode& source, const CXmlNode& destination)
     }
 }
 
+void XmlRemoveAttributesWhere(const CXmlNode& element, bool (*accepts)(std::string_view name))
+{
+    VESK_CHECK_ARGS(!element.IsNull() && accepts != nullptr);
+    // A walk over the raw tree: a handle per element and a list of names per element made
+    // this a third of the time of saving a large project. A document or fragment given
+    // stands for the elements below it.
+    std::vector<xmlNodePtr> pending{XmlRawNode(element)};
+    std::vector<std::string> names;
+    while (!pending.empty()) {
+        xmlNodePtr current = pending.back();
+        pending.pop_back();
+        if (current->type == XML_ELEMENT_NODE) {
+            names.clear();
+            for (xmlNsPtr ns = current->nsDef; ns != nullptr; ns = ns->next) {
+                std::string name = "xmlns";
+                if (ns->prefix != nullptr)
+                    name += ":" + std::string(reinterpret_cast<const char*>(ns->prefix));
+                if (accepts(name))
+                    names.push_back(std::move(name));
+            }
+            for (xmlAttrPtr attribute = current->properties; attribute != nullptr;
+                 attribute = attribute->next) {
+                std::string name = XmlQualifiedName(reinterpret_cast<xmlNodePtr>(attribute));
+                if (accepts(name))
+                    names.push_back(std::move(name));
+            }
+            if (!names.empty()) {
+                const CXmlNode wrapped = XmlWrap(current);
+                for (const std::string& name : names)
+                    wrapped.RemoveAttribute(name);
+            }
+        } else if (current->type != XML_DOCUMENT_NODE && current->type != XML_DOCUMENT_FRAG_NODE) {
+            continue;
+        }
+        for (xmlNodePtr child = current->last; child != nullptr; child = child->prev) {
+            if (child->type == XML_ELEMENT_NODE)
+                pending.push_back(child);
+        }
+    }
+}
+
 void XmlRemoveEmptyAttributes(const CXmlNode& element)
 {
     VESK_CHECK_ARGS(!element.IsNull());

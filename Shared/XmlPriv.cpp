@@ -523,6 +523,21 @@ std::string SerializeAttribute(xmlAttrPtr attribute)
            EscapeAttributeValue(attribute->doc, ToXml(value.c_str())) + "\"";
 }
 
+// Deep or shallow copy of an element into `target`. xmlDOMWrapCloneNode puts every text and
+// attribute value of the copy into the target's dictionary, which never shrinks and whose
+// lookups slow down as it fills (each save of a 5 MB project added some 300,000 strings and
+// took seconds); without the dictionary the copy's strings are plain allocations, which
+// libxml2 frees as such.
+int CloneElementOutsideDictionary(xmlNodePtr node, xmlDocPtr source, xmlDocPtr target, int deep,
+                                  xmlNodePtr* copy)
+{
+    xmlDictPtr dictionary = target->dict;
+    target->dict = nullptr;
+    const int result = xmlDOMWrapCloneNode(nullptr, source, node, copy, target, nullptr, deep, 0);
+    target->dict = dictionary;
+    return result;
+}
+
 // Gives the copy of a subtree the line numbers of the original, which messages about
 // stylesheets and scripts quote.
 void CopyLineNumbers(xmlNodePtr original, xmlNodePtr copy)
@@ -539,7 +554,7 @@ xmlNodePtr CopyForStandalone(xmlNodePtr node, xmlDocPtr source, xmlDocPtr target
     xmlNodePtr copy = nullptr;
     switch (node->type) {
     case XML_ELEMENT_NODE:
-        if (xmlDOMWrapCloneNode(nullptr, source, node, &copy, target, nullptr, 1, 0) != 0)
+        if (CloneElementOutsideDictionary(node, source, target, 1, &copy) != 0)
             copy = nullptr;
         else
             CopyLineNumbers(node, copy);
@@ -1088,7 +1103,7 @@ xmlNodePtr XmlCloneRaw(xmlNodePtr node, bool deep)
     xmlNodePtr copy = nullptr;
     switch (node->type) {
     case XML_ELEMENT_NODE:
-        if (xmlDOMWrapCloneNode(nullptr, doc, node, &copy, doc, nullptr, deep ? 1 : 0, 0) != 0)
+        if (CloneElementOutsideDictionary(node, doc, doc, deep ? 1 : 0, &copy) != 0)
             copy = nullptr;
         break;
     case XML_ATTRIBUTE_NODE: {
