@@ -21,6 +21,8 @@
 #include "Content/Commands/DeleteContentTemplateCmd.h"
 #include "Content/ContentAddTemplateTagDlg.h"
 #include "Content/ContentObjectsCtrl.h"
+#include "Shared/ConfigFile.h"
+#include "Shared/ConfigKeys.h"
 #include "Shared/Xml.h"
 #include "Support/Qt/WindowMouse.h"
 #include "Support/TestFiles.h"
@@ -276,4 +278,20 @@ TEST(ShippedContentTemplates, EveryPublicTemplateReadsAndInsertsAsElements)
         for (CXmlNode node = fragment.GetFirstChild(); !node.IsNull(); node = node.GetNextSibling())
             EXPECT_EQ(node.GetNodeType(), kXmlNodeElement) << entry->title;
     }
+}
+
+TEST_F(ContentTemplatesWindowTest, WindowComesBackWithTheSizeItWasLeftWith)
+{
+    CVeskViewPage page;
+    {
+        CContentAddTemplateTagDlg window(&page, &page);
+        window.Show(true);
+        window.resize(510, 270);
+        window.Show(false);
+    }
+    EXPECT_EQ(GetConfigInt(kConfigLayoutTemplateDlgWidth), 510);
+    EXPECT_EQ(GetConfigInt(kConfigLayoutTemplateDlgHeight), 270);
+    CContentAddTemplateTagDlg window(&page, &page);
+    window.Show(true);
+    EXPECT_EQ(window.size(), QSize(510, 270));
 }
