@@ -30,7 +30,7 @@ void BM_InsertTemplateOf1000ClashingElements(benchmark::State& state)
     CSharedPointer<CVeskSelection> tree{new CVeskSelection()};
     TreeSource source;
     CVeskSelectionInfo info;
-    std::string xml = "<kx:content>";
+    std::string xml = "<kx:content id=\"content\">";
     int id = 0;
     for (int s = 0; s < 200; ++s) {  // 200 + 19,800 elements
         xml += "<section id=\"section" + std::to_string(s + 1) + "\">";

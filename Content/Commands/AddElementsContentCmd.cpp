@@ -49,10 +49,12 @@ CVeskElementPtr CAddElementsContentCmd::ChooseParent() const
     return m_contentDocument;
 }
 
-void CAddElementsContentCmd::SelectInserted(const CVeskElementPtr& element)
+void CAddElementsContentCmd::SelectInserted()
 {
-    m_selection->Select(element, true, false);
-    FocusSelectionSource(m_selectionInfo, m_selection);
+    // One change of the selection for the whole template: its panes refill once.
+    m_selection->SetElements(m_inserted);
+    if (!m_inserted.empty())
+        FocusSelectionSource(m_selectionInfo, m_selection);
 }
 
 void CAddElementsContentCmd::Execute()
@@ -71,27 +73,29 @@ void CAddElementsContentCmd::Execute()
     const CXmlNode part = m_contentDocument->GetXmlElement();
     IdMap ids;
     IdCounters counters;
+    bool contentHadGaps = false;
     const auto readIds = [&] {
         XmlNodeVector partElements;
         XmlCollectElements(part, true, partElements);
         ids.clear();
         counters.clear();
         CollectIds(partElements, ids, counters);
+        contentHadGaps = !counters.empty();
     };
     if (!elements.empty())
         readIds();
     for (const CXmlNode& xmlElement : elements) {
         CVeskElementPtr element(new CVeskElement(xmlElement));
         m_parent->InsertChild(element, CVeskElementPtr(), false);
-        if (counters.empty()) {
-            MakeInsertedIdsUniqueAgainst(element->GetXmlElement(), ids, counters);
-        } else {
+        if (contentHadGaps) {
             MakeInsertedIdsUnique(part, element->GetXmlElement());
             readIds();
+        } else {
+            MakeInsertedIdsUniqueAgainst(element->GetXmlElement(), ids, counters);
         }
         m_inserted.push_back(element);
-        SelectInserted(element);
     }
+    SelectInserted();
 }
 
 void CAddElementsContentCmd::Undo()
@@ -107,8 +111,7 @@ void CAddElementsContentCmd::Redo()
     VESK_CHECK_INTERNAL(m_selectionInfo != nullptr && m_selection.Get() != nullptr &&
                         m_parent.Get() != nullptr);
     m_selection->Clear();
-    for (const CVeskElementPtr& element : m_inserted) {
+    for (const CVeskElementPtr& element : m_inserted)
         m_parent->InsertChild(element, CVeskElementPtr(), false);
-        SelectInserted(element);
-    }
+    SelectInserted();
 }

@@ -37,7 +37,7 @@ private:
     // The template's elements, checked to be all it holds.
     XmlNodeVector GetTemplateElements() const;
     CVeskElementPtr ChooseParent() const;
-    void SelectInserted(const CVeskElementPtr& element);
+    void SelectInserted();
 
     CSharedPointer<CVeskSelection> m_selection;
     CVeskElementPtr m_contentDocument;
