@@ -178,15 +178,15 @@ void CContentObjectsCtrl::Update(NotificationRecord* record)
                           static_cast<int>(kFirstTemplateCommand);
         if (index < 0 || index >= m_buttons->GetButtonCount() || index >= shown->GetCount())
             return;
-        ContentObjectsRecord insert(ContentObjectsRecord::kInsertTemplate);
-        insert.content = shown->GetAt(index)->content;
+        TemplatesPanelRecord insert(kTemplateInsert);
+        insert.contentText = shown->GetAt(index)->content;
         Notify(&insert);
     }
 }
 
 void CContentObjectsCtrl::OnNewTemplate()
 {
-    ContentObjectsRecord create(ContentObjectsRecord::kCreateTemplate);
+    TemplatesPanelRecord create(kTemplateCreate);
     create.templates = GetShownTemplates();
     Notify(&create);
 }
@@ -199,7 +199,7 @@ void CContentObjectsCtrl::OnDeleteTemplate()
     int chosen = -1;
     if (!ChooseFromStringList(this, "Pick Content Template To Delete", labels, false, -1, chosen))
         return;
-    ContentObjectsRecord remove(ContentObjectsRecord::kDeleteTemplate);
+    TemplatesPanelRecord remove(kTemplateDelete);
     remove.index = chosen;
     remove.templates = GetShownTemplates();
     Notify(&remove);

@@ -3,7 +3,7 @@
 // every project ("Public"), one image button per template; the caption strip carries a push
 // pin that keeps the window open, and the buttons that create and delete templates. The panel
 // changes no list itself: it tells its observers (the content page) what the user asked for,
-// with a ContentObjectsRecord.
+// with a TemplatesPanelRecord.
 //
 // The public list is read when the panel is made: from contentobjects.xml in the user's
 // application-data folder when a copy is there, else from the program folder, whose copy is
@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <string>
 
+#include "Content/ContentPageRecords.h"
 #include "Content/ContentTemplates.h"
 #include "Shared/Observer.h"
 
@@ -23,21 +24,6 @@ class CButtonSSL;
 class CPushPinButton;
 class CTitleCtrl;
 class QTabWidget;
-
-// What the panel asks of its observers.
-struct ContentObjectsRecord : NotificationRecord {
-    enum : int {
-        kInsertTemplate = 0,  // insert the elements of `content`
-        kDeleteTemplate = 1,  // delete the template at `index` of `templates`
-        kCreateTemplate = 2,  // make a template of the selection and add it to `templates`
-    };
-
-    explicit ContentObjectsRecord(int code) : NotificationRecord(code) {}
-
-    std::string content;
-    int index = -1;
-    CContentTemplates* templates = nullptr;
-};
 
 class CContentObjectsCtrl : public QWidget, public CSubject, public CObserver {
     Q_OBJECT

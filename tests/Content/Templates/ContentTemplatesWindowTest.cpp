@@ -38,10 +38,10 @@ class PanelRequests : public CObserver {
 public:
     void Update(NotificationRecord* record) override
     {
-        const auto* request = dynamic_cast<ContentObjectsRecord*>(record);
+        const auto* request = dynamic_cast<TemplatesPanelRecord*>(record);
         ASSERT_NE(request, nullptr);
-        log += (log.empty() ? "" : " ") + std::to_string(request->code) + ":" + request->content;
-        if (request->code == ContentObjectsRecord::kDeleteTemplate) {
+        log += (log.empty() ? "" : " ") + std::to_string(request->code) + ":" + request->contentText;
+        if (request->code == kTemplateDelete) {
             CDeleteContentTemplateCmd command(request->templates, request->index);
             ASSERT_TRUE(command.CanExecute());
             command.Execute();
