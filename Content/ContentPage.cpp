@@ -22,6 +22,10 @@
 #include "Content/Commands/SetElementSourceCommand.h"
 #include "Content/ContentAddTemplateTagDlg.h"
 #include "Content/ContentCommon.h"
+#include "Content/ContentSourceDialog.h"
+#include "Content/ContentTagsCtrl.h"
+#include "Content/ContentTagsTreeCtrl.h"
+#include "Content/FindElementDialog.h"
 #include "Content/NewContentTemplateDialog.h"
 #include "Shared/ConfigFile.h"
 #include "Shared/ConfigKeys.h"
@@ -44,6 +48,12 @@ constexpr double kRatioScale = 100000.0;
 // The first of the page's four splitters was never made; its key keeps its first ratio.
 constexpr double kFirstSplitterRatio = 0.7;
 
+// Control ids of the splits and panes.
+constexpr int kOuterSplitId = 116;
+constexpr int kTreeSplitId = 129;
+constexpr int kAttributesSplitId = 117;
+constexpr int kTagsPaneId = 156;
+
 const char* const kDuplicateIdText =
     "The id you have entered already exists within the content. Please enter a unique id.";
 
@@ -63,7 +73,51 @@ CContentPage::~CContentPage()
     m_outerSplit = nullptr;
 }
 
-bool CContentPage::BuildPage() { return LoadAccelerators(); }
+bool CContentPage::BuildPage()
+{
+    if (!LoadAccelerators())
+        return false;
+
+    // The outer split puts the tree column beside the attributes column; each column is split
+    // again. A pane that cannot be made leaves its place empty.
+    m_outerSplit = new CSplitter(0.5);
+    m_outerSplit->SetSplitStyle(CSplitter::kVertical);
+    m_outerSplit->Create(this, rect(), kOuterSplitId);
+    m_treeSplit = new CSplitter(0.5);
+    m_treeSplit->Create(m_outerSplit, QRect(), kTreeSplitId);
+    m_attributesSplit = new CSplitter(0.5);
+    m_attributesSplit->Create(m_outerSplit, QRect(), kAttributesSplitId);
+    m_outerSplit->SetPanes(m_treeSplit, m_attributesSplit);
+
+    m_tagsPane = new CContentTagsCtrl(this);
+    if (!m_tagsPane->Create(QRect(), m_treeSplit, kTagsPaneId)) {
+        delete m_tagsPane;
+        m_tagsPane = nullptr;
+    }
+    auto* textPlace = new QWidget(m_treeSplit);
+    m_treeSplit->SetPanes(m_tagsPane != nullptr ? static_cast<QWidget*>(m_tagsPane)
+                                                : new QWidget(m_treeSplit),
+                          textPlace);
+    m_attributesSplit->SetPanes(new QWidget(m_attributesSplit), new QWidget(m_attributesSplit));
+
+    m_outerSplit->SetRatio(GetConfigInt(kConfigLayoutContentSplitter2Ratio) / kRatioScale);
+    m_attributesSplit->SetRatio(GetConfigInt(kConfigLayoutContentSplitter3Ratio) / kRatioScale);
+    m_treeSplit->SetRatio(GetConfigInt(kConfigLayoutContentSplitter4Ratio) / kRatioScale);
+
+    m_treeSelection = CSharedPointer<CVeskSelection>(new CVeskSelection());
+    CContentTagsTreeCtrl* tree = m_tagsPane != nullptr ? m_tagsPane->GetTree() : nullptr;
+    if (tree != nullptr) {
+        m_treeSelection->SetSource(m_document, tree);
+        m_selectionInfo.AddSelection(tree, m_treeSelection, CSharedPointer<CVeskSelection>());
+        m_selectionInfo.GetFocus().AddSource(tree, kContentFocusGroup);
+    }
+    m_activeProperties.SetSelectionInfo(&m_selectionInfo);
+    if (tree != nullptr)
+        tree->SetContent(m_document, m_treeSelection);
+    m_activeChildren.Attach(&m_selectionInfo, m_document);
+    m_finder.SetScope(m_document, false, m_treeSelection);
+    return true;
+}
 
 void CContentPage::SaveSplitterRatios()
 {
@@ -116,8 +170,14 @@ void CContentPage::SetDocument(const CXmlNode& siteDocument)
         m_selectionInfo.ClearAllSelections();
         // Let go of the previous project's part first: re-binding a bound element puts the
         // new part in the old one's place, which would carry it off into the old document.
+        CContentTagsTreeCtrl* tree = m_tagsPane != nullptr ? m_tagsPane->GetTree() : nullptr;
+        // The tree is filled once from the new part rather than item by item as it is wrapped.
+        if (tree != nullptr)
+            tree->DetachFromAllSubjects();
         document->AttachRootNode(CXmlNode());
         document->AttachRootNode(content);
+        if (tree != nullptr)
+            tree->SetContent(m_document, m_treeSelection);
         m_templates.LoadFromDocument(siteDocument);
     }
     SetModified(false);
@@ -233,7 +293,10 @@ bool CContentPage::CanPaste() const
 
 void CContentPage::Find()
 {
-    // The find dialog is wired in with the page's dialogs.
+    if (!CanFind())
+        return;
+    CFindElementDialog dialog(&m_finder, this);
+    dialog.exec();
 }
 
 bool CContentPage::CanFind() const { return m_finder.CanFind(); }
@@ -350,8 +413,11 @@ void CContentPage::EditElementSource()
 void CContentPage::OpenSourceDialog(const CVeskElementPtr& element)
 {
     CommitPaneEdits();
-    // The source dialog is wired in with the page's dialogs.
-    (void)element;
+    CContentSourceDialog dialog(this);
+    CXmlEditorCtrl* editor = dialog.GetEditor();
+    editor->Attach(this);
+    editor->SetElement(element);
+    dialog.exec();
 }
 
 // --- Attribute operations ---
