@@ -69,6 +69,8 @@ void CContentTagChildrenCtrl::Update(NotificationRecord* record)
         Refill();
     else if (record->code == kActivePropertiesChanging && !m_storing)
         m_list->CommitEdit();
+    else if (record->code == kActivePropertyValueChanged)
+        m_list->viewport()->update();  // a child's text changed: its row shows it
 }
 
 CVeskElementPtr CContentTagChildrenCtrl::ChildAt(int row) const
