@@ -44,8 +44,8 @@ void CAddPropertyDialog::OnOk()
     record.name = m_name;
     record.value = m_value;
     Notify(&record);
-    if (record.failed != 0) {
-        ShowMessageBox(record.error, MB_OK | MB_ICONWARNING);
+    if (record.failed) {
+        ShowMessageBox(record.errorText, MB_OK | MB_ICONWARNING);
         return;
     }
     accept();

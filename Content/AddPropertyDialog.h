@@ -1,25 +1,16 @@
 // The modal "New Attribute" dialog of the content page. It adds nothing itself: on OK it asks
-// its observers (the page), which may refuse the name with a message; the dialog then shows
-// the message and stays open with what was typed.
+// its observers (the page) with an AddPropertyRecord; when they refuse the name, the dialog
+// shows their message and stays open with what was typed.
 #pragma once
 
 #include <QDialog>
 #include <string>
 
+#include "Content/ContentPageRecords.h"
 #include "Shared/Observer.h"
 
 class QLineEdit;
 class QPushButton;
-
-// Sent with code 0 when the user presses OK.
-struct AddPropertyRecord : NotificationRecord {
-    std::string name;
-    std::string value;
-    int failed = 0;     // an observer sets it to keep the dialog open
-    std::string error;  // shown when an observer refuses
-
-    AddPropertyRecord() : NotificationRecord(0) {}
-};
 
 class CAddPropertyDialog : public QDialog, public CSubject {
     Q_OBJECT

@@ -99,7 +99,9 @@ void CContentPropertyCtrl::StoreRow(int row, const std::string& value, void* con
     // being stored must not be stored a second time from inside that.
     if (self->m_storing)
         return;
-    PropertyValueRecord record(self->NameAt(row), value);
+    AttributeValueRecord record;
+    record.name = self->NameAt(row);
+    record.value = value;
     const QScopedValueRollback<bool> storing(self->m_storing, true);
     self->Notify(&record);
 }

@@ -1,7 +1,7 @@
 // The attribute list of the content page's "Element Attributes" pane: one row per property of
 // the page's active property set, names sorted byte by byte (so "Zeta" above "alpha"), each
 // row's value the selected elements' common value. It changes nothing itself: an edited value
-// goes to its observers (the page) as a PropertyValueRecord, which turn it into a command.
+// goes to its observers (the page) as an AttributeValueRecord, which turn it into a command.
 //
 // An edit in progress is committed before the set changes (the set's code 0) and before a
 // command of the page runs (the page's code 2), so it always lands on the elements it was
@@ -12,20 +12,10 @@
 #include <vector>
 
 #include "Components/PropertiesCtrl.h"
+#include "Content/ContentPageRecords.h"
 #include "Shared/Observer.h"
 
 class CVeskActiveProperties;
-
-// Sent with code 0 when the user has edited a value.
-struct PropertyValueRecord : NotificationRecord {
-    std::string name;
-    std::string value;
-
-    PropertyValueRecord(std::string propertyName, std::string newValue)
-        : NotificationRecord(0), name(std::move(propertyName)), value(std::move(newValue))
-    {
-    }
-};
 
 class CContentPropertyCtrl : public CPropertiesCtrl, public CObserver, public CSubject {
     Q_OBJECT

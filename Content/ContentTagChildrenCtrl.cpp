@@ -101,7 +101,10 @@ void CContentTagChildrenCtrl::StoreRow(int row, const std::string& value, void* 
     // The command this text becomes may end the edit being stored; it is stored once.
     if (self->m_storing)
         return;
-    ChildValueRecord record(self->ChildAt(row), value, self->m_keys[static_cast<std::size_t>(row)]);
+    ChildValueRecord record;
+    record.child = self->ChildAt(row);
+    record.value = value;
+    record.key = self->m_keys[static_cast<std::size_t>(row)];
     const QScopedValueRollback<bool> storing(self->m_storing, true);
     self->Notify(&record);
 }

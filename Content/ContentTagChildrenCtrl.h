@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Content/ContentPageRecords.h"
 #include "Shared/Observer.h"
 #include "Shared/SharedPointer.h"
 #include "Shared/VeskElementPtr.h"
@@ -17,19 +18,6 @@ class CPropertiesCtrl;
 class CTitleCtrl;
 class CVeskActiveChildren;
 class CVeskSelection;
-
-// Sent with code 0 when the user has edited a child's text.
-struct ChildValueRecord : NotificationRecord {
-    CVeskElementPtr child;
-    std::string value;
-    std::string key;  // the child key of the active children
-
-    ChildValueRecord(CVeskElementPtr childElement, std::string newValue, std::string childKey)
-        : NotificationRecord(0), child(std::move(childElement)), value(std::move(newValue)),
-          key(std::move(childKey))
-    {
-    }
-};
 
 class CContentTagChildrenCtrl : public QWidget, public CObserver, public CSubject {
     Q_OBJECT

@@ -89,7 +89,9 @@ void CContentTagEditorCtrl::CommitText()
     std::string current;
     if (!properties->LookupProperty(kTextPropertyName, current) || current == text)
         return;
-    EditorPropertyRecord record(kTextPropertyName, text);
+    EditorPropertyRecord record;
+    record.name = kTextPropertyName;
+    record.value = text;
     {
         const QScopedValueRollback<bool> committing(m_committing, true);
         Notify(&record);

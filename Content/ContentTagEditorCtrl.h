@@ -12,22 +12,12 @@
 #include <QWidget>
 #include <string>
 
+#include "Content/ContentPageRecords.h"
 #include "Shared/Observer.h"
 
 class CTextEditorCtrl;
 class CTitleCtrl;
 class CVeskActiveProperties;
-
-// Sent with code 0 when the text of the shown elements was edited.
-struct EditorPropertyRecord : NotificationRecord {
-    std::string name;  // the element-text property
-    std::string value;
-
-    EditorPropertyRecord(std::string propertyName, std::string newValue)
-        : NotificationRecord(0), name(std::move(propertyName)), value(std::move(newValue))
-    {
-    }
-};
 
 class CContentTagEditorCtrl : public QWidget, public CObserver, public CSubject {
     Q_OBJECT

@@ -67,7 +67,7 @@ protected:
         if (auto* text = dynamic_cast<EditorPropertyRecord*>(record))
             command = std::make_unique<CSetActivePropertyValueCmd>(&m_properties, &m_content.info,
                                                                    text->name, text->value, true);
-        else if (auto* value = dynamic_cast<PropertyValueRecord*>(record))
+        else if (auto* value = dynamic_cast<AttributeValueRecord*>(record))
             command = std::make_unique<CSetActivePropertyValueCmd>(&m_properties, &m_content.info,
                                                                    value->name, value->value, true);
         else if (auto* child = dynamic_cast<ChildValueRecord*>(record))
@@ -258,8 +258,8 @@ struct AddObserver : CObserver {
         auto* add = static_cast<AddPropertyRecord*>(record);
         requests.push_back(add->name + "=" + add->value);
         if (add->name == refused) {
-            add->failed = 1;
-            add->error = "Invalid attribute name or attribute with this name already exists.";
+            add->failed = true;
+            add->errorText = "Invalid attribute name or attribute with this name already exists.";
         }
     }
 };
