@@ -5,9 +5,11 @@
 
 #include "Content/AddPropertyDialog.h"
 #include "Content/Commands/ContentCommandTestSupport.h"
+#include "Content/ContentPage.h"
 #include "Content/ContentPropertyCtrl.h"
 #include "Content/ContentTagChildrenCtrl.h"
 #include "Content/ContentTagEditorCtrl.h"
+#include "Content/ContentTagPropertiesCtrl.h"
 #include "Screenshots/ScreenshotScene.h"
 #include "Shared/ContentActiveProperties.h"
 #include "Shared/VeskActiveChildren.h"
@@ -22,10 +24,11 @@ public:
     {
         m_properties.SetSelectionInfo(&m_content.info);
         m_children.Attach(&m_content.info, m_content.content);
-        m_list->Create(this, QRect(0, 0, 320, 180), 1025);
+        m_page->hide();
+        m_attributes->Create(this, QRect(0, 0, 320, 180), 1025);
         m_text->Create(this, QRect(0, 180, 320, 180), 144);
         m_childPane->Create(this, QRect(320, 0, 320, 360), 113);
-        m_list->SetActiveProperties(&m_properties);
+        m_attributes->GetPropertyList()->SetActiveProperties(&m_properties);
         m_text->Bind(&m_properties, &m_pageStandIn);
         m_childPane->Bind(&m_children, m_content.tree);
         m_content.Select("news");
@@ -34,7 +37,7 @@ public:
     // The panes go before the sets they observe.
     ~ContentPanesScene() override
     {
-        delete m_list;
+        delete m_attributes;
         delete m_text;
         delete m_childPane;
     }
@@ -48,7 +51,8 @@ private:
     CContentActiveProperties m_properties;
     CVeskActiveChildren m_children{kContentFocusGroup};
     CSubject m_pageStandIn;
-    CContentPropertyCtrl* m_list = new CContentPropertyCtrl;
+    CContentPage* m_page = new CContentPage(this);
+    CContentTagPropertiesCtrl* m_attributes = new CContentTagPropertiesCtrl(m_page);
     CContentTagEditorCtrl* m_text = new CContentTagEditorCtrl;
     CContentTagChildrenCtrl* m_childPane = new CContentTagChildrenCtrl;
 };

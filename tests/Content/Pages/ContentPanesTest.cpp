@@ -21,6 +21,8 @@
 #include "Content/ContentPropertyCtrl.h"
 #include "Content/ContentTagChildrenCtrl.h"
 #include "Content/ContentTagEditorCtrl.h"
+#include "Content/ContentTagPropertiesCtrl.h"
+#include "Components/ButtonSSL.h"
 #include "Shared/ContentActiveProperties.h"
 #include "Shared/UiServices.h"
 #include "Shared/VeskActiveChildren.h"
@@ -245,6 +247,54 @@ TEST_F(ContentPanesTest, TextPaneIsDisabledForAnElementWithoutId)
     EXPECT_FALSE(m_text->IsTextEnabled());
     EXPECT_FALSE(m_text->GetEditor()->isEnabled());
     EXPECT_EQ(m_text->GetEditorText(), "");
+}
+
+TEST_F(ContentPanesTest, AttributesPaneLaysOutItsButtonsFromTheRightAndGuardsTheProtectedNames)
+{
+    auto* pane = new CContentTagPropertiesCtrl(m_page);
+    ASSERT_TRUE(pane->Create(&m_window, QRect(0, 0, 10, 10), 1025));
+    EXPECT_EQ(pane->GetPage(), m_page);
+    EXPECT_EQ(pane->GetTitle()->GetCaption(), "Element Attributes");
+    pane->setGeometry(0, 0, 300, 200);
+    EXPECT_EQ(pane->GetPropertyList()->geometry(), QRect(5, 18, 290, 177));
+    EXPECT_EQ(pane->GetTitle()->geometry(), QRect(0, 0, 235, 18));
+    struct Button {
+        CButtonSSL* button;
+        QRect rect;
+        const char* tip;
+    };
+    const Button buttons[] = {
+        {pane->GetAddButton(), QRect(240, 1, 16, 16), "Adds a new attribute"},
+        {pane->GetRemoveButton(), QRect(261, 1, 16, 16), "Removes the active attribute"},
+        {pane->GetRenameButton(), QRect(282, 1, 16, 16), "Renames the active attribute"},
+    };
+    for (const Button& b : buttons) {
+        EXPECT_EQ(b.button->geometry(), b.rect) << b.tip;
+        EXPECT_EQ(b.button->GetToolTipText(), b.tip);
+        EXPECT_TRUE(b.button->isVisible()) << b.tip;
+    }
+
+    std::vector<std::string> shown;
+    SetMessageBoxHook([&](const std::string& text, unsigned, unsigned) {
+        shown.push_back(text);
+        return IDOK;
+    });
+    CContentPropertyCtrl* list = pane->GetPropertyList();
+    list->SetActiveProperties(&m_properties);
+    m_content.Select("about");
+    const std::string before = m_content.Xml();
+    QTest::mouseClick(pane->GetRemoveButton(), Qt::LeftButton);
+    EXPECT_EQ(shown, std::vector<std::string>{}) << "no row selected";
+    for (const char* name : {"id", "element-name"}) {
+        Click(list->viewport(), NameCell(list, RowOf(list, name)));
+        QTest::mouseClick(pane->GetRemoveButton(), Qt::LeftButton);
+        QTest::mouseClick(pane->GetRenameButton(), Qt::LeftButton);
+    }
+    SetMessageBoxHook({});
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "This attribute cannot be removed.", "This attribute cannot be renamed.",
+                         "This attribute cannot be removed.", "This attribute cannot be renamed."}));
+    EXPECT_EQ(m_content.Xml(), before);
 }
 
 namespace {
