@@ -7,8 +7,11 @@
 #include "Components/Splitter.h"
 #include "Components/XmlEditorCtrl.h"
 #include "Content/Commands/AddActivePropertyCmd.h"
+#include "Content/Commands/AddContentTemplateCmd.h"
 #include "Content/Commands/AddElementContentCmd.h"
+#include "Content/Commands/AddElementsContentCmd.h"
 #include "Content/Commands/CutClipboardCmd.h"
+#include "Content/Commands/DeleteContentTemplateCmd.h"
 #include "Content/Commands/DeleteElementContentCmd.h"
 #include "Content/Commands/MoveElementCmd.h"
 #include "Content/Commands/MoveElementContentCmd.h"
@@ -18,11 +21,13 @@
 #include "Content/Commands/SetActivePropertyValueCmd.h"
 #include "Content/Commands/SetDocumentSourceCmd.h"
 #include "Content/Commands/SetElementSourceCommand.h"
+#include "Content/ContentAddTemplateTagDlg.h"
 #include "Content/ContentCommon.h"
 #include "Content/ContentSourceDialog.h"
 #include "Content/ContentTagsCtrl.h"
 #include "Content/ContentTagsTreeCtrl.h"
 #include "Content/FindElementDialog.h"
+#include "Content/NewContentTemplateDialog.h"
 #include "Shared/ConfigFile.h"
 #include "Shared/ConfigKeys.h"
 #include "Shared/ContentDocument.h"
@@ -30,6 +35,7 @@
 #include "Shared/DocumentUpdateScope.h"
 #include "Shared/ErrorTextStore.h"
 #include "Shared/StringFormat.h"
+#include "Shared/TextTrimPriv.h"
 #include "Shared/UiServices.h"
 #include "Shared/UniqueIds.h"
 #include "Shared/VeskDoc.h"
@@ -627,14 +633,57 @@ void CContentPage::OnRenameProperty(RenamePropertyRecord* record)
 }
 
 // --- templates window (c-templates) ---
-void CContentPage::OpenTemplatesWindow() {}
+void CContentPage::OpenTemplatesWindow()
+{
+    if (m_templatesWindow == nullptr) {
+        // A window of the page's own: it follows the page's visibility and goes with it.
+        m_templatesWindow = new CContentAddTemplateTagDlg(this, this);
+        m_templatesWindow->GetPanel()->Attach(this);
+        m_templatesWindow->GetPanel()->SetProjectTemplates(&m_templates);
+    }
+    m_templatesWindow->Show(true);
+}
 
-void CContentPage::CreateTemplateFromSelection(CContentTemplates* templates) { (void)templates; }
+void CContentPage::CreateTemplateFromSelection(CContentTemplates* templates)
+{
+    VESK_CHECK_INTERNAL(m_treeSelection.Get() != nullptr);
+    if (m_treeSelection->IsEmpty())
+        return;
+    CNewContentTemplateDialog dialog(this);
+    dialog.SetName(CContentTemplates::kUntitledTitle);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    std::string name = TrimWhiteSpace(dialog.GetName());
+    if (name.empty())
+        name = CContentTemplates::kUntitledTitle;
+    ExecuteContentCommand(std::make_unique<CAddContentTemplateCmd>(
+        templates, m_treeSelection, name, dialog.GetCopyValues()));
+}
 
 void CContentPage::OnTemplatesPanelNotify(TemplatesPanelRecord* record)
 {
-    if (record->code == kTemplateCreate && record->templates != nullptr)
-        CreateTemplateFromSelection(record->templates);
+    switch (record->code) {
+    case kTemplateInsert:
+        ExecuteContentCommand(std::make_unique<CAddElementsContentCmd>(
+            m_document, &m_selectionInfo, m_treeSelection,
+            XmlParseFragment(kProgramNamespaceDeclarations, record->contentText)));
+        break;
+    case kTemplateDelete:
+        VESK_CHECK_INTERNAL(record->templates != nullptr && record->index >= 0 &&
+                            record->index < record->templates->GetCount());
+        if (ShowMessageBox("Are you sure you want to delete the content template?",
+                           MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            ExecuteContentCommand(
+                std::make_unique<CDeleteContentTemplateCmd>(record->templates, record->index));
+        }
+        break;
+    case kTemplateCreate:
+        if (record->templates != nullptr)
+            CreateTemplateFromSelection(record->templates);
+        break;
+    default:
+        break;
+    }
 }
 // --- end of templates window ---
 
