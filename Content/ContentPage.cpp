@@ -1,6 +1,7 @@
 #include "Content/ContentPage.h"
 
 #include <QResizeEvent>
+#include <map>
 
 #include "Components/RenamePropertyDialog.h"
 #include "Components/Splitter.h"
@@ -56,6 +57,39 @@ constexpr int kTagsPaneId = 156;
 
 const char* const kDuplicateIdText =
     "The id you have entered already exists within the content. Please enter a unique id.";
+
+// Counts the "id" values carried in the subtree, its root included.
+void CountIds(const CXmlNode& root, std::map<std::string, int>* counts)
+{
+    XmlWalk(root, counts, [](const CXmlNode& node, void* context) {
+        if (node.GetNodeType() == kXmlNodeElement) {
+            const std::string id = GetIdAttribute(node);
+            if (!id.empty())
+                ++(*static_cast<std::map<std::string, int>*>(context))[id];
+        }
+        return 0;
+    });
+}
+
+// Whether the element that is to replace `replaced` carries an id twice, or one that an
+// element of the content outside `replaced` carries.
+bool ClashesWithContentIds(const CXmlNode& content, const CXmlNode& replaced,
+                           const CXmlNode& replacement)
+{
+    std::map<std::string, int> incoming;
+    CountIds(replacement, &incoming);
+    std::map<std::string, int> kept;
+    CountIds(content, &kept);
+    std::map<std::string, int> leaving;
+    CountIds(replaced, &leaving);
+    for (const auto& [id, count] : incoming) {
+        const auto found = kept.find(id);
+        const int others = found == kept.end() ? 0 : found->second - leaving[id];
+        if (count > 1 || others > 0)
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -541,6 +575,15 @@ void CContentPage::OnSourceChanged(XmlSourceRecord* record)
         } else {
             const CXmlNode element =
                 XmlParseElement(kProgramNamespaceDeclarations, record->source);
+            // Every other way into the content keeps its ids unique; an element source that
+            // brought in a second holder of an id would make by-id references pick either.
+            VESK_CHECK_INTERNAL(record->element.Get() != nullptr);
+            if (ClashesWithContentIds(GetContentDocument()->GetXmlElement(),
+                                      record->element->GetXmlElement(), element)) {
+                record->failed = true;
+                record->errorText = kDuplicateIdText;
+                return;
+            }
             command = std::make_unique<CSetElementSourceCommand>(
                 &m_selectionInfo, m_treeSelection, element, record->element);
         }

@@ -87,3 +87,5 @@ void CContentTagsTreeCtrl::Update(NotificationRecord* record)
     }
     CVeskElementsTreeCtrl::Update(record);
 }
+
+void CContentTagsTreeCtrl::TakeKeyboardFocus() { setFocus(Qt::OtherFocusReason); }

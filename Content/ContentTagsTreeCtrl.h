@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "Components/VeskElementsTreeCtrl.h"
+#include "Shared/FocusTarget.h"
 #include "Shared/VeskSelection.h"
 
-class CContentTagsTreeCtrl : public CVeskElementsTreeCtrl {
+class CContentTagsTreeCtrl : public CVeskElementsTreeCtrl, public CFocusTarget {
     Q_OBJECT
 public:
     // The element icon, found by id among the program's images.
@@ -34,4 +35,6 @@ public:
     // The tag name and the text are what the label shows.
     bool IsLabelProperty(const std::string& name, CVeskElement* element) override;
     void Update(NotificationRecord* record) override;
+    // Commands that select what they inserted give the tree the keyboard focus.
+    void TakeKeyboardFocus() override;
 };

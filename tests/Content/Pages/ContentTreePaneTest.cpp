@@ -16,12 +16,26 @@
 #include "Content/ContentTagsTreeCtrl.h"
 #include "Publishing/SiteTestSupport.h"
 #include "Shared/ContentDocument.h"
+#include "Shared/UiServices.h"
 #include "Shared/VeskDoc.h"
 #include "Shared/VeskElement.h"
 #include "Shared/Xml.h"
 #include "Support/TestFiles.h"
 
 namespace {
+
+// Every message the program shows; a tree action shows none.
+struct MessageLog {
+    std::vector<std::string> shown;
+    MessageLog()
+    {
+        SetMessageBoxHook([this](const std::string& text, unsigned, unsigned) {
+            shown.push_back(text);
+            return IDOK;
+        });
+    }
+    ~MessageLog() { SetMessageBoxHook({}); }
+};
 
 const std::string kNamespaces = kProgramNamespaceDeclarations;
 
@@ -47,6 +61,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
         ASSERT_NE(m_page->GetTagsPane(), nullptr);
     }
+
+    void TearDown() override { EXPECT_EQ(m_messages.shown, std::vector<std::string>{}); }
 
     CContentTagsCtrl* Pane() { return m_page->GetTagsPane(); }
     CContentTagsTreeCtrl* Tree() { return Pane()->GetTree(); }
@@ -86,6 +102,7 @@ protected:
         return WithoutNamespaceDeclarations(XmlGetXml(XmlFindDescendant(assembled, "kx:content")));
     }
 
+    MessageLog m_messages;
     ScopedTempDir m_dir;
     QWidget m_window;
     CContentPage* m_page = new CContentPage(&m_window);
