@@ -14,6 +14,7 @@
 #include "Content/ContentSourceDialog.h"
 #include "Content/ContentTagsCtrl.h"
 #include "Content/ContentTagsTreeCtrl.h"
+#include "Content/Pages/ContentPageTestSupport.h"
 #include "Publishing/SiteTestSupport.h"
 #include "Shared/ConfigFile.h"
 #include "Shared/ConfigKeys.h"
@@ -79,12 +80,7 @@ protected:
                           Tree()->GetLabelRect(item).center());
     }
 
-    std::string Content()
-    {
-        CXmlNode assembled = NewProject();
-        EXPECT_TRUE(m_page->StoreToDocument(assembled));
-        return WithoutNamespaceDeclarations(XmlGetXml(XmlFindDescendant(assembled, "kx:content")));
-    }
+    std::string Content() { return SavedContent(*m_page); }
 
     // Opens the source dialog (of the one selected element, or of the whole content), puts
     // the text in its editor as a paste would and presses OK; `after` sees the dialog then.
