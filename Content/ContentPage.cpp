@@ -16,6 +16,7 @@
 #include "Content/Commands/MoveElementCmd.h"
 #include "Content/Commands/MoveElementContentCmd.h"
 #include "Content/Commands/PasteClipboardContentCmd.h"
+#include "Content/Commands/RemoveActivePropertyCmd.h"
 #include "Content/Commands/RenameActivePropertyCmd.h"
 #include "Content/Commands/SetActiveChildValueCmd.h"
 #include "Content/Commands/SetActivePropertyValueCmd.h"
@@ -514,7 +515,8 @@ void CContentPage::RemoveAttribute(const std::string& name)
         ShowMessageBox("This attribute cannot be removed.", MB_OK);
         return;
     }
-    // The removal command is wired in with the attributes pane.
+    ExecuteContentCommand(
+        std::make_unique<CRemoveActivePropertyCmd>(&m_activeProperties, &m_selectionInfo, name));
 }
 
 void CContentPage::RenameAttribute(const std::string& name)
