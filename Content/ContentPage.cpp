@@ -16,13 +16,19 @@
 #include "Content/Commands/MoveElementCmd.h"
 #include "Content/Commands/MoveElementContentCmd.h"
 #include "Content/Commands/PasteClipboardContentCmd.h"
+#include "Content/Commands/RemoveActivePropertyCmd.h"
 #include "Content/Commands/RenameActivePropertyCmd.h"
 #include "Content/Commands/SetActiveChildValueCmd.h"
 #include "Content/Commands/SetActivePropertyValueCmd.h"
 #include "Content/Commands/SetDocumentSourceCmd.h"
 #include "Content/Commands/SetElementSourceCommand.h"
 #include "Content/ContentAddTemplateTagDlg.h"
+#include "Content/AddPropertyDialog.h"
 #include "Content/ContentCommon.h"
+#include "Content/ContentPropertyCtrl.h"
+#include "Content/ContentTagChildrenCtrl.h"
+#include "Content/ContentTagEditorCtrl.h"
+#include "Content/ContentTagPropertiesCtrl.h"
 #include "Content/ContentSourceDialog.h"
 #include "Content/ContentTagsCtrl.h"
 #include "Content/ContentTagsTreeCtrl.h"
@@ -54,6 +60,9 @@ constexpr int kOuterSplitId = 116;
 constexpr int kTreeSplitId = 129;
 constexpr int kAttributesSplitId = 117;
 constexpr int kTagsPaneId = 156;
+constexpr int kTextPaneId = 144;
+constexpr int kAttributesPaneId = 1025;
+constexpr int kChildrenPaneId = 113;
 
 const char* const kDuplicateIdText =
     "The id you have entered already exists within the content. Please enter a unique id.";
@@ -102,7 +111,9 @@ CContentPage::CContentPage(QWidget* parent)
 CContentPage::~CContentPage()
 {
     SaveSplitterRatios();
-    // The panes watch the page's members: they go first.
+    // The panes and the templates window watch the page's members: they go first.
+    delete m_templatesWindow;
+    m_templatesWindow = nullptr;
     delete m_outerSplit;
     m_outerSplit = nullptr;
 }
@@ -128,11 +139,23 @@ bool CContentPage::BuildPage()
         delete m_tagsPane;
         m_tagsPane = nullptr;
     }
-    auto* textPlace = new QWidget(m_treeSplit);
-    m_treeSplit->SetPanes(m_tagsPane != nullptr ? static_cast<QWidget*>(m_tagsPane)
-                                                : new QWidget(m_treeSplit),
-                          textPlace);
-    m_attributesSplit->SetPanes(new QWidget(m_attributesSplit), new QWidget(m_attributesSplit));
+    m_textPane = new CContentTagEditorCtrl();
+    if (!m_textPane->Create(m_treeSplit, QRect(), kTextPaneId)) {
+        delete m_textPane;
+        m_textPane = nullptr;
+    }
+    m_treeSplit->SetPanes(m_tagsPane, m_textPane);
+    m_attributesPane = new CContentTagPropertiesCtrl(this);
+    if (!m_attributesPane->Create(m_attributesSplit, QRect(), kAttributesPaneId)) {
+        delete m_attributesPane;
+        m_attributesPane = nullptr;
+    }
+    m_childrenPane = new CContentTagChildrenCtrl();
+    if (!m_childrenPane->Create(m_attributesSplit, QRect(), kChildrenPaneId)) {
+        delete m_childrenPane;
+        m_childrenPane = nullptr;
+    }
+    m_attributesSplit->SetPanes(m_attributesPane, m_childrenPane);
 
     m_outerSplit->SetRatio(GetConfigInt(kConfigLayoutContentSplitter2Ratio) / kRatioScale);
     m_attributesSplit->SetRatio(GetConfigInt(kConfigLayoutContentSplitter3Ratio) / kRatioScale);
@@ -148,8 +171,25 @@ bool CContentPage::BuildPage()
     m_activeProperties.SetSelectionInfo(&m_selectionInfo);
     if (tree != nullptr)
         tree->SetContent(m_document, m_treeSelection);
+    if (m_textPane != nullptr) {
+        m_textPane->Bind(&m_activeProperties, this);
+        m_textPane->Attach(this);
+    }
     m_activeChildren.Attach(&m_selectionInfo, m_document);
+    if (m_childrenPane != nullptr) {
+        m_childrenPane->Bind(&m_activeChildren, m_treeSelection);
+        m_childrenPane->Attach(this);
+    }
+    CContentPropertyCtrl* attributes =
+        m_attributesPane != nullptr ? m_attributesPane->GetPropertyList() : nullptr;
+    if (attributes != nullptr) {
+        attributes->SetActiveProperties(&m_activeProperties);
+        attributes->Attach(this);
+    }
     m_finder.SetScope(m_document, false, m_treeSelection);
+    // The list commits a pending edit when the page asks.
+    if (attributes != nullptr)
+        Attach(attributes);
     return true;
 }
 
@@ -462,7 +502,9 @@ void CContentPage::AddAttribute()
                                std::string(), kContentFocusGroup);
     if (!test.CanExecute())
         return;
-    // The "New Attribute" dialog is wired in with the attributes pane.
+    CAddPropertyDialog dialog(this);
+    dialog.Attach(this);
+    dialog.exec();
 }
 
 void CContentPage::RemoveAttribute(const std::string& name)
@@ -473,7 +515,8 @@ void CContentPage::RemoveAttribute(const std::string& name)
         ShowMessageBox("This attribute cannot be removed.", MB_OK);
         return;
     }
-    // The removal command is wired in with the attributes pane.
+    ExecuteContentCommand(
+        std::make_unique<CRemoveActivePropertyCmd>(&m_activeProperties, &m_selectionInfo, name));
 }
 
 void CContentPage::RenameAttribute(const std::string& name)
@@ -536,13 +579,12 @@ void CContentPage::OnEditorPropertyChanged(EditorPropertyRecord* record)
     auto command = std::make_unique<CSetActivePropertyValueCmd>(
         &m_activeProperties, &m_selectionInfo, record->name, record->value, true);
     // The commit request before the command must not reach the pane that is reporting.
-    CObserver* pane = dynamic_cast<CObserver*>(record->sender);
-    const bool wasAttached = pane != nullptr && IsAttached(pane);
+    const bool wasAttached = m_textPane != nullptr && IsAttached(m_textPane);
     if (wasAttached)
-        Detach(pane);
+        Detach(m_textPane);
     record->accepted = ExecuteContentCommand(std::move(command));
     if (wasAttached)
-        Attach(pane);
+        Attach(m_textPane);
 }
 
 void CContentPage::OnAttributeValueChanged(AttributeValueRecord* record)
@@ -557,12 +599,11 @@ void CContentPage::OnChildValueChanged(ChildValueRecord* record)
 {
     auto command = std::make_unique<CSetActiveChildValueCmd>(&m_activeChildren, &m_selectionInfo,
                                                              record->key, record->value);
-    CObserver* pane = dynamic_cast<CObserver*>(record->sender);
-    if (pane != nullptr && IsAttached(pane))
-        Detach(pane);
+    if (m_childrenPane != nullptr && IsAttached(m_childrenPane))
+        Detach(m_childrenPane);
     ExecuteContentCommand(std::move(command));
-    if (pane != nullptr)
-        Attach(pane);
+    if (m_childrenPane != nullptr)
+        Attach(m_childrenPane);
 }
 
 void CContentPage::OnSourceChanged(XmlSourceRecord* record)

@@ -1,3 +1,4 @@
+#include <QAbstractItemModel>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
@@ -7,13 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "Components/ButtonSSL.h"
 #include "Components/Splitter.h"
 #include "Components/Widgets/ModalDialogDriver.h"
 #include "Components/XmlEditorCtrl.h"
 #include "Content/ContentPage.h"
 #include "Content/ContentSourceDialog.h"
+#include "Content/ContentPropertyCtrl.h"
+#include "Content/ContentTagPropertiesCtrl.h"
 #include "Content/ContentTagsCtrl.h"
 #include "Content/ContentTagsTreeCtrl.h"
+#include "Content/Pages/ContentPageTestSupport.h"
 #include "Publishing/SiteTestSupport.h"
 #include "Shared/ConfigFile.h"
 #include "Shared/ConfigKeys.h"
@@ -79,12 +84,7 @@ protected:
                           Tree()->GetLabelRect(item).center());
     }
 
-    std::string Content()
-    {
-        CXmlNode assembled = NewProject();
-        EXPECT_TRUE(m_page->StoreToDocument(assembled));
-        return WithoutNamespaceDeclarations(XmlGetXml(XmlFindDescendant(assembled, "kx:content")));
-    }
+    std::string Content() { return SavedContent(*m_page); }
 
     // Opens the source dialog (of the one selected element, or of the whole content), puts
     // the text in its editor as a paste would and presses OK; `after` sees the dialog then.
@@ -282,4 +282,33 @@ TEST_F(PageEditTest, CancelInTheSourceDialogRecordsNothing)
     m_page->EditElementSource();
     EXPECT_FALSE(m_page->CanUndo());
     EXPECT_EQ(Content(), kTwoElements);
+}
+
+TEST_F(PageEditTest, RemovingAnAttributeOfTwoElementsAndUndoGiveEachItsOwnValue)
+{
+    MessageLog messages;
+    Open("<kx:content id=\"content\"><a id=\"a\" title=\"1\"/><b id=\"b\"/>"
+         "<c id=\"c\" title=\"3\"/></kx:content>");
+    Click("a");
+    Click("c", Qt::ControlModifier);
+    CContentPropertyCtrl* list = m_page->GetAttributesPane()->GetPropertyList();
+    int row = -1;
+    for (int index = 0; index < list->GetPropertyCount(); ++index) {
+        if (list->GetPropertyName(index) == "title")
+            row = index;
+    }
+    ASSERT_GE(row, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(row, 0)).center());
+    QTest::mouseClick(m_page->GetAttributesPane()->GetRemoveButton(), Qt::LeftButton);
+    EXPECT_EQ(Content(), "<kx:content id=\"content\"><a id=\"a\"/><b id=\"b\"/><c id=\"c\"/>"
+                         "</kx:content>");
+    m_page->Undo();
+    EXPECT_EQ(Content(), "<kx:content id=\"content\"><a id=\"a\" title=\"1\"/><b id=\"b\"/>"
+                         "<c id=\"c\" title=\"3\"/></kx:content>");
+    EXPECT_TRUE(m_page->GetActiveProperties().HasProperty("title"));
+    m_page->Redo();
+    EXPECT_EQ(Content(), "<kx:content id=\"content\"><a id=\"a\"/><b id=\"b\"/><c id=\"c\"/>"
+                         "</kx:content>");
+    EXPECT_TRUE(messages.shown.empty());
 }

@@ -14,6 +14,7 @@
 #include "Content/ContentPage.h"
 #include "Content/ContentTagsCtrl.h"
 #include "Content/ContentTagsTreeCtrl.h"
+#include "Content/Pages/ContentPageTestSupport.h"
 #include "Publishing/SiteTestSupport.h"
 #include "Shared/ContentDocument.h"
 #include "Shared/UiServices.h"
@@ -95,12 +96,7 @@ protected:
         return ids;
     }
 
-    std::string Content()
-    {
-        CXmlNode assembled = NewProject();
-        EXPECT_TRUE(m_page->StoreToDocument(assembled));
-        return WithoutNamespaceDeclarations(XmlGetXml(XmlFindDescendant(assembled, "kx:content")));
-    }
+    std::string Content() { return SavedContent(*m_page); }
 
     MessageLog m_messages;
     ScopedTempDir m_dir;
