@@ -93,14 +93,14 @@ void BM_DeleteThousandElements(benchmark::State& state)
     Page page;
     page.page->SetDocument(ParseProject(LargeProject()));
     CContentTagsTreeCtrl* tree = page.page->GetTagsPane()->GetTree();
-    std::vector<CVeskElementPtr> lists;
-    page.page->GetDocument()->FindElementsByName("list", &lists);
-    lists.resize(1000);
+    std::vector<CVeskElementPtr> entries;
+    page.page->GetDocument()->FindElementsByName("entry", &entries);
+    entries.resize(1000);
     QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
     QApplication::sendEvent(tree, &focus);
     for (auto _ : state) {
         state.PauseTiming();
-        page.page->GetTreeSelection()->SetElements(lists);
+        page.page->GetTreeSelection()->SetElements(entries);
         state.ResumeTiming();
         page.page->DeleteElements();
         benchmark::DoNotOptimize(page.window.grab());
