@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kRowDataRole = Qt::UserRole;
 // The dialog's size with the storage choice shown.
-constexpr int kDialogWidth = 400;
+constexpr int kDialogWidth = 600;
 constexpr int kDialogHeight = 470;
 
 // A copy of the element with its attributes and without children, outside the document.
