@@ -1,25 +1,196 @@
 #include "Content/ContentPage.h"
 
+#include <QResizeEvent>
+#include <map>
+
+#include "Components/RenamePropertyDialog.h"
+#include "Components/Splitter.h"
+#include "Components/XmlEditorCtrl.h"
+#include "Content/Commands/AddActivePropertyCmd.h"
+#include "Content/Commands/AddContentTemplateCmd.h"
+#include "Content/Commands/AddElementContentCmd.h"
+#include "Content/Commands/AddElementsContentCmd.h"
+#include "Content/Commands/CutClipboardCmd.h"
+#include "Content/Commands/DeleteContentTemplateCmd.h"
+#include "Content/Commands/DeleteElementContentCmd.h"
+#include "Content/Commands/MoveElementCmd.h"
+#include "Content/Commands/MoveElementContentCmd.h"
+#include "Content/Commands/PasteClipboardContentCmd.h"
+#include "Content/Commands/RenameActivePropertyCmd.h"
+#include "Content/Commands/SetActiveChildValueCmd.h"
+#include "Content/Commands/SetActivePropertyValueCmd.h"
+#include "Content/Commands/SetDocumentSourceCmd.h"
+#include "Content/Commands/SetElementSourceCommand.h"
+#include "Content/ContentAddTemplateTagDlg.h"
+#include "Content/ContentCommon.h"
+#include "Content/ContentSourceDialog.h"
+#include "Content/ContentTagsCtrl.h"
+#include "Content/ContentTagsTreeCtrl.h"
+#include "Content/FindElementDialog.h"
+#include "Content/NewContentTemplateDialog.h"
+#include "Shared/ConfigFile.h"
+#include "Shared/ConfigKeys.h"
 #include "Shared/ContentDocument.h"
+#include "Shared/Desktop/Clipboard.h"
 #include "Shared/DocumentUpdateScope.h"
+#include "Shared/ErrorTextStore.h"
+#include "Shared/StringFormat.h"
+#include "Shared/TextTrimPriv.h"
+#include "Shared/UiServices.h"
+#include "Shared/UniqueIds.h"
 #include "Shared/VeskDoc.h"
 #include "Shared/VeskException.h"
 #include "Shared/Xml.h"
 
+namespace {
+
+// Ratios are stored as integers, in hundred-thousandths.
+constexpr double kRatioScale = 100000.0;
+// The first of the page's four splitters was never made; its key keeps its first ratio.
+constexpr double kFirstSplitterRatio = 0.7;
+
+// Control ids of the splits and panes.
+constexpr int kOuterSplitId = 116;
+constexpr int kTreeSplitId = 129;
+constexpr int kAttributesSplitId = 117;
+constexpr int kTagsPaneId = 156;
+
+const char* const kDuplicateIdText =
+    "The id you have entered already exists within the content. Please enter a unique id.";
+
+// Counts the "id" values carried in the subtree, its root included.
+void CountIds(const CXmlNode& root, std::map<std::string, int>* counts)
+{
+    XmlWalk(root, counts, [](const CXmlNode& node, void* context) {
+        if (node.GetNodeType() == kXmlNodeElement) {
+            const std::string id = GetIdAttribute(node);
+            if (!id.empty())
+                ++(*static_cast<std::map<std::string, int>*>(context))[id];
+        }
+        return 0;
+    });
+}
+
+// Whether the element that is to replace `replaced` carries an id twice, or one that an
+// element of the content outside `replaced` carries.
+bool ClashesWithContentIds(const CXmlNode& content, const CXmlNode& replaced,
+                           const CXmlNode& replacement)
+{
+    std::map<std::string, int> incoming;
+    CountIds(replacement, &incoming);
+    std::map<std::string, int> kept;
+    CountIds(content, &kept);
+    std::map<std::string, int> leaving;
+    CountIds(replaced, &leaving);
+    for (const auto& [id, count] : incoming) {
+        const auto found = kept.find(id);
+        const int others = found == kept.end() ? 0 : found->second - leaving[id];
+        if (count > 1 || others > 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 CContentPage::CContentPage(QWidget* parent)
-    : CVeskViewPage(parent), m_document(new CContentDocument())
+    : CVeskViewPage(parent), m_document(new CContentDocument()),
+      m_activeChildren(kContentFocusGroup)
 {
 }
 
-CContentPage::~CContentPage() = default;
+CContentPage::~CContentPage()
+{
+    SaveSplitterRatios();
+    // The panes watch the page's members: they go first.
+    delete m_outerSplit;
+    m_outerSplit = nullptr;
+}
 
-bool CContentPage::BuildPage() { return LoadAccelerators(); }
+bool CContentPage::BuildPage()
+{
+    if (!LoadAccelerators())
+        return false;
+
+    // The outer split puts the tree column beside the attributes column; each column is split
+    // again. A pane that cannot be made leaves its place empty.
+    m_outerSplit = new CSplitter(0.5);
+    m_outerSplit->SetSplitStyle(CSplitter::kVertical);
+    m_outerSplit->Create(this, rect(), kOuterSplitId);
+    m_treeSplit = new CSplitter(0.5);
+    m_treeSplit->Create(m_outerSplit, QRect(), kTreeSplitId);
+    m_attributesSplit = new CSplitter(0.5);
+    m_attributesSplit->Create(m_outerSplit, QRect(), kAttributesSplitId);
+    m_outerSplit->SetPanes(m_treeSplit, m_attributesSplit);
+
+    m_tagsPane = new CContentTagsCtrl(this);
+    if (!m_tagsPane->Create(QRect(), m_treeSplit, kTagsPaneId)) {
+        delete m_tagsPane;
+        m_tagsPane = nullptr;
+    }
+    auto* textPlace = new QWidget(m_treeSplit);
+    m_treeSplit->SetPanes(m_tagsPane != nullptr ? static_cast<QWidget*>(m_tagsPane)
+                                                : new QWidget(m_treeSplit),
+                          textPlace);
+    m_attributesSplit->SetPanes(new QWidget(m_attributesSplit), new QWidget(m_attributesSplit));
+
+    m_outerSplit->SetRatio(GetConfigInt(kConfigLayoutContentSplitter2Ratio) / kRatioScale);
+    m_attributesSplit->SetRatio(GetConfigInt(kConfigLayoutContentSplitter3Ratio) / kRatioScale);
+    m_treeSplit->SetRatio(GetConfigInt(kConfigLayoutContentSplitter4Ratio) / kRatioScale);
+
+    m_treeSelection = CSharedPointer<CVeskSelection>(new CVeskSelection());
+    CContentTagsTreeCtrl* tree = m_tagsPane != nullptr ? m_tagsPane->GetTree() : nullptr;
+    if (tree != nullptr) {
+        m_treeSelection->SetSource(m_document, tree);
+        m_selectionInfo.AddSelection(tree, m_treeSelection, CSharedPointer<CVeskSelection>());
+        m_selectionInfo.GetFocus().AddSource(tree, kContentFocusGroup);
+    }
+    m_activeProperties.SetSelectionInfo(&m_selectionInfo);
+    if (tree != nullptr)
+        tree->SetContent(m_document, m_treeSelection);
+    m_activeChildren.Attach(&m_selectionInfo, m_document);
+    m_finder.SetScope(m_document, false, m_treeSelection);
+    return true;
+}
+
+void CContentPage::SaveSplitterRatios()
+{
+    if (m_outerSplit == nullptr || m_attributesSplit == nullptr || m_treeSplit == nullptr)
+        return;
+    SetConfigInt(static_cast<int>(kFirstSplitterRatio * kRatioScale),
+                 kConfigLayoutContentSplitter1Ratio);
+    SetConfigInt(static_cast<int>(m_outerSplit->GetRatio() * kRatioScale),
+                 kConfigLayoutContentSplitter2Ratio);
+    SetConfigInt(static_cast<int>(m_attributesSplit->GetRatio() * kRatioScale),
+                 kConfigLayoutContentSplitter3Ratio);
+    SetConfigInt(static_cast<int>(m_treeSplit->GetRatio() * kRatioScale),
+                 kConfigLayoutContentSplitter4Ratio);
+}
+
+void CContentPage::resizeEvent(QResizeEvent* event)
+{
+    CVeskViewPage::resizeEvent(event);
+    if (m_outerSplit != nullptr)
+        m_outerSplit->setGeometry(rect());
+}
 
 CContentDocument* CContentPage::GetContentDocument() const
 {
     auto* document = dynamic_cast<CContentDocument*>(m_document.Get());
     VESK_CHECK_INTERNAL(document != nullptr);
     return document;
+}
+
+CSharedPointer<CVeskSelection> CContentPage::GetFocusedSelection() const
+{
+    return m_selectionInfo.GetFocusedSelection(kContentFocusGroup);
+}
+
+void CContentPage::SetModified(bool modified)
+{
+    m_modified = modified;
+    if (!modified)
+        m_undoStack.MarkSaved();
 }
 
 void CContentPage::SetDocument(const CXmlNode& siteDocument)
@@ -33,11 +204,17 @@ void CContentPage::SetDocument(const CXmlNode& siteDocument)
         m_selectionInfo.ClearAllSelections();
         // Let go of the previous project's part first: re-binding a bound element puts the
         // new part in the old one's place, which would carry it off into the old document.
+        CContentTagsTreeCtrl* tree = m_tagsPane != nullptr ? m_tagsPane->GetTree() : nullptr;
+        // The tree is filled once from the new part rather than item by item as it is wrapped.
+        if (tree != nullptr)
+            tree->DetachFromAllSubjects();
         document->AttachRootNode(CXmlNode());
         document->AttachRootNode(content);
+        if (tree != nullptr)
+            tree->SetContent(m_document, m_treeSelection);
         m_templates.LoadFromDocument(siteDocument);
     }
-    m_modified = false;
+    SetModified(false);
 }
 
 bool CContentPage::StoreToDocument(const CXmlNode& siteDocument)
@@ -59,3 +236,456 @@ void CContentPage::OnPageDeactivate()
     CommitPaneEdits();
     CVeskViewPage::OnPageDeactivate();
 }
+
+bool CContentPage::ExecuteContentCommand(std::unique_ptr<CVeskCommand> command)
+{
+    if (command == nullptr)
+        return false;
+    CommitPaneEdits();
+    if (!command->CanExecute())
+        return false;
+    CDocumentUpdateScope update(GetContentDocument());
+    m_modified = true;
+    if (!command->TryExecute()) {
+        const std::string text = GetErrorText();
+        command.reset();
+        ShowMessageBox(text, MB_OK);
+        return false;
+    }
+    m_undoStack.Add(std::move(command));
+    return true;
+}
+
+// --- Edit operations ---
+
+void CContentPage::Undo()
+{
+    if (!m_undoStack.CanUndo())
+        return;
+    CDocumentUpdateScope update(GetContentDocument());
+    CommitPaneEdits();
+    m_undoStack.Undo();
+    // Only the saved state is unmodified; an empty undo side may be short of it (a save after
+    // some commands, or commands dropped by the stack's limit).
+    m_modified = !m_undoStack.IsAtSavedPosition();
+}
+
+bool CContentPage::CanUndo() const { return m_undoStack.CanUndo(); }
+
+void CContentPage::Redo()
+{
+    if (!m_undoStack.CanRedo())
+        return;
+    CDocumentUpdateScope update(GetContentDocument());
+    CommitPaneEdits();
+    m_modified = true;
+    m_undoStack.Redo();
+}
+
+bool CContentPage::CanRedo() const { return m_undoStack.CanRedo(); }
+
+void CContentPage::Copy()
+{
+    if (CanCopy())
+        (void)CopyElementsToClipboard(kContentElementClipboardFormat, m_treeSelection, true, false);
+}
+
+bool CContentPage::CanCopy() const { return CanCopyElementsToClipboard(m_treeSelection); }
+
+namespace {
+
+std::unique_ptr<CVeskCommand> MakeCutCommand(CVeskSelectionInfo* selectionInfo)
+{
+    return std::make_unique<CCutClipboardCmd<CDeleteElementContentCmd>>(
+        kContentElementClipboardFormat, selectionInfo, kContentFocusGroup, true, false);
+}
+
+std::unique_ptr<CVeskCommand> MakePasteCommand(const CVeskElementPtr& document,
+                                               CVeskSelectionInfo* selectionInfo)
+{
+    return std::make_unique<CPasteClipboardContentCmd>(document, selectionInfo, kPasteInto,
+                                                       kContentElementClipboardFormat);
+}
+
+} // namespace
+
+void CContentPage::Cut() { ExecuteContentCommand(MakeCutCommand(&m_selectionInfo)); }
+
+bool CContentPage::CanCut() const
+{
+    auto* self = const_cast<CContentPage*>(this);
+    return MakeCutCommand(&self->m_selectionInfo)->CanExecute();
+}
+
+void CContentPage::Paste() { ExecuteContentCommand(MakePasteCommand(m_document, &m_selectionInfo)); }
+
+bool CContentPage::CanPaste() const
+{
+    auto* self = const_cast<CContentPage*>(this);
+    return MakePasteCommand(m_document, &self->m_selectionInfo)->CanExecute();
+}
+
+void CContentPage::Find()
+{
+    if (!CanFind())
+        return;
+    CFindElementDialog dialog(&m_finder, this);
+    dialog.exec();
+}
+
+bool CContentPage::CanFind() const { return m_finder.CanFind(); }
+
+void CContentPage::FindNext()
+{
+    if (!m_finder.FindNext())
+        ShowMessageBox("No more matches", MB_OK);
+}
+
+bool CContentPage::CanFindNext() const { return m_finder.HasFound(); }
+
+// --- Element operations ---
+
+void CContentPage::AddNewElement(int mode)
+{
+    const std::string id = MakeUniqueElementId(GetContentDocument()->GetXmlElement(), "element");
+    const CXmlNode element = XmlParseElement(
+        kProgramNamespaceDeclarations, FormatString("<element id=\"%s\"/>", id.c_str()));
+    ExecuteContentCommand(std::make_unique<CAddElementContentCmd>(
+        m_document, &m_selectionInfo, m_treeSelection, element, mode));
+}
+
+bool CContentPage::CanAddNewElement(int mode) const
+{
+    auto* self = const_cast<CContentPage*>(this);
+    if (GetContentDocument()->GetXmlElement().IsNull())
+        return false;
+    // The test needs an element only to exist; the id is not looked at.
+    const CXmlNode element = XmlParseElement(kProgramNamespaceDeclarations, "<element/>");
+    CAddElementContentCmd command(m_document, &self->m_selectionInfo, m_treeSelection, element,
+                                  mode);
+    return command.CanExecute();
+}
+
+void CContentPage::AddChildElement() { AddNewElement(kInsertChild); }
+bool CContentPage::CanAddChildElement() const { return CanAddNewElement(kInsertChild); }
+void CContentPage::InsertSiblingElement() { AddNewElement(kInsertSibling); }
+bool CContentPage::CanInsertSiblingElement() const { return CanAddNewElement(kInsertSibling); }
+void CContentPage::AppendElement() { AddNewElement(kAppendElement); }
+bool CContentPage::CanAppendElement() const { return CanAddNewElement(kAppendElement); }
+
+void CContentPage::DeleteElements()
+{
+    ExecuteContentCommand(std::make_unique<CDeleteElementContentCmd>(
+        &m_selectionInfo, CSharedPointer<CVeskSelection>(), kContentFocusGroup));
+}
+
+bool CContentPage::CanDeleteElements() const
+{
+    auto* self = const_cast<CContentPage*>(this);
+    CDeleteElementContentCmd command(&self->m_selectionInfo, CSharedPointer<CVeskSelection>(),
+                                     kContentFocusGroup);
+    return command.CanExecute();
+}
+
+void CContentPage::MoveElements(int direction)
+{
+    ExecuteContentCommand(std::make_unique<CMoveElementContentCmd>(
+        &m_selectionInfo, CSharedPointer<CVeskSelection>(), direction));
+}
+
+bool CContentPage::CanMoveElements(int direction) const
+{
+    auto* self = const_cast<CContentPage*>(this);
+    CMoveElementContentCmd command(&self->m_selectionInfo, CSharedPointer<CVeskSelection>(),
+                                   direction);
+    return command.CanExecute();
+}
+
+void CContentPage::MoveElementsLeft() { MoveElements(kMoveLeft); }
+bool CContentPage::CanMoveElementsLeft() const { return CanMoveElements(kMoveLeft); }
+void CContentPage::MoveElementsRight() { MoveElements(kMoveRight); }
+bool CContentPage::CanMoveElementsRight() const { return CanMoveElements(kMoveRight); }
+void CContentPage::MoveElementsUp() { MoveElements(kMoveUp); }
+bool CContentPage::CanMoveElementsUp() const { return CanMoveElements(kMoveUp); }
+void CContentPage::MoveElementsDown() { MoveElements(kMoveDown); }
+bool CContentPage::CanMoveElementsDown() const { return CanMoveElements(kMoveDown); }
+
+bool CContentPage::HasSingleSelection() const
+{
+    return m_treeSelection.Get() != nullptr && m_treeSelection->GetCount() == 1;
+}
+
+void CContentPage::DropElements(int targetId, int kind, bool move)
+{
+    if (m_document.Get() == nullptr || kind < kPasteBefore || kind > kPasteInto)
+        return;
+    auto paste = std::make_unique<CPasteClipboardContentCmd>(
+        m_document, &m_selectionInfo, static_cast<PasteMode>(kind), kDragDropClipboardFormat);
+    CVeskElementPtr target = m_document->FindElementById(targetId);
+    if (target.Get() == nullptr)
+        return;
+    ExecuteContentCommand(std::make_unique<CMoveElementCmd<CDeleteElementContentCmd>>(
+        target, &m_selectionInfo, kDragDropClipboardFormat, kContentFocusGroup, std::move(paste),
+        !move));
+}
+
+void CContentPage::EditContentSource()
+{
+    VESK_CHECK_INTERNAL(m_document.Get() != nullptr);
+    OpenSourceDialog(m_document);
+}
+
+void CContentPage::EditElementSource()
+{
+    if (!HasSingleSelection())
+        return;
+    const CVeskElementPtr element = *m_treeSelection->Begin();
+    VESK_CHECK_INTERNAL(element.Get() != nullptr);
+    OpenSourceDialog(element);
+}
+
+void CContentPage::OpenSourceDialog(const CVeskElementPtr& element)
+{
+    CommitPaneEdits();
+    CContentSourceDialog dialog(this);
+    CXmlEditorCtrl* editor = dialog.GetEditor();
+    editor->Attach(this);
+    editor->SetElement(element);
+    dialog.exec();
+}
+
+// --- Attribute operations ---
+
+void CContentPage::AddAttribute()
+{
+    CAddActivePropertyCmd test(&m_activeProperties, &m_selectionInfo, std::string(),
+                               std::string(), kContentFocusGroup);
+    if (!test.CanExecute())
+        return;
+    // The "New Attribute" dialog is wired in with the attributes pane.
+}
+
+void CContentPage::RemoveAttribute(const std::string& name)
+{
+    if (name.empty())
+        return;
+    if (!CContentActiveProperties::CanRemoveProperty(name)) {
+        ShowMessageBox("This attribute cannot be removed.", MB_OK);
+        return;
+    }
+    // The removal command is wired in with the attributes pane.
+}
+
+void CContentPage::RenameAttribute(const std::string& name)
+{
+    if (name.empty())
+        return;
+    if (!CContentActiveProperties::CanRenameProperty(name)) {
+        ShowMessageBox("This attribute cannot be renamed.", MB_OK);
+        return;
+    }
+    CRenamePropertyDialog dialog(this, name);
+    dialog.Attach(this);
+    dialog.exec();
+}
+
+// --- What the panes and dialogs report ---
+
+void CContentPage::Update(NotificationRecord* record)
+{
+    if (record == nullptr)
+        return;
+    if (auto* editor = dynamic_cast<EditorPropertyRecord*>(record))
+        OnEditorPropertyChanged(editor);
+    else if (auto* attribute = dynamic_cast<AttributeValueRecord*>(record))
+        OnAttributeValueChanged(attribute);
+    else if (auto* child = dynamic_cast<ChildValueRecord*>(record))
+        OnChildValueChanged(child);
+    else if (auto* source = dynamic_cast<XmlSourceRecord*>(record))
+        OnSourceChanged(source);
+    else if (auto* templates = dynamic_cast<TemplatesPanelRecord*>(record))
+        OnTemplatesPanelNotify(templates);
+    else if (auto* added = dynamic_cast<AddPropertyRecord*>(record))
+        OnAddProperty(added);
+    else if (auto* renamed = dynamic_cast<RenamePropertyRecord*>(record))
+        OnRenameProperty(renamed);
+}
+
+bool CContentPage::CheckIdValue(const std::string& name, const std::string& value)
+{
+    if (name != "id")
+        return true;
+    const char* message = nullptr;
+    if (!IsIdUnused(GetContentDocument()->GetXmlElement(), value.c_str()))
+        message = kDuplicateIdText;
+    else if (value.empty())
+        message = "Please enter an id.";
+    else if (!IsNonBlankText(value.c_str()))
+        message = "The id you have entered is not valid.";
+    if (message == nullptr)
+        return true;
+    ShowMessageBox(message, MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+void CContentPage::OnEditorPropertyChanged(EditorPropertyRecord* record)
+{
+    record->accepted = false;
+    if (!CheckIdValue(record->name, record->value))
+        return;
+    auto command = std::make_unique<CSetActivePropertyValueCmd>(
+        &m_activeProperties, &m_selectionInfo, record->name, record->value, true);
+    // The commit request before the command must not reach the pane that is reporting.
+    CObserver* pane = dynamic_cast<CObserver*>(record->sender);
+    const bool wasAttached = pane != nullptr && IsAttached(pane);
+    if (wasAttached)
+        Detach(pane);
+    record->accepted = ExecuteContentCommand(std::move(command));
+    if (wasAttached)
+        Attach(pane);
+}
+
+void CContentPage::OnAttributeValueChanged(AttributeValueRecord* record)
+{
+    if (record->code != 0 || !CheckIdValue(record->name, record->value))
+        return;
+    ExecuteContentCommand(std::make_unique<CSetActivePropertyValueCmd>(
+        &m_activeProperties, &m_selectionInfo, record->name, record->value, true));
+}
+
+void CContentPage::OnChildValueChanged(ChildValueRecord* record)
+{
+    auto command = std::make_unique<CSetActiveChildValueCmd>(&m_activeChildren, &m_selectionInfo,
+                                                             record->key, record->value);
+    CObserver* pane = dynamic_cast<CObserver*>(record->sender);
+    if (pane != nullptr && IsAttached(pane))
+        Detach(pane);
+    ExecuteContentCommand(std::move(command));
+    if (pane != nullptr)
+        Attach(pane);
+}
+
+void CContentPage::OnSourceChanged(XmlSourceRecord* record)
+{
+    try {
+        std::unique_ptr<CVeskCommand> command;
+        if (record->element.Get() == m_document.Get()) {
+            command = std::make_unique<CSetDocumentSourceCmd>(&m_selectionInfo, m_treeSelection,
+                                                              m_document, record->source);
+        } else {
+            const CXmlNode element =
+                XmlParseElement(kProgramNamespaceDeclarations, record->source);
+            // Every other way into the content keeps its ids unique; an element source that
+            // brought in a second holder of an id would make by-id references pick either.
+            VESK_CHECK_INTERNAL(record->element.Get() != nullptr);
+            if (ClashesWithContentIds(GetContentDocument()->GetXmlElement(),
+                                      record->element->GetXmlElement(), element)) {
+                record->failed = true;
+                record->errorText = kDuplicateIdText;
+                return;
+            }
+            command = std::make_unique<CSetElementSourceCommand>(
+                &m_selectionInfo, m_treeSelection, element, record->element);
+        }
+        // The routine has shown its own message when it fails: the editor keeps the text and
+        // shows nothing more.
+        record->failed = !ExecuteContentCommand(std::move(command));
+        record->errorText.clear();
+    } catch (const CVeskException& e) {
+        record->failed = true;
+        record->errorText = e.GetKind() == kVeskExceptionKindNotOneElement
+            ? "Error updating content source. Please make sure there is only one top-level "
+              "element."
+            : e.GetFullText();
+    } catch (const std::exception&) {
+        record->failed = true;
+        record->errorText = "Unspecified error";
+    }
+}
+
+void CContentPage::OnAddProperty(AddPropertyRecord* record)
+{
+    if (record->code != 0)
+        return;
+    record->failed = true;
+    if (!m_activeProperties.HasProperty(record->name) &&
+        XmlIsValidAttributeName(record->name)) {
+        record->failed = !ExecuteContentCommand(std::make_unique<CAddActivePropertyCmd>(
+            &m_activeProperties, &m_selectionInfo, record->name, record->value,
+            kContentFocusGroup));
+    }
+    if (record->failed)
+        record->errorText = "Invalid attribute name or attribute with this name already exists.";
+}
+
+void CContentPage::OnRenameProperty(RenamePropertyRecord* record)
+{
+    if (record->code != 0)
+        return;
+    record->refuse = true;
+    if (m_activeProperties.HasProperty(record->oldName) &&
+        XmlIsValidAttributeName(record->newName)) {
+        record->refuse = !ExecuteContentCommand(std::make_unique<CRenameActivePropertyCmd>(
+            &m_activeProperties, &m_selectionInfo, record->oldName, record->newName));
+    }
+    if (record->refuse)
+        record->message = "Invalid attribute name.";
+}
+
+// --- templates window (c-templates) ---
+void CContentPage::OpenTemplatesWindow()
+{
+    if (m_templatesWindow == nullptr) {
+        // A window of the page's own: it follows the page's visibility and goes with it.
+        m_templatesWindow = new CContentAddTemplateTagDlg(this, this);
+        m_templatesWindow->GetPanel()->Attach(this);
+        m_templatesWindow->GetPanel()->SetProjectTemplates(&m_templates);
+    }
+    m_templatesWindow->Show(true);
+}
+
+void CContentPage::CreateTemplateFromSelection(CContentTemplates* templates)
+{
+    VESK_CHECK_INTERNAL(m_treeSelection.Get() != nullptr);
+    if (m_treeSelection->IsEmpty())
+        return;
+    CNewContentTemplateDialog dialog(this);
+    dialog.SetName(CContentTemplates::kUntitledTitle);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    std::string name = TrimWhiteSpace(dialog.GetName());
+    if (name.empty())
+        name = CContentTemplates::kUntitledTitle;
+    ExecuteContentCommand(std::make_unique<CAddContentTemplateCmd>(
+        templates, m_treeSelection, name, dialog.GetCopyValues()));
+}
+
+void CContentPage::OnTemplatesPanelNotify(TemplatesPanelRecord* record)
+{
+    switch (record->code) {
+    case kTemplateInsert:
+        ExecuteContentCommand(std::make_unique<CAddElementsContentCmd>(
+            m_document, &m_selectionInfo, m_treeSelection,
+            XmlParseFragment(kProgramNamespaceDeclarations, record->contentText)));
+        break;
+    case kTemplateDelete:
+        VESK_CHECK_INTERNAL(record->templates != nullptr && record->index >= 0 &&
+                            record->index < record->templates->GetCount());
+        if (ShowMessageBox("Are you sure you want to delete the content template?",
+                           MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            ExecuteContentCommand(
+                std::make_unique<CDeleteContentTemplateCmd>(record->templates, record->index));
+        }
+        break;
+    case kTemplateCreate:
+        if (record->templates != nullptr)
+            CreateTemplateFromSelection(record->templates);
+        break;
+    default:
+        break;
+    }
+}
+// --- end of templates window ---
+
+// --- databases (db-odbc) ---
+// --- end of databases ---
