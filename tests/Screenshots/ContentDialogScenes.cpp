@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "Components/VeskElementsTreeCtrl.h"
 #include "Components/XmlEditorCtrl.h"
 #include "Content/BrowseContentDialog.h"
 #include "Content/BrowseContentExDialog.h"
 #include "Content/ContentSourceDialog.h"
+#include "Content/ContentTagsTreeCtrl.h"
 #include "Content/FindElementDialog.h"
 #include "Screenshots/ScreenshotScene.h"
 #include "Shared/SharedPointer.h"

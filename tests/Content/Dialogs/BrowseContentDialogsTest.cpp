@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "Components/HelpRequest.h"
-#include "Components/VeskElementsTreeCtrl.h"
 #include "Content/BrowseContentDialog.h"
 #include "Content/BrowseContentExDialog.h"
 #include "Content/ContentSourceDialog.h"
+#include "Content/ContentTagsTreeCtrl.h"
 #include "Content/FindElementDialog.h"
 #include "Shared/VeskElementFinder.h"
 #include "Shared/VeskElementTestSupport.h"
