@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <memory>
 #include <string>
@@ -12,6 +16,11 @@
 #include "Content/ContentAddTemplateTagDlg.h"
 #include "Content/ContentObjectsCtrl.h"
 #include "Content/ContentPage.h"
+#include "Content/ContentTagsCtrl.h"
+#include "Content/ContentTagsTreeCtrl.h"
+#include "Content/NewContentTemplateDialog.h"
+#include "Publishing/SiteTestSupport.h"
+#include "Shared/VeskElement.h"
 #include "Shared/UiServices.h"
 #include "Shared/VeskDoc.h"
 #include "Shared/Xml.h"
@@ -97,4 +106,131 @@ TEST_F(ContentPageTemplatesTest, TheWindowShowsTheProjectsTemplatesAndDeletesOnl
     EXPECT_EQ(Titles(panel), "Other");
     m_page->OpenTemplatesWindow();
     EXPECT_EQ(m_page->GetTemplatesWindow(), window);
+}
+
+namespace {
+
+// The page in a shown window, driven through its element tree as a user would.
+class TemplatesThroughTheTreeTest : public ContentPageTemplatesTest {
+protected:
+    void SetUp() override
+    {
+        ContentPageTemplatesTest::SetUp();
+        m_parent.resize(900, 600);
+        m_page->setGeometry(0, 0, 900, 600);
+        m_page->show();
+        m_parent.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_parent));
+    }
+
+    CContentTagsTreeCtrl* Tree() { return m_page->GetTagsPane()->GetTree(); }
+
+    void Click(const std::string& id, Qt::KeyboardModifiers modifiers = {})
+    {
+        const CVeskElementPtr element = m_page->GetDocument()->FindElementByProperty("id", id);
+        ASSERT_NE(element.Get(), nullptr) << id;
+        QTreeWidgetItem* item = Tree()->FindItemByData(static_cast<quint32>(element->GetId()));
+        ASSERT_NE(item, nullptr) << id;
+        Tree()->scrollToItem(item);
+        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, modifiers,
+                          Tree()->GetLabelRect(item).center());
+    }
+
+    std::string SelectedIds()
+    {
+        std::string ids;
+        const CSharedPointer<CVeskSelection> selection = m_page->GetTreeSelection();
+        for (auto it = selection->Begin(); it != selection->End(); ++it)
+            ids += (ids.empty() ? "" : " ") + (*it)->GetProperty("id");
+        return ids;
+    }
+
+    std::string Content()
+    {
+        CXmlNode assembled = NewProject();
+        EXPECT_TRUE(m_page->StoreToDocument(assembled));
+        return WithoutNamespaceDeclarations(XmlGetXml(XmlFindDescendant(assembled, "kx:content")));
+    }
+
+    std::string Templates()
+    {
+        std::string text;
+        CContentTemplates& templates = m_page->GetContentTemplates();
+        for (int i = 0; i < templates.GetCount(); ++i)
+            text += (i == 0 ? "" : " | ") + templates.GetAt(i)->title + "=" +
+                    templates.GetAt(i)->content;
+        return text;
+    }
+
+    // Creates a template through the panel's button and the dialog, typing the name.
+    void CreateTemplate(CContentObjectsCtrl& panel, const std::string& name, bool copyValues)
+    {
+        WhenModalDialogShown<CNewContentTemplateDialog>([name, copyValues](auto* dialog) {
+            EXPECT_EQ(dialog->windowTitle().toStdString(), "New Content Template");
+            EXPECT_EQ(dialog->GetNameField()->text().toStdString(), "Untitled Template");
+            EXPECT_FALSE(dialog->GetCopyValuesBox()->isChecked());
+            dialog->GetNameField()->setText(QString::fromStdString(name));
+            dialog->GetCopyValuesBox()->setChecked(copyValues);
+            dialog->GetOkButton()->click();
+        });
+        panel.GetNewTemplateButton()->click();
+    }
+};
+
+} // namespace
+
+TEST_F(TemplatesThroughTheTreeTest, InsertIntoTheSelectedElementAndCreateFromTheSelection)
+{
+    const std::string path = m_dir / "content.ksp";
+    WriteFileBytes(path, "<?xml version=\"1.0\"?>\n<kx:website " +
+                             std::string(kProgramNamespaceDeclarations) +
+                             "><kx:content id=\"content\"><news id=\"news\"><item id=\"item\" "
+                             "kind=\"k\">Old</item></news><about id=\"about\">Text</about>"
+                             "</kx:content><kx:layout/><kx:content-templates><kx:template "
+                             "title=\"Item\"><item id=\"item\" kind=\"\">New</item></kx:template>"
+                             "</kx:content-templates></kx:website>\n");
+    m_page->SetDocument(LoadProject(path));
+    Tree()->ExpandAllItems(nullptr, CTreeCtrlEx::kExpand);
+
+    Click("news");
+    QTest::mouseClick(m_page->GetTagsPane()->GetButton(CContentTagsCtrl::kTemplateCommand),
+                      Qt::LeftButton);
+    CContentAddTemplateTagDlg* window = m_page->GetTemplatesWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->isVisible());
+    window->setGeometry(650, 420, 300, 200);
+    CContentObjectsCtrl& panel = *window->GetPanel();
+    QTest::mouseClick(panel.GetButtonPanel()->GetButtonWindow(0), Qt::LeftButton);
+    const std::string inserted =
+        "<kx:content id=\"content\"><news id=\"news\"><item id=\"item\" kind=\"k\">Old</item>"
+        "<item id=\"item1\" kind=\"\">New</item></news><about id=\"about\">Text</about>"
+        "</kx:content>";
+    EXPECT_EQ(Content(), inserted);
+    EXPECT_EQ(SelectedIds(), "item1");
+
+    // Pinned, the window stays while elements are picked in the tree.
+    panel.SetPinned(true);
+    Click("item1");
+    Click("news", Qt::ControlModifier);
+    EXPECT_TRUE(window->isVisible());
+    CreateTemplate(panel, "  Teaser  ", false);
+    Click("about");
+    CreateTemplate(panel, "   ", true);
+    EXPECT_EQ(Templates(),
+              "Item=<item id=\"item\" kind=\"\">New</item> | "
+              "Teaser=<news id=\"\"><item id=\"\" kind=\"\"></item><item id=\"\" kind=\"\">"
+              "</item></news> | Untitled Template=<about id=\"about\">Text</about>");
+    EXPECT_EQ(Content(), inserted);
+
+    EXPECT_EQ(m_messages, "");
+    m_page->Undo();
+    m_page->Undo();
+    EXPECT_EQ(Templates(), "Item=<item id=\"item\" kind=\"\">New</item>");
+    m_page->Undo();
+    EXPECT_EQ(Content().find("item1"), std::string::npos);
+
+    // Unpinned, a click into the tree hides it.
+    panel.SetPinned(false);
+    Click("about");
+    EXPECT_FALSE(window->isVisible());
 }
