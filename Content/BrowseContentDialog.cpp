@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "Components/HelpRequest.h"
-#include "Components/VeskElementsTreeCtrl.h"
+#include "Content/ContentTagsTreeCtrl.h"
 #include "Shared/VeskException.h"
 #include "Shared/VeskSelection.h"
 #include "Shared/VeskSelectionRecords.h"
@@ -15,7 +15,7 @@ CBrowseContentDialog::CBrowseContentDialog(const CVeskElementPtr& root, QWidget*
 {
     VESK_CHECK_ARGS(root.Get() != nullptr);
     setWindowTitle(QStringLiteral("Browse"));
-    m_tree = new CVeskElementsTreeCtrl(this);
+    m_tree = new CContentTagsTreeCtrl(this);
     m_tree->EnsureInitialized();
     m_tree->SetSingleSelection(true);
     m_okButton = new QPushButton(QStringLiteral("OK"), this);
@@ -34,9 +34,8 @@ CBrowseContentDialog::CBrowseContentDialog(const CVeskElementPtr& root, QWidget*
     resize(320, 380);
 
     m_selection->SetSource(root, m_tree);
-    m_tree->SetSelection(m_selection);
     m_selection->Attach(this);
-    m_tree->ShowChildrenOf(root, false);
+    m_tree->SetContent(root, m_selection);
     m_okButton->setEnabled(false);
 
     connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);

@@ -9,7 +9,7 @@
 #include "Shared/SharedPointer.h"
 #include "Shared/VeskElementPtr.h"
 
-class CVeskElementsTreeCtrl;
+class CContentTagsTreeCtrl;
 class CVeskSelection;
 class QPushButton;
 
@@ -23,14 +23,14 @@ public:
     ~CBrowseContentDialog() override;
 
     const CSharedPointer<CVeskSelection>& GetSelection() const { return m_selection; }
-    CVeskElementsTreeCtrl* GetTree() const { return m_tree; }
+    CContentTagsTreeCtrl* GetTree() const { return m_tree; }
     QPushButton* GetOkButton() const { return m_okButton; }
     QPushButton* GetCancelButton() const { return m_cancelButton; }
 
     void Update(NotificationRecord* record) override;
 
 private:
-    CVeskElementsTreeCtrl* m_tree = nullptr;
+    CContentTagsTreeCtrl* m_tree = nullptr;
     CSharedPointer<CVeskSelection> m_selection;
     CVeskElementPtr m_root;
     QPushButton* m_okButton = nullptr;

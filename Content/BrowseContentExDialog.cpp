@@ -11,7 +11,7 @@
 #include <map>
 
 #include "Components/HelpRequest.h"
-#include "Components/VeskElementsTreeCtrl.h"
+#include "Content/ContentTagsTreeCtrl.h"
 #include "Shared/VeskElement.h"
 #include "Shared/VeskException.h"
 #include "Shared/VeskSelection.h"
@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kRowDataRole = Qt::UserRole;
 // The dialog's size with the storage choice shown.
-constexpr int kDialogWidth = 400;
+constexpr int kDialogWidth = 600;
 constexpr int kDialogHeight = 470;
 
 // A copy of the element with its attributes and without children, outside the document.
@@ -143,7 +143,7 @@ CBrowseContentExDialog::CBrowseContentExDialog(QWidget* parent, unsigned templat
                                        "you want to use:"),
         this);
     treeLabel->setWordWrap(true);
-    m_tree = new CVeskElementsTreeCtrl(this);
+    m_tree = new CContentTagsTreeCtrl(this);
     treeLabel->setBuddy(m_tree);
     auto* listLabel = new QLabel(
         childrenTexts ? QStringLiteral("Choose what &type of children elements you want to "
@@ -191,10 +191,9 @@ CBrowseContentExDialog::CBrowseContentExDialog(QWidget* parent, unsigned templat
     if (!m_childrenMode)
         m_list->setIconSize(QSize(16, 16));
     m_tree->SetSingleSelection(true);
-    m_tree->SetSelection(m_selection);
     m_selection->SetSourceRoots(*elements, m_tree);
     m_selection->Attach(this);
-    m_tree->ShowElements(*elements, false);
+    m_tree->SetContentList(*elements, m_selection);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(m_list, &QListWidget::itemSelectionChanged, this,
             &CBrowseContentExDialog::UpdatePickedName);

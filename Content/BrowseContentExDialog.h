@@ -22,7 +22,7 @@
 #include "Shared/VeskElementPtr.h"
 #include "Shared/Xml.h"
 
-class CVeskElementsTreeCtrl;
+class CContentTagsTreeCtrl;
 class CVeskSelection;
 class QLabel;
 class QListWidget;
@@ -53,7 +53,7 @@ public:
     // 0 by the element's unique id (the preselected choice), 1 by its full path.
     int GetStorageChoice() const;
 
-    CVeskElementsTreeCtrl* GetTree() const { return m_tree; }
+    CContentTagsTreeCtrl* GetTree() const { return m_tree; }
     QListWidget* GetList() const { return m_list; }
     QLabel* GetStorageLabel() const { return m_storageLabel; }
     QRadioButton* GetIdRadio() const { return m_idRadio; }
@@ -75,7 +75,7 @@ private:
     CVeskElementPtr* m_pickedElement;
     std::string* m_pickedName;
     CSharedPointer<CVeskSelection> m_selection;
-    CVeskElementsTreeCtrl* m_tree = nullptr;
+    CContentTagsTreeCtrl* m_tree = nullptr;
     QListWidget* m_list = nullptr;
     QLabel* m_storageLabel = nullptr;
     QRadioButton* m_idRadio = nullptr;

@@ -10,12 +10,12 @@
 #include "App/ReplacerDialog.h"
 #include "App/ReplacerPropertiesDialog.h"
 #include "Components/ListCtrlEx.h"
-#include "Components/VeskElementsTreeCtrl.h"
 #include "Components/Widgets/ModalDialogDriver.h"
 #include "Content/BrowseContentDialog.h"
+#include "Content/ContentTagsTreeCtrl.h"
+#include "Shared/UiServices.h"
 #include "Shared/VeskElement.h"
 #include "Shared/Xml.h"
-#include "Shared/UiServices.h"
 
 namespace {
 

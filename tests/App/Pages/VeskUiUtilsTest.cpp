@@ -11,10 +11,10 @@
 
 #include "App/VeskUiUtils.h"
 #include "Components/StringListDialog.h"
-#include "Components/VeskElementsTreeCtrl.h"
 #include "Components/Widgets/ModalDialogDriver.h"
 #include "Content/BrowseContentDialog.h"
 #include "Content/BrowseContentExDialog.h"
+#include "Content/ContentTagsTreeCtrl.h"
 #include "Publishing/SiteResourceList.h"
 #include "Shared/ErrorTextStore.h"
 #include "Shared/LayoutActiveProperties.h"

@@ -5,12 +5,17 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "Components/VeskElementsTreeCtrl.h"
+#include "Components/HelpRequest.h"
 #include "Content/BrowseContentDialog.h"
 #include "Content/BrowseContentExDialog.h"
+#include "Content/ContentSourceDialog.h"
+#include "Content/ContentTagsTreeCtrl.h"
+#include "Content/FindElementDialog.h"
+#include "Shared/VeskElementFinder.h"
 #include "Shared/VeskElementTestSupport.h"
 #include "Shared/VeskException.h"
 #include "Shared/VeskSelection.h"
@@ -238,6 +243,46 @@ TEST(BrowseContentDialog, OneElementBelowTheRootIsPicked)
     ClickElement(tree, Find({root}, "al"));
     ASSERT_EQ(dialog.GetSelection()->GetCount(), 1);
     EXPECT_EQ((*dialog.GetSelection()->Begin())->GetProperty("id"), "al");
+}
+
+TEST(ContentDialogs, HelpAsksForTheDialogsOwnPage)
+{
+    const CVeskElementPtr root = WrapText(kContent);
+    std::vector<CVeskElementPtr> offered{root};
+    CVeskElementPtr picked;
+    std::string name;
+    CSharedPointer<CVeskSelection> selection(new CVeskSelection);
+    CVeskElementFinder finder;
+    finder.SetScope(root, false, selection);
+    std::vector<unsigned> asked;
+    SetHelpRequestHandler([&](unsigned contextId) { asked.push_back(contextId); });
+    const auto exDialog = [&](unsigned templateId) {
+        return std::make_unique<CBrowseContentExDialog>(
+            nullptr, templateId, &offered, ContentValueKind::ThisElement, false,
+            templateId == CBrowseContentExDialog::kChildrenTemplateId, true, &picked, &name);
+    };
+    struct Case {
+        std::unique_ptr<QDialog> dialog;
+        unsigned templateId;
+    };
+    Case cases[] = {
+        {std::make_unique<CContentSourceDialog>(), 145},
+        {std::make_unique<CFindElementDialog>(&finder), 168},
+        {std::make_unique<CBrowseContentDialog>(root), 159},
+        {exDialog(CBrowseContentExDialog::kValueTemplateId), 173},
+        {exDialog(CBrowseContentExDialog::kChildrenTemplateId), 218},
+    };
+    for (Case& c : cases) {
+        asked.clear();
+        QPushButton* help = nullptr;
+        for (QPushButton* button : c.dialog->findChildren<QPushButton*>())
+            if (button->text() == "&Help")
+                help = button;
+        ASSERT_NE(help, nullptr) << c.templateId;
+        help->click();
+        EXPECT_EQ(asked, std::vector<unsigned>{kDialogHelpIdBase + c.templateId});
+    }
+    SetHelpRequestHandler({});
 }
 
 }  // namespace

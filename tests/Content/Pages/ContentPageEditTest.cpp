@@ -1,4 +1,6 @@
 #include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
@@ -14,6 +16,7 @@
 #include "Components/XmlEditorCtrl.h"
 #include "Content/ContentPage.h"
 #include "Content/ContentSourceDialog.h"
+#include "Content/FindElementDialog.h"
 #include "Content/ContentPropertyCtrl.h"
 #include "Content/ContentTagPropertiesCtrl.h"
 #include "Content/ContentTagsCtrl.h"
@@ -311,4 +314,58 @@ TEST_F(PageEditTest, RemovingAnAttributeOfTwoElementsAndUndoGiveEachItsOwnValue)
     EXPECT_EQ(Content(), "<kx:content id=\"content\"><a id=\"a\"/><b id=\"b\"/><c id=\"c\"/>"
                          "</kx:content>");
     EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(PageEditTest, CopyCutAndPasteGoThroughTheClipboardAsContentElements)
+{
+    MessageLog messages;
+    Open("<kx:content id=\"content\"><a id=\"a\">A</a><b id=\"b\"/></kx:content>");
+    EXPECT_FALSE(m_page->CanCopy());
+    Click("a");
+    ASSERT_TRUE(m_page->CanCopy());
+    m_page->Copy();
+    Click("b");
+    ASSERT_TRUE(m_page->CanPaste());
+    m_page->Paste();
+    // Into the one selected element, with an id of its own.
+    EXPECT_EQ(Content(), "<kx:content id=\"content\"><a id=\"a\">A</a><b id=\"b\"><a id=\"a1\">A</a>"
+                         "</b></kx:content>");
+    // The pasted element is selected inside its collapsed parent; the user opens the parent.
+    Tree()->ExpandAllItems(nullptr, CTreeCtrlEx::kExpand);
+    Click("a");
+    ASSERT_TRUE(m_page->CanCut());
+    m_page->Cut();
+    EXPECT_EQ(Content(), "<kx:content id=\"content\"><b id=\"b\"><a id=\"a1\">A</a></b></kx:content>");
+    m_page->Undo();
+    m_page->Undo();
+    EXPECT_EQ(Content(), "<kx:content id=\"content\"><a id=\"a\">A</a><b id=\"b\"/></kx:content>");
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(PageEditTest, FindNextAfterTheFindDialogGoesOnUntilNoMoreMatches)
+{
+    MessageLog messages;
+    Open("<kx:content id=\"content\"><a id=\"a\">cats and cat</a><b id=\"b\">a cat</b>"
+         "<c id=\"c\">cat</c></kx:content>");
+    EXPECT_FALSE(m_page->CanFindNext());
+    WhenModalDialogShown<CFindElementDialog>([](CFindElementDialog* dialog) {
+        QTest::keyClicks(dialog->GetTextField(), "cat");
+        QTest::mouseClick(dialog->GetWholeWordBox(), Qt::LeftButton);
+        QTest::mouseClick(dialog->GetFindNextButton(), Qt::LeftButton);
+        dialog->reject();
+    });
+    ASSERT_TRUE(m_page->CanFind());
+    m_page->Find();
+    auto selected = [this] {
+        const CSharedPointer<CVeskSelection> selection = m_page->GetTreeSelection();
+        return selection->GetCount() == 1 ? (*selection->Begin())->GetProperty("id") : "";
+    };
+    // As a whole word, "cat" is not in "cats and cat": its first occurrence is part of "cats".
+    EXPECT_EQ(selected(), "b");
+    ASSERT_TRUE(m_page->CanFindNext());
+    m_page->FindNext();
+    EXPECT_EQ(selected(), "c");
+    EXPECT_TRUE(messages.shown.empty());
+    m_page->FindNext();
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"No more matches"});
 }

@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QTest>
 #include <QWidget>
@@ -237,6 +239,8 @@ TEST_F(TreePaneTest, KeysOfTheTree)
 
 TEST_F(TreePaneTest, ContextMenuEntriesAreEnabledAsThePageAnswers)
 {
+    // Nothing to paste.
+    QApplication::clipboard()->clear();
     Open("<kx:content id=\"content\"><a id=\"a\"/><b id=\"b\"/></kx:content>");
     Click("a");
     const std::unique_ptr<QMenu> menu = Pane()->MakeContextMenu();
