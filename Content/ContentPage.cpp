@@ -1,25 +1,102 @@
 #include "Content/ContentPage.h"
 
+#include <QResizeEvent>
+
+#include "Components/RenamePropertyDialog.h"
+#include "Components/Splitter.h"
+#include "Components/XmlEditorCtrl.h"
+#include "Content/Commands/AddActivePropertyCmd.h"
+#include "Content/Commands/AddElementContentCmd.h"
+#include "Content/Commands/CutClipboardCmd.h"
+#include "Content/Commands/DeleteElementContentCmd.h"
+#include "Content/Commands/MoveElementCmd.h"
+#include "Content/Commands/MoveElementContentCmd.h"
+#include "Content/Commands/PasteClipboardContentCmd.h"
+#include "Content/Commands/RenameActivePropertyCmd.h"
+#include "Content/Commands/SetActiveChildValueCmd.h"
+#include "Content/Commands/SetActivePropertyValueCmd.h"
+#include "Content/Commands/SetDocumentSourceCmd.h"
+#include "Content/Commands/SetElementSourceCommand.h"
+#include "Content/ContentCommon.h"
+#include "Shared/ConfigFile.h"
+#include "Shared/ConfigKeys.h"
 #include "Shared/ContentDocument.h"
+#include "Shared/Desktop/Clipboard.h"
 #include "Shared/DocumentUpdateScope.h"
+#include "Shared/ErrorTextStore.h"
+#include "Shared/StringFormat.h"
+#include "Shared/UiServices.h"
+#include "Shared/UniqueIds.h"
 #include "Shared/VeskDoc.h"
 #include "Shared/VeskException.h"
 #include "Shared/Xml.h"
 
+namespace {
+
+// Ratios are stored as integers, in hundred-thousandths.
+constexpr double kRatioScale = 100000.0;
+// The first of the page's four splitters was never made; its key keeps its first ratio.
+constexpr double kFirstSplitterRatio = 0.7;
+
+const char* const kDuplicateIdText =
+    "The id you have entered already exists within the content. Please enter a unique id.";
+
+} // namespace
+
 CContentPage::CContentPage(QWidget* parent)
-    : CVeskViewPage(parent), m_document(new CContentDocument())
+    : CVeskViewPage(parent), m_document(new CContentDocument()),
+      m_activeChildren(kContentFocusGroup)
 {
 }
 
-CContentPage::~CContentPage() = default;
+CContentPage::~CContentPage()
+{
+    SaveSplitterRatios();
+    // The panes watch the page's members: they go first.
+    delete m_outerSplit;
+    m_outerSplit = nullptr;
+}
 
 bool CContentPage::BuildPage() { return LoadAccelerators(); }
+
+void CContentPage::SaveSplitterRatios()
+{
+    if (m_outerSplit == nullptr || m_attributesSplit == nullptr || m_treeSplit == nullptr)
+        return;
+    SetConfigInt(static_cast<int>(kFirstSplitterRatio * kRatioScale),
+                 kConfigLayoutContentSplitter1Ratio);
+    SetConfigInt(static_cast<int>(m_outerSplit->GetRatio() * kRatioScale),
+                 kConfigLayoutContentSplitter2Ratio);
+    SetConfigInt(static_cast<int>(m_attributesSplit->GetRatio() * kRatioScale),
+                 kConfigLayoutContentSplitter3Ratio);
+    SetConfigInt(static_cast<int>(m_treeSplit->GetRatio() * kRatioScale),
+                 kConfigLayoutContentSplitter4Ratio);
+}
+
+void CContentPage::resizeEvent(QResizeEvent* event)
+{
+    CVeskViewPage::resizeEvent(event);
+    if (m_outerSplit != nullptr)
+        m_outerSplit->setGeometry(rect());
+}
 
 CContentDocument* CContentPage::GetContentDocument() const
 {
     auto* document = dynamic_cast<CContentDocument*>(m_document.Get());
     VESK_CHECK_INTERNAL(document != nullptr);
     return document;
+}
+
+CSharedPointer<CVeskSelection> CContentPage::GetFocusedSelection() const
+{
+    return m_selectionInfo.GetFocusedSelection(kContentFocusGroup);
+}
+
+void CContentPage::SetModified(bool modified)
+{
+    m_modified = modified;
+    if (!modified)
+        m_undoStack.MarkSaved();
 }
 
 void CContentPage::SetDocument(const CXmlNode& siteDocument)
@@ -37,7 +114,7 @@ void CContentPage::SetDocument(const CXmlNode& siteDocument)
         document->AttachRootNode(content);
         m_templates.LoadFromDocument(siteDocument);
     }
-    m_modified = false;
+    SetModified(false);
 }
 
 bool CContentPage::StoreToDocument(const CXmlNode& siteDocument)
@@ -59,3 +136,398 @@ void CContentPage::OnPageDeactivate()
     CommitPaneEdits();
     CVeskViewPage::OnPageDeactivate();
 }
+
+bool CContentPage::ExecuteContentCommand(std::unique_ptr<CVeskCommand> command)
+{
+    if (command == nullptr)
+        return false;
+    CommitPaneEdits();
+    if (!command->CanExecute())
+        return false;
+    CDocumentUpdateScope update(GetContentDocument());
+    m_modified = true;
+    if (!command->TryExecute()) {
+        const std::string text = GetErrorText();
+        command.reset();
+        ShowMessageBox(text, MB_OK);
+        return false;
+    }
+    m_undoStack.Add(std::move(command));
+    return true;
+}
+
+// --- Edit operations ---
+
+void CContentPage::Undo()
+{
+    if (!m_undoStack.CanUndo())
+        return;
+    CDocumentUpdateScope update(GetContentDocument());
+    CommitPaneEdits();
+    m_undoStack.Undo();
+    // Only the saved state is unmodified; an empty undo side may be short of it (a save after
+    // some commands, or commands dropped by the stack's limit).
+    m_modified = !m_undoStack.IsAtSavedPosition();
+}
+
+bool CContentPage::CanUndo() const { return m_undoStack.CanUndo(); }
+
+void CContentPage::Redo()
+{
+    if (!m_undoStack.CanRedo())
+        return;
+    CDocumentUpdateScope update(GetContentDocument());
+    CommitPaneEdits();
+    m_modified = true;
+    m_undoStack.Redo();
+}
+
+bool CContentPage::CanRedo() const { return m_undoStack.CanRedo(); }
+
+void CContentPage::Copy()
+{
+    if (CanCopy())
+        (void)CopyElementsToClipboard(kContentElementClipboardFormat, m_treeSelection, true, false);
+}
+
+bool CContentPage::CanCopy() const { return CanCopyElementsToClipboard(m_treeSelection); }
+
+namespace {
+
+std::unique_ptr<CVeskCommand> MakeCutCommand(CVeskSelectionInfo* selectionInfo)
+{
+    return std::make_unique<CCutClipboardCmd<CDeleteElementContentCmd>>(
+        kContentElementClipboardFormat, selectionInfo, kContentFocusGroup, true, false);
+}
+
+std::unique_ptr<CVeskCommand> MakePasteCommand(const CVeskElementPtr& document,
+                                               CVeskSelectionInfo* selectionInfo)
+{
+    return std::make_unique<CPasteClipboardContentCmd>(document, selectionInfo, kPasteInto,
+                                                       kContentElementClipboardFormat);
+}
+
+} // namespace
+
+void CContentPage::Cut() { ExecuteContentCommand(MakeCutCommand(&m_selectionInfo)); }
+
+bool CContentPage::CanCut() const
+{
+    auto* self = const_cast<CContentPage*>(this);
+    return MakeCutCommand(&self->m_selectionInfo)->CanExecute();
+}
+
+void CContentPage::Paste() { ExecuteContentCommand(MakePasteCommand(m_document, &m_selectionInfo)); }
+
+bool CContentPage::CanPaste() const
+{
+    auto* self = const_cast<CContentPage*>(this);
+    return MakePasteCommand(m_document, &self->m_selectionInfo)->CanExecute();
+}
+
+void CContentPage::Find()
+{
+    // The find dialog is wired in with the page's dialogs.
+}
+
+bool CContentPage::CanFind() const { return m_finder.CanFind(); }
+
+void CContentPage::FindNext()
+{
+    if (!m_finder.FindNext())
+        ShowMessageBox("No more matches", MB_OK);
+}
+
+bool CContentPage::CanFindNext() const { return m_finder.HasFound(); }
+
+// --- Element operations ---
+
+void CContentPage::AddNewElement(int mode)
+{
+    const std::string id = MakeUniqueElementId(GetContentDocument()->GetXmlElement(), "element");
+    const CXmlNode element = XmlParseElement(
+        kProgramNamespaceDeclarations, FormatString("<element id=\"%s\"/>", id.c_str()));
+    ExecuteContentCommand(std::make_unique<CAddElementContentCmd>(
+        m_document, &m_selectionInfo, m_treeSelection, element, mode));
+}
+
+bool CContentPage::CanAddNewElement(int mode) const
+{
+    auto* self = const_cast<CContentPage*>(this);
+    if (GetContentDocument()->GetXmlElement().IsNull())
+        return false;
+    // The test needs an element only to exist; the id is not looked at.
+    const CXmlNode element = XmlParseElement(kProgramNamespaceDeclarations, "<element/>");
+    CAddElementContentCmd command(m_document, &self->m_selectionInfo, m_treeSelection, element,
+                                  mode);
+    return command.CanExecute();
+}
+
+void CContentPage::AddChildElement() { AddNewElement(kInsertChild); }
+bool CContentPage::CanAddChildElement() const { return CanAddNewElement(kInsertChild); }
+void CContentPage::InsertSiblingElement() { AddNewElement(kInsertSibling); }
+bool CContentPage::CanInsertSiblingElement() const { return CanAddNewElement(kInsertSibling); }
+void CContentPage::AppendElement() { AddNewElement(kAppendElement); }
+bool CContentPage::CanAppendElement() const { return CanAddNewElement(kAppendElement); }
+
+void CContentPage::DeleteElements()
+{
+    ExecuteContentCommand(std::make_unique<CDeleteElementContentCmd>(
+        &m_selectionInfo, CSharedPointer<CVeskSelection>(), kContentFocusGroup));
+}
+
+bool CContentPage::CanDeleteElements() const
+{
+    auto* self = const_cast<CContentPage*>(this);
+    CDeleteElementContentCmd command(&self->m_selectionInfo, CSharedPointer<CVeskSelection>(),
+                                     kContentFocusGroup);
+    return command.CanExecute();
+}
+
+void CContentPage::MoveElements(int direction)
+{
+    ExecuteContentCommand(std::make_unique<CMoveElementContentCmd>(
+        &m_selectionInfo, CSharedPointer<CVeskSelection>(), direction));
+}
+
+bool CContentPage::CanMoveElements(int direction) const
+{
+    auto* self = const_cast<CContentPage*>(this);
+    CMoveElementContentCmd command(&self->m_selectionInfo, CSharedPointer<CVeskSelection>(),
+                                   direction);
+    return command.CanExecute();
+}
+
+void CContentPage::MoveElementsLeft() { MoveElements(kMoveLeft); }
+bool CContentPage::CanMoveElementsLeft() const { return CanMoveElements(kMoveLeft); }
+void CContentPage::MoveElementsRight() { MoveElements(kMoveRight); }
+bool CContentPage::CanMoveElementsRight() const { return CanMoveElements(kMoveRight); }
+void CContentPage::MoveElementsUp() { MoveElements(kMoveUp); }
+bool CContentPage::CanMoveElementsUp() const { return CanMoveElements(kMoveUp); }
+void CContentPage::MoveElementsDown() { MoveElements(kMoveDown); }
+bool CContentPage::CanMoveElementsDown() const { return CanMoveElements(kMoveDown); }
+
+bool CContentPage::HasSingleSelection() const
+{
+    return m_treeSelection.Get() != nullptr && m_treeSelection->GetCount() == 1;
+}
+
+void CContentPage::DropElements(int targetId, int kind, bool move)
+{
+    if (m_document.Get() == nullptr || kind < kPasteBefore || kind > kPasteInto)
+        return;
+    auto paste = std::make_unique<CPasteClipboardContentCmd>(
+        m_document, &m_selectionInfo, static_cast<PasteMode>(kind), kDragDropClipboardFormat);
+    CVeskElementPtr target = m_document->FindElementById(targetId);
+    if (target.Get() == nullptr)
+        return;
+    ExecuteContentCommand(std::make_unique<CMoveElementCmd<CDeleteElementContentCmd>>(
+        target, &m_selectionInfo, kDragDropClipboardFormat, kContentFocusGroup, std::move(paste),
+        !move));
+}
+
+void CContentPage::EditContentSource()
+{
+    VESK_CHECK_INTERNAL(m_document.Get() != nullptr);
+    OpenSourceDialog(m_document);
+}
+
+void CContentPage::EditElementSource()
+{
+    if (!HasSingleSelection())
+        return;
+    const CVeskElementPtr element = *m_treeSelection->Begin();
+    VESK_CHECK_INTERNAL(element.Get() != nullptr);
+    OpenSourceDialog(element);
+}
+
+void CContentPage::OpenSourceDialog(const CVeskElementPtr& element)
+{
+    CommitPaneEdits();
+    // The source dialog is wired in with the page's dialogs.
+    (void)element;
+}
+
+// --- Attribute operations ---
+
+void CContentPage::AddAttribute()
+{
+    CAddActivePropertyCmd test(&m_activeProperties, &m_selectionInfo, std::string(),
+                               std::string(), kContentFocusGroup);
+    if (!test.CanExecute())
+        return;
+    // The "New Attribute" dialog is wired in with the attributes pane.
+}
+
+void CContentPage::RemoveAttribute(const std::string& name)
+{
+    if (name.empty())
+        return;
+    if (!CContentActiveProperties::CanRemoveProperty(name)) {
+        ShowMessageBox("This attribute cannot be removed.", MB_OK);
+        return;
+    }
+    // The removal command is wired in with the attributes pane.
+}
+
+void CContentPage::RenameAttribute(const std::string& name)
+{
+    if (name.empty())
+        return;
+    if (!CContentActiveProperties::CanRenameProperty(name)) {
+        ShowMessageBox("This attribute cannot be renamed.", MB_OK);
+        return;
+    }
+    CRenamePropertyDialog dialog(this, name);
+    dialog.Attach(this);
+    dialog.exec();
+}
+
+// --- What the panes and dialogs report ---
+
+void CContentPage::Update(NotificationRecord* record)
+{
+    if (record == nullptr)
+        return;
+    if (auto* editor = dynamic_cast<EditorPropertyRecord*>(record))
+        OnEditorPropertyChanged(editor);
+    else if (auto* attribute = dynamic_cast<AttributeValueRecord*>(record))
+        OnAttributeValueChanged(attribute);
+    else if (auto* child = dynamic_cast<ChildValueRecord*>(record))
+        OnChildValueChanged(child);
+    else if (auto* source = dynamic_cast<XmlSourceRecord*>(record))
+        OnSourceChanged(source);
+    else if (auto* templates = dynamic_cast<TemplatesPanelRecord*>(record))
+        OnTemplatesPanelNotify(templates);
+    else if (auto* added = dynamic_cast<AddPropertyRecord*>(record))
+        OnAddProperty(added);
+    else if (auto* renamed = dynamic_cast<RenamePropertyRecord*>(record))
+        OnRenameProperty(renamed);
+}
+
+bool CContentPage::CheckIdValue(const std::string& name, const std::string& value)
+{
+    if (name != "id")
+        return true;
+    const char* message = nullptr;
+    if (!IsIdUnused(GetContentDocument()->GetXmlElement(), value.c_str()))
+        message = kDuplicateIdText;
+    else if (value.empty())
+        message = "Please enter an id.";
+    else if (!IsNonBlankText(value.c_str()))
+        message = "The id you have entered is not valid.";
+    if (message == nullptr)
+        return true;
+    ShowMessageBox(message, MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+void CContentPage::OnEditorPropertyChanged(EditorPropertyRecord* record)
+{
+    record->accepted = false;
+    if (!CheckIdValue(record->name, record->value))
+        return;
+    auto command = std::make_unique<CSetActivePropertyValueCmd>(
+        &m_activeProperties, &m_selectionInfo, record->name, record->value, true);
+    // The commit request before the command must not reach the pane that is reporting.
+    CObserver* pane = dynamic_cast<CObserver*>(record->sender);
+    const bool wasAttached = pane != nullptr && IsAttached(pane);
+    if (wasAttached)
+        Detach(pane);
+    record->accepted = ExecuteContentCommand(std::move(command));
+    if (wasAttached)
+        Attach(pane);
+}
+
+void CContentPage::OnAttributeValueChanged(AttributeValueRecord* record)
+{
+    if (record->code != 0 || !CheckIdValue(record->name, record->value))
+        return;
+    ExecuteContentCommand(std::make_unique<CSetActivePropertyValueCmd>(
+        &m_activeProperties, &m_selectionInfo, record->name, record->value, true));
+}
+
+void CContentPage::OnChildValueChanged(ChildValueRecord* record)
+{
+    auto command = std::make_unique<CSetActiveChildValueCmd>(&m_activeChildren, &m_selectionInfo,
+                                                             record->key, record->value);
+    CObserver* pane = dynamic_cast<CObserver*>(record->sender);
+    if (pane != nullptr && IsAttached(pane))
+        Detach(pane);
+    ExecuteContentCommand(std::move(command));
+    if (pane != nullptr)
+        Attach(pane);
+}
+
+void CContentPage::OnSourceChanged(XmlSourceRecord* record)
+{
+    try {
+        std::unique_ptr<CVeskCommand> command;
+        if (record->element.Get() == m_document.Get()) {
+            command = std::make_unique<CSetDocumentSourceCmd>(&m_selectionInfo, m_treeSelection,
+                                                              m_document, record->source);
+        } else {
+            const CXmlNode element =
+                XmlParseElement(kProgramNamespaceDeclarations, record->source);
+            command = std::make_unique<CSetElementSourceCommand>(
+                &m_selectionInfo, m_treeSelection, element, record->element);
+        }
+        // The routine has shown its own message when it fails: the editor keeps the text and
+        // shows nothing more.
+        record->failed = !ExecuteContentCommand(std::move(command));
+        record->errorText.clear();
+    } catch (const CVeskException& e) {
+        record->failed = true;
+        record->errorText = e.GetKind() == kVeskExceptionKindNotOneElement
+            ? "Error updating content source. Please make sure there is only one top-level "
+              "element."
+            : e.GetFullText();
+    } catch (const std::exception&) {
+        record->failed = true;
+        record->errorText = "Unspecified error";
+    }
+}
+
+void CContentPage::OnAddProperty(AddPropertyRecord* record)
+{
+    if (record->code != 0)
+        return;
+    record->failed = true;
+    if (!m_activeProperties.HasProperty(record->name) &&
+        XmlIsValidAttributeName(record->name)) {
+        record->failed = !ExecuteContentCommand(std::make_unique<CAddActivePropertyCmd>(
+            &m_activeProperties, &m_selectionInfo, record->name, record->value,
+            kContentFocusGroup));
+    }
+    if (record->failed)
+        record->errorText = "Invalid attribute name or attribute with this name already exists.";
+}
+
+void CContentPage::OnRenameProperty(RenamePropertyRecord* record)
+{
+    if (record->code != 0)
+        return;
+    record->refuse = true;
+    if (m_activeProperties.HasProperty(record->oldName) &&
+        XmlIsValidAttributeName(record->newName)) {
+        record->refuse = !ExecuteContentCommand(std::make_unique<CRenameActivePropertyCmd>(
+            &m_activeProperties, &m_selectionInfo, record->oldName, record->newName));
+    }
+    if (record->refuse)
+        record->message = "Invalid attribute name.";
+}
+
+// --- templates window (c-templates) ---
+void CContentPage::OpenTemplatesWindow() {}
+
+void CContentPage::CreateTemplateFromSelection(CContentTemplates* templates) { (void)templates; }
+
+void CContentPage::OnTemplatesPanelNotify(TemplatesPanelRecord* record)
+{
+    if (record->code == kTemplateCreate && record->templates != nullptr)
+        CreateTemplateFromSelection(record->templates);
+}
+// --- end of templates window ---
+
+// --- databases (db-odbc) ---
+// --- end of databases ---
