@@ -1,5 +1,6 @@
 // CVeskElement: inserting and removing children, with the notifications that announce them.
 #include <algorithm>
+#include <iterator>
 
 #include "Shared/VeskElement.h"
 #include "Shared/VeskElementRecords.h"
@@ -72,10 +73,12 @@ void CVeskElement::InsertDomChild(const CVeskElementPtr& child, const CVeskEleme
 
 CVeskElementPtr CVeskElement::GetFollowingInOrder(int id) const
 {
-    auto found = std::find(m_childOrder.begin(), m_childOrder.end(), id);
-    if (found == m_childOrder.end() || ++found == m_childOrder.end())
+    // Searched from the end: a child just appended is found at once, so appending many
+    // children one by one stays linear.
+    auto found = std::find(m_childOrder.rbegin(), m_childOrder.rend(), id);
+    if (found == m_childOrder.rend() || found == m_childOrder.rbegin())
         return CVeskElementPtr();
-    return GetChildById(*found);
+    return GetChildById(*std::prev(found));
 }
 
 void CVeskElement::NotifyChildInserted(const CVeskElementPtr& child)
@@ -90,11 +93,12 @@ void CVeskElement::NotifySubtreeInserted(const CVeskElementPtr& element)
     // element while handling its record hears of the children right afterwards.
     std::vector<CVeskElementPtr> children;
     element->GetChildren(&children);
-    for (const CVeskElementPtr& child : children) {
-        ElementTreeRecord record(kElementInserted, child,
-                                 element->GetFollowingInOrder(child->GetId()));
+    for (size_t i = 0; i < children.size(); ++i) {
+        // The list is in document order: the following child is the next one.
+        ElementTreeRecord record(kElementInserted, children[i],
+                                 i + 1 < children.size() ? children[i + 1] : CVeskElementPtr());
         element->Notify(&record);
-        NotifySubtreeInserted(child);
+        NotifySubtreeInserted(children[i]);
     }
 }
 
