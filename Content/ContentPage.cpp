@@ -1,23 +1,39 @@
 #include "Content/ContentPage.h"
 
 #include <QResizeEvent>
+#include <map>
 
 #include "Components/RenamePropertyDialog.h"
 #include "Components/Splitter.h"
 #include "Components/XmlEditorCtrl.h"
 #include "Content/Commands/AddActivePropertyCmd.h"
+#include "Content/Commands/AddContentTemplateCmd.h"
 #include "Content/Commands/AddElementContentCmd.h"
+#include "Content/Commands/AddElementsContentCmd.h"
 #include "Content/Commands/CutClipboardCmd.h"
+#include "Content/Commands/DeleteContentTemplateCmd.h"
 #include "Content/Commands/DeleteElementContentCmd.h"
 #include "Content/Commands/MoveElementCmd.h"
 #include "Content/Commands/MoveElementContentCmd.h"
 #include "Content/Commands/PasteClipboardContentCmd.h"
+#include "Content/Commands/RemoveActivePropertyCmd.h"
 #include "Content/Commands/RenameActivePropertyCmd.h"
 #include "Content/Commands/SetActiveChildValueCmd.h"
 #include "Content/Commands/SetActivePropertyValueCmd.h"
 #include "Content/Commands/SetDocumentSourceCmd.h"
 #include "Content/Commands/SetElementSourceCommand.h"
+#include "Content/ContentAddTemplateTagDlg.h"
+#include "Content/AddPropertyDialog.h"
 #include "Content/ContentCommon.h"
+#include "Content/ContentPropertyCtrl.h"
+#include "Content/ContentTagChildrenCtrl.h"
+#include "Content/ContentTagEditorCtrl.h"
+#include "Content/ContentTagPropertiesCtrl.h"
+#include "Content/ContentSourceDialog.h"
+#include "Content/ContentTagsCtrl.h"
+#include "Content/ContentTagsTreeCtrl.h"
+#include "Content/FindElementDialog.h"
+#include "Content/NewContentTemplateDialog.h"
 #include "Shared/ConfigFile.h"
 #include "Shared/ConfigKeys.h"
 #include "Shared/ContentDocument.h"
@@ -25,6 +41,7 @@
 #include "Shared/DocumentUpdateScope.h"
 #include "Shared/ErrorTextStore.h"
 #include "Shared/StringFormat.h"
+#include "Shared/TextTrimPriv.h"
 #include "Shared/UiServices.h"
 #include "Shared/UniqueIds.h"
 #include "Shared/VeskDoc.h"
@@ -38,8 +55,50 @@ constexpr double kRatioScale = 100000.0;
 // The first of the page's four splitters was never made; its key keeps its first ratio.
 constexpr double kFirstSplitterRatio = 0.7;
 
+// Control ids of the splits and panes.
+constexpr int kOuterSplitId = 116;
+constexpr int kTreeSplitId = 129;
+constexpr int kAttributesSplitId = 117;
+constexpr int kTagsPaneId = 156;
+constexpr int kTextPaneId = 144;
+constexpr int kAttributesPaneId = 1025;
+constexpr int kChildrenPaneId = 113;
+
 const char* const kDuplicateIdText =
     "The id you have entered already exists within the content. Please enter a unique id.";
+
+// Counts the "id" values carried in the subtree, its root included.
+void CountIds(const CXmlNode& root, std::map<std::string, int>* counts)
+{
+    XmlWalk(root, counts, [](const CXmlNode& node, void* context) {
+        if (node.GetNodeType() == kXmlNodeElement) {
+            const std::string id = GetIdAttribute(node);
+            if (!id.empty())
+                ++(*static_cast<std::map<std::string, int>*>(context))[id];
+        }
+        return 0;
+    });
+}
+
+// Whether the element that is to replace `replaced` carries an id twice, or one that an
+// element of the content outside `replaced` carries.
+bool ClashesWithContentIds(const CXmlNode& content, const CXmlNode& replaced,
+                           const CXmlNode& replacement)
+{
+    std::map<std::string, int> incoming;
+    CountIds(replacement, &incoming);
+    std::map<std::string, int> kept;
+    CountIds(content, &kept);
+    std::map<std::string, int> leaving;
+    CountIds(replaced, &leaving);
+    for (const auto& [id, count] : incoming) {
+        const auto found = kept.find(id);
+        const int others = found == kept.end() ? 0 : found->second - leaving[id];
+        if (count > 1 || others > 0)
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -52,12 +111,87 @@ CContentPage::CContentPage(QWidget* parent)
 CContentPage::~CContentPage()
 {
     SaveSplitterRatios();
-    // The panes watch the page's members: they go first.
+    // The panes and the templates window watch the page's members: they go first.
+    delete m_templatesWindow;
+    m_templatesWindow = nullptr;
     delete m_outerSplit;
     m_outerSplit = nullptr;
 }
 
-bool CContentPage::BuildPage() { return LoadAccelerators(); }
+bool CContentPage::BuildPage()
+{
+    if (!LoadAccelerators())
+        return false;
+
+    // The outer split puts the tree column beside the attributes column; each column is split
+    // again. A pane that cannot be made leaves its place empty.
+    m_outerSplit = new CSplitter(0.5);
+    m_outerSplit->SetSplitStyle(CSplitter::kVertical);
+    m_outerSplit->Create(this, rect(), kOuterSplitId);
+    m_treeSplit = new CSplitter(0.5);
+    m_treeSplit->Create(m_outerSplit, QRect(), kTreeSplitId);
+    m_attributesSplit = new CSplitter(0.5);
+    m_attributesSplit->Create(m_outerSplit, QRect(), kAttributesSplitId);
+    m_outerSplit->SetPanes(m_treeSplit, m_attributesSplit);
+
+    m_tagsPane = new CContentTagsCtrl(this);
+    if (!m_tagsPane->Create(QRect(), m_treeSplit, kTagsPaneId)) {
+        delete m_tagsPane;
+        m_tagsPane = nullptr;
+    }
+    m_textPane = new CContentTagEditorCtrl();
+    if (!m_textPane->Create(m_treeSplit, QRect(), kTextPaneId)) {
+        delete m_textPane;
+        m_textPane = nullptr;
+    }
+    m_treeSplit->SetPanes(m_tagsPane, m_textPane);
+    m_attributesPane = new CContentTagPropertiesCtrl(this);
+    if (!m_attributesPane->Create(m_attributesSplit, QRect(), kAttributesPaneId)) {
+        delete m_attributesPane;
+        m_attributesPane = nullptr;
+    }
+    m_childrenPane = new CContentTagChildrenCtrl();
+    if (!m_childrenPane->Create(m_attributesSplit, QRect(), kChildrenPaneId)) {
+        delete m_childrenPane;
+        m_childrenPane = nullptr;
+    }
+    m_attributesSplit->SetPanes(m_attributesPane, m_childrenPane);
+
+    m_outerSplit->SetRatio(GetConfigInt(kConfigLayoutContentSplitter2Ratio) / kRatioScale);
+    m_attributesSplit->SetRatio(GetConfigInt(kConfigLayoutContentSplitter3Ratio) / kRatioScale);
+    m_treeSplit->SetRatio(GetConfigInt(kConfigLayoutContentSplitter4Ratio) / kRatioScale);
+
+    m_treeSelection = CSharedPointer<CVeskSelection>(new CVeskSelection());
+    CContentTagsTreeCtrl* tree = m_tagsPane != nullptr ? m_tagsPane->GetTree() : nullptr;
+    if (tree != nullptr) {
+        m_treeSelection->SetSource(m_document, tree);
+        m_selectionInfo.AddSelection(tree, m_treeSelection, CSharedPointer<CVeskSelection>());
+        m_selectionInfo.GetFocus().AddSource(tree, kContentFocusGroup);
+    }
+    m_activeProperties.SetSelectionInfo(&m_selectionInfo);
+    if (tree != nullptr)
+        tree->SetContent(m_document, m_treeSelection);
+    if (m_textPane != nullptr) {
+        m_textPane->Bind(&m_activeProperties, this);
+        m_textPane->Attach(this);
+    }
+    m_activeChildren.Attach(&m_selectionInfo, m_document);
+    if (m_childrenPane != nullptr) {
+        m_childrenPane->Bind(&m_activeChildren, m_treeSelection);
+        m_childrenPane->Attach(this);
+    }
+    CContentPropertyCtrl* attributes =
+        m_attributesPane != nullptr ? m_attributesPane->GetPropertyList() : nullptr;
+    if (attributes != nullptr) {
+        attributes->SetActiveProperties(&m_activeProperties);
+        attributes->Attach(this);
+    }
+    m_finder.SetScope(m_document, false, m_treeSelection);
+    // The list commits a pending edit when the page asks.
+    if (attributes != nullptr)
+        Attach(attributes);
+    return true;
+}
 
 void CContentPage::SaveSplitterRatios()
 {
@@ -110,8 +244,14 @@ void CContentPage::SetDocument(const CXmlNode& siteDocument)
         m_selectionInfo.ClearAllSelections();
         // Let go of the previous project's part first: re-binding a bound element puts the
         // new part in the old one's place, which would carry it off into the old document.
+        CContentTagsTreeCtrl* tree = m_tagsPane != nullptr ? m_tagsPane->GetTree() : nullptr;
+        // The tree is filled once from the new part rather than item by item as it is wrapped.
+        if (tree != nullptr)
+            tree->DetachFromAllSubjects();
         document->AttachRootNode(CXmlNode());
         document->AttachRootNode(content);
+        if (tree != nullptr)
+            tree->SetContent(m_document, m_treeSelection);
         m_templates.LoadFromDocument(siteDocument);
     }
     SetModified(false);
@@ -227,7 +367,10 @@ bool CContentPage::CanPaste() const
 
 void CContentPage::Find()
 {
-    // The find dialog is wired in with the page's dialogs.
+    if (!CanFind())
+        return;
+    CFindElementDialog dialog(&m_finder, this);
+    dialog.exec();
 }
 
 bool CContentPage::CanFind() const { return m_finder.CanFind(); }
@@ -344,8 +487,11 @@ void CContentPage::EditElementSource()
 void CContentPage::OpenSourceDialog(const CVeskElementPtr& element)
 {
     CommitPaneEdits();
-    // The source dialog is wired in with the page's dialogs.
-    (void)element;
+    CContentSourceDialog dialog(this);
+    CXmlEditorCtrl* editor = dialog.GetEditor();
+    editor->Attach(this);
+    editor->SetElement(element);
+    dialog.exec();
 }
 
 // --- Attribute operations ---
@@ -356,7 +502,9 @@ void CContentPage::AddAttribute()
                                std::string(), kContentFocusGroup);
     if (!test.CanExecute())
         return;
-    // The "New Attribute" dialog is wired in with the attributes pane.
+    CAddPropertyDialog dialog(this);
+    dialog.Attach(this);
+    dialog.exec();
 }
 
 void CContentPage::RemoveAttribute(const std::string& name)
@@ -367,7 +515,8 @@ void CContentPage::RemoveAttribute(const std::string& name)
         ShowMessageBox("This attribute cannot be removed.", MB_OK);
         return;
     }
-    // The removal command is wired in with the attributes pane.
+    ExecuteContentCommand(
+        std::make_unique<CRemoveActivePropertyCmd>(&m_activeProperties, &m_selectionInfo, name));
 }
 
 void CContentPage::RenameAttribute(const std::string& name)
@@ -430,13 +579,12 @@ void CContentPage::OnEditorPropertyChanged(EditorPropertyRecord* record)
     auto command = std::make_unique<CSetActivePropertyValueCmd>(
         &m_activeProperties, &m_selectionInfo, record->name, record->value, true);
     // The commit request before the command must not reach the pane that is reporting.
-    CObserver* pane = dynamic_cast<CObserver*>(record->sender);
-    const bool wasAttached = pane != nullptr && IsAttached(pane);
+    const bool wasAttached = m_textPane != nullptr && IsAttached(m_textPane);
     if (wasAttached)
-        Detach(pane);
+        Detach(m_textPane);
     record->accepted = ExecuteContentCommand(std::move(command));
     if (wasAttached)
-        Attach(pane);
+        Attach(m_textPane);
 }
 
 void CContentPage::OnAttributeValueChanged(AttributeValueRecord* record)
@@ -451,12 +599,11 @@ void CContentPage::OnChildValueChanged(ChildValueRecord* record)
 {
     auto command = std::make_unique<CSetActiveChildValueCmd>(&m_activeChildren, &m_selectionInfo,
                                                              record->key, record->value);
-    CObserver* pane = dynamic_cast<CObserver*>(record->sender);
-    if (pane != nullptr && IsAttached(pane))
-        Detach(pane);
+    if (m_childrenPane != nullptr && IsAttached(m_childrenPane))
+        Detach(m_childrenPane);
     ExecuteContentCommand(std::move(command));
-    if (pane != nullptr)
-        Attach(pane);
+    if (m_childrenPane != nullptr)
+        Attach(m_childrenPane);
 }
 
 void CContentPage::OnSourceChanged(XmlSourceRecord* record)
@@ -469,6 +616,15 @@ void CContentPage::OnSourceChanged(XmlSourceRecord* record)
         } else {
             const CXmlNode element =
                 XmlParseElement(kProgramNamespaceDeclarations, record->source);
+            // Every other way into the content keeps its ids unique; an element source that
+            // brought in a second holder of an id would make by-id references pick either.
+            VESK_CHECK_INTERNAL(record->element.Get() != nullptr);
+            if (ClashesWithContentIds(GetContentDocument()->GetXmlElement(),
+                                      record->element->GetXmlElement(), element)) {
+                record->failed = true;
+                record->errorText = kDuplicateIdText;
+                return;
+            }
             command = std::make_unique<CSetElementSourceCommand>(
                 &m_selectionInfo, m_treeSelection, element, record->element);
         }
@@ -518,14 +674,57 @@ void CContentPage::OnRenameProperty(RenamePropertyRecord* record)
 }
 
 // --- templates window (c-templates) ---
-void CContentPage::OpenTemplatesWindow() {}
+void CContentPage::OpenTemplatesWindow()
+{
+    if (m_templatesWindow == nullptr) {
+        // A window of the page's own: it follows the page's visibility and goes with it.
+        m_templatesWindow = new CContentAddTemplateTagDlg(this, this);
+        m_templatesWindow->GetPanel()->Attach(this);
+        m_templatesWindow->GetPanel()->SetProjectTemplates(&m_templates);
+    }
+    m_templatesWindow->Show(true);
+}
 
-void CContentPage::CreateTemplateFromSelection(CContentTemplates* templates) { (void)templates; }
+void CContentPage::CreateTemplateFromSelection(CContentTemplates* templates)
+{
+    VESK_CHECK_INTERNAL(m_treeSelection.Get() != nullptr);
+    if (m_treeSelection->IsEmpty())
+        return;
+    CNewContentTemplateDialog dialog(this);
+    dialog.SetName(CContentTemplates::kUntitledTitle);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    std::string name = TrimWhiteSpace(dialog.GetName());
+    if (name.empty())
+        name = CContentTemplates::kUntitledTitle;
+    ExecuteContentCommand(std::make_unique<CAddContentTemplateCmd>(
+        templates, m_treeSelection, name, dialog.GetCopyValues()));
+}
 
 void CContentPage::OnTemplatesPanelNotify(TemplatesPanelRecord* record)
 {
-    if (record->code == kTemplateCreate && record->templates != nullptr)
-        CreateTemplateFromSelection(record->templates);
+    switch (record->code) {
+    case kTemplateInsert:
+        ExecuteContentCommand(std::make_unique<CAddElementsContentCmd>(
+            m_document, &m_selectionInfo, m_treeSelection,
+            XmlParseFragment(kProgramNamespaceDeclarations, record->contentText)));
+        break;
+    case kTemplateDelete:
+        VESK_CHECK_INTERNAL(record->templates != nullptr && record->index >= 0 &&
+                            record->index < record->templates->GetCount());
+        if (ShowMessageBox("Are you sure you want to delete the content template?",
+                           MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            ExecuteContentCommand(
+                std::make_unique<CDeleteContentTemplateCmd>(record->templates, record->index));
+        }
+        break;
+    case kTemplateCreate:
+        if (record->templates != nullptr)
+            CreateTemplateFromSelection(record->templates);
+        break;
+    default:
+        break;
+    }
 }
 // --- end of templates window ---
 

@@ -1,0 +1,314 @@
+#include <QAbstractItemModel>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Components/ButtonSSL.h"
+#include "Components/Splitter.h"
+#include "Components/Widgets/ModalDialogDriver.h"
+#include "Components/XmlEditorCtrl.h"
+#include "Content/ContentPage.h"
+#include "Content/ContentSourceDialog.h"
+#include "Content/ContentPropertyCtrl.h"
+#include "Content/ContentTagPropertiesCtrl.h"
+#include "Content/ContentTagsCtrl.h"
+#include "Content/ContentTagsTreeCtrl.h"
+#include "Content/Pages/ContentPageTestSupport.h"
+#include "Publishing/SiteTestSupport.h"
+#include "Shared/ConfigFile.h"
+#include "Shared/ConfigKeys.h"
+#include "Shared/ContentDocument.h"
+#include "Shared/UiServices.h"
+#include "Shared/VeskDoc.h"
+#include "Shared/VeskElement.h"
+#include "Shared/Xml.h"
+#include "Support/TestFiles.h"
+
+namespace {
+
+const std::string kNamespaces = kProgramNamespaceDeclarations;
+const char* const kTwoElements =
+    "<kx:content id=\"content\"><a id=\"a\" ID=\"q\">A</a><b id=\"b\"/></kx:content>";
+
+struct MessageLog {
+    std::vector<std::string> shown;
+    MessageLog()
+    {
+        SetMessageBoxHook([this](const std::string& text, unsigned type, unsigned) {
+            shown.push_back(text + ((type & MB_ICONWARNING) == MB_ICONWARNING ? " (!)" : ""));
+            return IDOK;
+        });
+    }
+    ~MessageLog() { SetMessageBoxHook({}); }
+};
+
+// The built page in a shown window over a project written as text.
+class PageEditTest : public ::testing::Test {
+protected:
+    void SetUp() override { Build(); }
+
+    void Build()
+    {
+        m_page = new CContentPage(&m_window);
+        ASSERT_TRUE(m_page->Create(CContentPage::kTemplateId, &m_window));
+        m_window.resize(900, 600);
+        m_page->setGeometry(0, 0, 900, 600);
+        m_page->show();
+        m_window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+    }
+
+    void Open(const std::string& content)
+    {
+        const std::string path = m_dir / "site.ksp";
+        WriteFileBytes(path, "<?xml version=\"1.0\"?>\n<kx:website " + kNamespaces + ">" +
+                                 content + "<kx:layout/></kx:website>\n");
+        m_page->SetDocument(LoadProject(path));
+    }
+
+    CContentTagsTreeCtrl* Tree() { return m_page->GetTagsPane()->GetTree(); }
+
+    void Click(const std::string& id, Qt::KeyboardModifiers modifiers = {})
+    {
+        const CVeskElementPtr element = m_page->GetDocument()->FindElementByProperty("id", id);
+        ASSERT_NE(element.Get(), nullptr) << id;
+        QTreeWidgetItem* item = Tree()->FindItemByData(static_cast<quint32>(element->GetId()));
+        ASSERT_NE(item, nullptr);
+        Tree()->scrollToItem(item);
+        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, modifiers,
+                          Tree()->GetLabelRect(item).center());
+    }
+
+    std::string Content() { return SavedContent(*m_page); }
+
+    // Opens the source dialog (of the one selected element, or of the whole content), puts
+    // the text in its editor as a paste would and presses OK; `after` sees the dialog then.
+    void EditSource(bool wholeContent, const std::string& text,
+                    const std::function<void(CContentSourceDialog*)>& after)
+    {
+        WhenModalDialogShown<CContentSourceDialog>([&](CContentSourceDialog* dialog) {
+            CXmlEditorCtrl* editor = dialog->GetEditor();
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            editor->ReplaceSelection(QString::fromStdString(text).toStdU32String());
+            QTest::mouseClick(dialog->GetOkButton(), Qt::LeftButton);
+            after(dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        if (wholeContent)
+            m_page->EditContentSource();
+        else
+            m_page->EditElementSource();
+    }
+
+    ScopedTempDir m_dir;
+    QWidget m_window;
+    CContentPage* m_page = nullptr;
+};
+
+} // namespace
+
+TEST_F(PageEditTest, UndoClearsTheModifiedFlagOnlyAtTheSavedState)
+{
+    Open(kTwoElements);
+    m_page->AppendElement();
+    EXPECT_TRUE(m_page->IsModified());
+    m_page->Undo();
+    EXPECT_FALSE(m_page->IsModified());
+    m_page->Redo();
+    EXPECT_TRUE(m_page->IsModified());
+
+    // Saved after the command: undoing it leaves the document unlike the file.
+    m_page->SetModified(false);
+    m_page->Undo();
+    EXPECT_TRUE(m_page->IsModified());
+    EXPECT_EQ(Content(), kTwoElements);
+}
+
+TEST_F(PageEditTest, ARejectedCommandRecordsNothingAndAFailedOneShowsItsReason)
+{
+    MessageLog messages;
+    Open(kTwoElements);
+    // A drop onto an element that is no longer in the content.
+    Click("a");
+    m_page->DropElements(987654, 2, true);
+    EXPECT_FALSE(m_page->CanUndo());
+    EXPECT_FALSE(m_page->IsModified());
+    // Moving the first element up cannot execute.
+    m_page->MoveElementsUp();
+    EXPECT_FALSE(m_page->CanUndo());
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(Content(), kTwoElements);
+}
+
+TEST_F(PageEditTest, TheSplitRatiosComeFromTheSettingsAndGoBackThere)
+{
+    delete m_page;
+    SetConfigInt(30000, kConfigLayoutContentSplitter2Ratio);
+    SetConfigInt(60000, kConfigLayoutContentSplitter3Ratio);
+    SetConfigInt(25000, kConfigLayoutContentSplitter4Ratio);
+    Build();
+    EXPECT_DOUBLE_EQ(m_page->GetOuterSplit()->GetRatio(), 0.3);
+    EXPECT_DOUBLE_EQ(m_page->GetAttributesSplit()->GetRatio(), 0.6);
+    EXPECT_DOUBLE_EQ(m_page->GetTreeSplit()->GetRatio(), 0.25);
+    m_page->GetOuterSplit()->SetRatio(0.4);
+    SetConfigInt(1, kConfigLayoutContentSplitter1Ratio);
+    delete m_page;
+    m_page = nullptr;
+    EXPECT_EQ(GetConfigInt(kConfigLayoutContentSplitter1Ratio), 70000);
+    EXPECT_EQ(GetConfigInt(kConfigLayoutContentSplitter2Ratio), 40000);
+    EXPECT_EQ(GetConfigInt(kConfigLayoutContentSplitter3Ratio), 60000);
+    EXPECT_EQ(GetConfigInt(kConfigLayoutContentSplitter4Ratio), 25000);
+}
+
+TEST_F(PageEditTest, AnEditedIdMustBeUniqueAndNotBlank)
+{
+    const char* const kDuplicate =
+        "The id you have entered already exists within the content. Please enter a unique id. (!)";
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* message;  // null: accepted
+        const char* content;
+    };
+    const Case cases[] = {
+        {"id", "b", kDuplicate, kTwoElements},
+        {"id", "a", kDuplicate, kTwoElements},
+        {"id", "content", kDuplicate, kTwoElements},
+        {"id", "", "Please enter an id. (!)", kTwoElements},
+        {"id", "   ", "The id you have entered is not valid. (!)", kTwoElements},
+        {"ID", "b", nullptr,
+         "<kx:content id=\"content\"><a id=\"a\" ID=\"b\">A</a><b id=\"b\"/></kx:content>"},
+        {"id", "z", nullptr,
+         "<kx:content id=\"content\"><a id=\"z\" ID=\"q\">A</a><b id=\"b\"/></kx:content>"},
+    };
+    for (const Case& test : cases) {
+        MessageLog messages;
+        Open(kTwoElements);
+        Click("a");
+        AttributeValueRecord record;
+        record.name = test.name;
+        record.value = test.value;
+        m_page->Update(&record);
+        EXPECT_EQ(messages.shown, test.message == nullptr ? std::vector<std::string>{}
+                                                          : std::vector<std::string>{test.message})
+            << test.name << "=" << test.value;
+        EXPECT_EQ(Content(), test.content) << test.name << "=" << test.value;
+        EXPECT_EQ(m_page->CanUndo(), test.message == nullptr);
+    }
+}
+
+TEST_F(PageEditTest, ElementSourceRefusesTwoElementsAndDuplicateIdsAndStaysOpen)
+{
+    struct Case {
+        const char* source;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"<a id=\"a\"/><c id=\"c\"/>",
+         "Error updating content source. Please make sure there is only one top-level element."},
+        {"<a id=\"a\"><c id=\"b\"/></a>",
+         "The id you have entered already exists within the content. Please enter a unique id."},
+        {"<a id=\"a\"><c id=\"c\"/><d id=\"c\"/></a>",
+         "The id you have entered already exists within the content. Please enter a unique id."},
+    };
+    for (const Case& test : cases) {
+        MessageLog messages;
+        Open(kTwoElements);
+        Click("a");
+        bool open = false;
+        EditSource(false, test.source, [&](CContentSourceDialog* dialog) {
+            open = dialog->isVisible();
+        });
+        EXPECT_TRUE(open) << test.source;
+        EXPECT_EQ(messages.shown, std::vector<std::string>{test.message}) << test.source;
+        EXPECT_EQ(Content(), kTwoElements);
+        EXPECT_FALSE(m_page->CanUndo());
+    }
+
+    // Its own ids, and ids of its own subtree, stay the element's.
+    Open("<kx:content id=\"content\"><a id=\"a\"><c id=\"c\"/></a><b id=\"b\"/></kx:content>");
+    Click("a");
+    bool open = true;
+    EditSource(false, "<a id=\"a\"><c id=\"c\">new</c></a>",
+               [&](CContentSourceDialog* dialog) { open = dialog->isVisible(); });
+    EXPECT_FALSE(open);
+    EXPECT_EQ(Content(), "<kx:content id=\"content\"><a id=\"a\"><c id=\"c\">new</c></a>"
+                         "<b id=\"b\"/></kx:content>");
+}
+
+TEST_F(PageEditTest, WholeContentSourceKeepsTheEditedTextOnFailureAndMakesIdsUnique)
+{
+    MessageLog messages;
+    Open(kTwoElements);
+    bool open = false;
+    std::string kept;
+    const std::string twoRoots = "<kx:content id=\"content\"/><b/>";
+    EditSource(true, twoRoots, [&](CContentSourceDialog* dialog) {
+        open = dialog->isVisible();
+        kept = dialog->GetEditor()->GetText();
+    });
+    EXPECT_TRUE(open);
+    EXPECT_EQ(kept, twoRoots);
+    // The routine's own message, once.
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(Content(), kTwoElements);
+    EXPECT_FALSE(m_page->CanUndo());
+
+    EditSource(true, "<kx:content id=\"content\"><a id=\"a\"/><c id=\"a\"/></kx:content>",
+               [&](CContentSourceDialog* dialog) { open = dialog->isVisible(); });
+    EXPECT_FALSE(open);
+    EXPECT_EQ(Content(), "<kx:content id=\"content\"><a id=\"a\"/><c id=\"a1\"/></kx:content>");
+    EXPECT_TRUE(messages.shown.size() == 1u);
+    m_page->Undo();
+    EXPECT_EQ(Content(), kTwoElements);
+}
+
+TEST_F(PageEditTest, CancelInTheSourceDialogRecordsNothing)
+{
+    Open(kTwoElements);
+    Click("b");
+    WhenModalDialogShown<CContentSourceDialog>([](CContentSourceDialog* dialog) {
+        CXmlEditorCtrl* editor = dialog->GetEditor();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        editor->ReplaceSelection(U"<b id=\"b\">changed</b>");
+        QTest::mouseClick(dialog->GetCancelButton(), Qt::LeftButton);
+    });
+    m_page->EditElementSource();
+    EXPECT_FALSE(m_page->CanUndo());
+    EXPECT_EQ(Content(), kTwoElements);
+}
+
+TEST_F(PageEditTest, RemovingAnAttributeOfTwoElementsAndUndoGiveEachItsOwnValue)
+{
+    MessageLog messages;
+    Open("<kx:content id=\"content\"><a id=\"a\" title=\"1\"/><b id=\"b\"/>"
+         "<c id=\"c\" title=\"3\"/></kx:content>");
+    Click("a");
+    Click("c", Qt::ControlModifier);
+    CContentPropertyCtrl* list = m_page->GetAttributesPane()->GetPropertyList();
+    int row = -1;
+    for (int index = 0; index < list->GetPropertyCount(); ++index) {
+        if (list->GetPropertyName(index) == "title")
+            row = index;
+    }
+    ASSERT_GE(row, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(row, 0)).center());
+    QTest::mouseClick(m_page->GetAttributesPane()->GetRemoveButton(), Qt::LeftButton);
+    EXPECT_EQ(Content(), "<kx:content id=\"content\"><a id=\"a\"/><b id=\"b\"/><c id=\"c\"/>"
+                         "</kx:content>");
+    m_page->Undo();
+    EXPECT_EQ(Content(), "<kx:content id=\"content\"><a id=\"a\" title=\"1\"/><b id=\"b\"/>"
+                         "<c id=\"c\" title=\"3\"/></kx:content>");
+    EXPECT_TRUE(m_page->GetActiveProperties().HasProperty("title"));
+    m_page->Redo();
+    EXPECT_EQ(Content(), "<kx:content id=\"content\"><a id=\"a\"/><b id=\"b\"/><c id=\"c\"/>"
+                         "</kx:content>");
+    EXPECT_TRUE(messages.shown.empty());
+}
