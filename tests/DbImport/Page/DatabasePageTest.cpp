@@ -1,5 +1,7 @@
 // Requery All and Requery Selected on the real content page, offscreen, with a project file
 // on disk whose databases are the SQLite test source and a copy of fruit.mdb beside it.
+#include <QTest>
+#include <QTreeWidgetItem>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -9,9 +11,12 @@
 
 #include "App/ProjectPathSeam.h"
 #include "Content/ContentPage.h"
+#include "Content/ContentTagsCtrl.h"
+#include "Content/ContentTagsTreeCtrl.h"
 #include "DbImport/DbTestSupport.h"
 #include "Publishing/SiteTestSupport.h"
 #include "Shared/UiServices.h"
+#include "Shared/VeskElement.h"
 #include "Shared/VeskDoc.h"
 #include "Shared/Xml.h"
 
@@ -52,6 +57,23 @@ protected:
             return IDOK;
         });
         ASSERT_TRUE(m_page->Create(CContentPage::kTemplateId, &m_parent));
+        m_parent.resize(900, 600);
+        m_page->setGeometry(0, 0, 900, 600);
+        m_page->show();
+        m_parent.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_parent));
+    }
+
+    // Clicks the element's item in the page's element tree, as a user selects it.
+    void Click(const std::string& id)
+    {
+        CContentTagsTreeCtrl* tree = m_page->GetTagsPane()->GetTree();
+        const CVeskElementPtr element = m_page->GetDocument()->FindElementByProperty("id", id);
+        ASSERT_NE(element.Get(), nullptr) << id;
+        QTreeWidgetItem* item = tree->FindItemByData(static_cast<quint32>(element->GetId()));
+        ASSERT_NE(item, nullptr) << id;
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->GetLabelRect(item).center());
     }
 
     void TearDown() override
@@ -141,6 +163,24 @@ TEST_F(DatabasePageTest, RequerySelectedIsOffBeforeTheTreeEverHadTheFocus)
     m_page->RequerySelectedDatabases();
     EXPECT_TRUE(m_messages.empty());
     EXPECT_FALSE(m_page->CanUndo());
+}
+
+// A database without "refresh" is refreshed when it is selected in the tree; its result alone
+// selected is no database.
+TEST_F(DatabasePageTest, RequerySelectedRefreshesTheDatabaseClickedInTheTree)
+{
+    Open(Database("a", "", Items("a", "ODBC")) + Database("b", "", Items("b", "ODBC")));
+    Click("b-r");
+    EXPECT_FALSE(m_page->CanRequerySelectedDatabases());
+    Click("b");
+    ASSERT_TRUE(m_page->CanRequerySelectedDatabases());
+    m_page->RequerySelectedDatabases();
+    EXPECT_TRUE(m_messages.empty());
+    const std::string after = Content();
+    EXPECT_NE(after.find("<kx:result id=\"b-r\"><i id=\"b-i1\">3</i></kx:result>"), std::string::npos)
+        << after;
+    EXPECT_NE(after.find("<kx:result id=\"a-r\"><old id=\"a-old\"/></kx:result>"), std::string::npos);
+    EXPECT_TRUE(m_page->CanUndo());
 }
 
 } // namespace
