@@ -240,18 +240,6 @@ std::string MakeTitle(const std::string& path)
     return (path.empty() ? std::string(kUntitled) : GetFileNamePart(path)) + kTitleSuffix;
 }
 
-// The commands whose dialogs or engines are not in the program yet: they stay disabled.
-bool IsCommandMissing(int id)
-{
-    switch (id) {
-    case kCommandRequeryAll:
-    case kCommandRequerySelected:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QMainWindow* g_mainWindow = nullptr;
 
 } // namespace
@@ -612,9 +600,6 @@ bool CMainFrame::RunCommand(int commandId)
 
 bool CMainFrame::IsCommandEnabled(int commandId) const
 {
-    if (IsCommandMissing(commandId)) {
-        return false;
-    }
     const CVeskViewPage* page = GetActivePage();
     switch (commandId) {
     case kCommandUndo: return page != nullptr && page->CanUndo();
@@ -624,6 +609,8 @@ bool CMainFrame::IsCommandEnabled(int commandId) const
     case kCommandPaste: return page != nullptr && page->CanPaste();
     case kCommandFind: return page != nullptr && page->CanFind();
     case kCommandFindNext: return page != nullptr && page->CanFindNext();
+    // Requery All refreshes the content whichever page is active; its own test is not asked.
+    case kCommandRequerySelected: return page != nullptr && page->CanRequerySelectedDatabases();
     case kCommandBuildModified:
     case kCommandRebuildAll:
     case kCommandRebuildSelected:
@@ -664,6 +651,8 @@ void CMainFrame::OnCommand(int commandId)
     case kCommandTranslationFilters: OnTranslationFilters(); break;
     case kCommandCurrentLanguage: OnCurrentLanguage(); break;
     case kCommandReplacerSettings: OnReplacerSettings(); break;
+    case kCommandRequeryAll: RequireView().RequeryAllDatabases(); break;
+    case kCommandRequerySelected: RequireView().RequerySelectedDatabases(); break;
     case kCommandPreferences: {
         CSettingsDialog dialog(this);
         dialog.exec();

@@ -126,6 +126,10 @@ void CVeskView::SetTranslationData(TRANSLATION_DATA& data)
     m_uploadPage->SetTranslationData(data);
 }
 
+void CVeskView::RequeryAllDatabases() { m_contentPage->RequeryAllDatabases(); }
+
+void CVeskView::RequerySelectedDatabases() { m_contentPage->RequerySelectedDatabases(); }
+
 CVeskViewPage& CVeskView::RequirePage(int index) const
 {
     auto* page = qobject_cast<CVeskViewPage*>(GetPage(index));

@@ -62,6 +62,11 @@ public:
     // The publish page follows the translation data (its upload entries per language).
     void SetTranslationData(TRANSLATION_DATA& data);
 
+    // Requery All and Requery Selected, whichever page is active: the content page refreshes
+    // its database elements.
+    void RequeryAllDatabases();
+    void RequerySelectedDatabases();
+
     CContentPage& GetContentPage() const { return *m_contentPage; }
     CPreviewPage& GetPreviewPage() const { return *m_previewPage; }
     CLayoutView& GetLayoutView() const { return *m_layoutPage; }

@@ -729,4 +729,41 @@ void CContentPage::OnTemplatesPanelNotify(TemplatesPanelRecord* record)
 // --- end of templates window ---
 
 // --- databases (db-odbc) ---
+#include "App/ProjectPathSeam.h"
+#include "Content/Commands/RefreshAllContentDatabaseCmd.h"
+#include "Content/Commands/RefreshSelectedContentDatabaseCmd.h"
+#include "Shared/Paths/PathParts.h"
+
+namespace {
+
+// The folder of the project file; empty for an untitled project.
+std::string GetProjectFolder() { return GetFolderPart(GetProjectPath()); }
+
+}  // namespace
+
+void CContentPage::RequeryAllDatabases()
+{
+    ExecuteContentCommand(std::make_unique<CRefreshAllContentDatabaseCmd>(
+        &m_selectionInfo, m_document, GetProjectFolder()));
+}
+
+void CContentPage::RequerySelectedDatabases()
+{
+    ExecuteContentCommand(std::make_unique<CRefreshSelectedContentDatabaseCmd>(
+        &m_selectionInfo, GetProjectFolder(), m_document));
+}
+
+bool CContentPage::CanRequeryAllDatabases() const
+{
+    auto* self = const_cast<CContentPage*>(this);
+    return CRefreshAllContentDatabaseCmd(&self->m_selectionInfo, m_document, std::string())
+        .CanExecute();
+}
+
+bool CContentPage::CanRequerySelectedDatabases() const
+{
+    auto* self = const_cast<CContentPage*>(this);
+    return CRefreshSelectedContentDatabaseCmd(&self->m_selectionInfo, std::string(), m_document)
+        .CanExecute();
+}
 // --- end of databases ---

@@ -162,6 +162,14 @@ public:
     void OnRenameProperty(RenamePropertyRecord* record);
 
     // --- databases (db-odbc) ---
+    // Refresh the content's kx:database elements, every one whose "refresh" is "always", or
+    // the selected ones, as one undoable command. Relative database files are taken from the
+    // project file's folder.
+    void RequeryAllDatabases();
+    void RequerySelectedDatabases();
+    bool CanRequeryAllDatabases() const override;
+    // Enables Tools, External Database, Requery Selected.
+    bool CanRequerySelectedDatabases() const override;
     // --- end of databases ---
 
 protected:

@@ -128,7 +128,7 @@ bool MakeIdsUniqueInSubtree(const CXmlNode& node)
         if (id.empty()) {
             GiveNewId(element, element.GetNodeName(), ids, counters);
             changed = true;
-        } else if (!XmlIsSameNode(ids[id], element)) {
+        } else if (!(ids[id] == element)) {  // one node, compared as such: no walk per element
             GiveNewId(element, id, ids, counters);
             changed = true;
         }

@@ -1,5 +1,6 @@
 // CVeskElement: inserting and removing children, with the notifications that announce them.
 #include <algorithm>
+#include <iterator>
 
 #include "Shared/VeskElement.h"
 #include "Shared/VeskElementRecords.h"

@@ -1,0 +1,104 @@
+// Speed of the database import: a query returning 100,000 rows of four columns from a SQLite
+// data source, read through ODBC into a one-element row template with four placeholders; and
+// the refresh command that puts such a result into a content tree, then its undo and redo.
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "Content/Commands/RefreshContentDatabaseCmd.h"
+#include "DbImport/DatabaseImport.h"
+#include "Shared/ContentDocument.h"
+#include "Shared/ErrorTextStore.h"
+#include "Shared/VeskElement.h"
+#include "Shared/Xml.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+
+const char* const kRowTemplate =
+    "<kx:query source=\"KestruneBench\" sql-query=\"select id, name, price, note from rows\" "
+    "table-type=\"ODBC\"><row id=\"r$[id]\" price=\"$[price]\">$[name]: $[note]</row></kx:query>";
+
+// A SQLite database of kRows rows behind the data source "KestruneBench", made once before
+// the first ODBC call.
+void PrepareDataSource()
+{
+    static const bool prepared = [] {
+        char pattern[] = "/tmp/kestrune-bench-XXXXXX";
+        const std::string folder = mkdtemp(pattern);
+        const std::string database = folder + "/rows.sqlite";
+        sqlite3* db = nullptr;
+        sqlite3_open(database.c_str(), &db);
+        sqlite3_exec(db, "CREATE TABLE rows (id INTEGER, name TEXT, price REAL, note TEXT);"
+                         "BEGIN;", nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO rows VALUES (?, ?, ?, ?)", -1, &insert, nullptr);
+        for (int i = 0; i < kRows; ++i) {
+            const std::string name = "Item number " + std::to_string(i);
+            sqlite3_bind_int(insert, 1, i);
+            sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(insert, 3, i * 0.25);
+            sqlite3_bind_text(insert, 4, "a note of some length, as a description", -1, SQLITE_STATIC);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        std::ofstream(folder + "/odbc.ini")
+            << "[KestruneBench]\nDriver=SQLite3\nDatabase=" << database << "\nNoCreat=1\n";
+        setenv("ODBCINI", (folder + "/odbc.ini").c_str(), 1);
+        return true;
+    }();
+    (void)prepared;
+}
+
+void BM_ImportDatabaseQuery(benchmark::State& state)
+{
+    PrepareDataSource();
+    for (auto _ : state) {
+        const CXmlNode templateCopy = XmlParseElement(
+            kProgramNamespaceDeclarations,
+            std::string("<kx:result-template>") + kRowTemplate + "</kx:result-template>");
+        const CXmlNode result = XmlParseElement(kProgramNamespaceDeclarations, "<kx:result/>");
+        if (!ImportDatabaseQuery(templateCopy, "", result)) {
+            state.SkipWithError(GetErrorText().c_str());
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_ImportDatabaseQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The refresh of one kx:database (the import, the id table of the whole result, wrapping it
+// in the element model inside one update bracket), then its undo and redo.
+void BM_RefreshContentDatabase(benchmark::State& state)
+{
+    PrepareDataSource();
+    for (auto _ : state) {
+        state.PauseTiming();
+        CVeskElementPtr content(new CContentDocument());
+        static_cast<CContentDocument*>(content.Get())
+            ->AttachRootNode(XmlParseElement(
+                kProgramNamespaceDeclarations,
+                std::string("<kx:content><kx:database id=\"db\"><kx:result-template id=\"t\">") +
+                    kRowTemplate + "</kx:result-template><kx:result id=\"r\"/></kx:database>"
+                                   "</kx:content>"));
+        CRefreshContentDatabaseCmd command("", content->FindElementByProperty("id", "db"), content);
+        state.ResumeTiming();
+        command.Execute();
+        command.Undo();
+        command.Redo();
+    }
+}
+BENCHMARK(BM_RefreshContentDatabase)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
