@@ -205,3 +205,20 @@ bool EditTranslationFilters(QWidget* parent, TRANSLATION_FILTERS* filters)
         return dialog.exec() == QDialog::Accepted;
     });
 }
+
+// --- expression launchers ---
+
+#include "Layout/ShowWhenDialog.h"
+
+bool EditShowWhen(QWidget* parent, CVeskElementPtr contentRoot, CVeskElementPtr layoutElement,
+                  std::string* text)
+{
+    if (contentRoot.Get() == nullptr || layoutElement.Get() == nullptr || text == nullptr)
+        return InvalidArguments(__LINE__);
+    return RunLauncherDialog([&] {
+        CShowWhenDialog dialog(parent, contentRoot, layoutElement, text);
+        return dialog.exec() == QDialog::Accepted;
+    });
+}
+
+// --- end of expression launchers ---

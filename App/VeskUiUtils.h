@@ -101,3 +101,12 @@ bool EditTranslations(QWidget* parent, TRANSLATION_DATA* data);
 // The translation filter dialog on the project's filters; true after OK, when the filters hold
 // the user's changes.
 bool EditTranslationFilters(QWidget* parent, TRANSLATION_FILTERS* filters);
+
+// --- expression launchers ---
+
+// The "Element Visibility" dialog on a layout element's show-when condition; true with the
+// edited condition in `text`. Both elements are required.
+bool EditShowWhen(QWidget* parent, CVeskElementPtr contentRoot, CVeskElementPtr layoutElement,
+                  std::string* text);
+
+// --- end of expression launchers ---
