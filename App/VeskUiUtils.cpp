@@ -34,6 +34,12 @@ bool InvalidArguments(int line)
     return false;
 }
 
+bool InternalError(int line)
+{
+    SetErrorText("%s", InternalErrorMessage(__FILE__, line).c_str());
+    return false;
+}
+
 // "a/b", or whichever of the two is not empty.
 std::string JoinSteps(const std::string& first, const std::string& second)
 {
@@ -79,6 +85,53 @@ std::string MakeContentReference(const ContentPickerChoice& choice)
     return JoinSteps(reference, choice.attribute.empty()
                                     ? GetContentValueKindXPath(choice.valueKind)
                                     : "@" + choice.attribute);
+}
+
+bool BrowseContentElement(QWidget* parent, CVeskElementPtr contentRoot, CVeskElementPtr* element)
+{
+    (void)parent;
+    if (contentRoot.Get() == nullptr || element == nullptr)
+        return InvalidArguments(__LINE__);
+    return InternalError(__LINE__);
+}
+
+bool BrowseContentValueAbsolute(QWidget* parent, CVeskElementPtr contentRoot,
+                                ContentValueKind valueKind, std::string* value)
+{
+    (void)parent;
+    (void)valueKind;
+    if (contentRoot.Get() == nullptr || value == nullptr)
+        return InvalidArguments(__LINE__);
+    return InternalError(__LINE__);
+}
+
+bool BrowseContentChildrenAbsolute(QWidget* parent, CVeskElementPtr contentRoot,
+                                   std::string* value)
+{
+    (void)parent;
+    if (contentRoot.Get() == nullptr || value == nullptr)
+        return InvalidArguments(__LINE__);
+    return InternalError(__LINE__);
+}
+
+bool BrowseContentValueRelative(QWidget* parent, CVeskElementPtr contentRoot,
+                                CVeskElementPtr layoutElement, ContentValueKind valueKind,
+                                std::string* value)
+{
+    (void)parent;
+    (void)valueKind;
+    if (contentRoot.Get() == nullptr || layoutElement.Get() == nullptr || value == nullptr)
+        return InvalidArguments(__LINE__);
+    return InternalError(__LINE__);
+}
+
+bool BrowseContentChildrenRelative(QWidget* parent, CVeskElementPtr contentRoot,
+                                   CVeskElementPtr layoutElement, std::string* value)
+{
+    (void)parent;
+    if (contentRoot.Get() == nullptr || layoutElement.Get() == nullptr || value == nullptr)
+        return InvalidArguments(__LINE__);
+    return InternalError(__LINE__);
 }
 
 bool BrowseResourceId(QWidget* parent, const SiteResourceList& resources, std::string* id)

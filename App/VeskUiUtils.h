@@ -44,6 +44,33 @@ struct ContentPickerChoice {
 // value step or the child step where there is one; a children reference gets its "=".
 std::string MakeContentReference(const ContentPickerChoice& choice);
 
+// The content pickers. Each offers the content in the browse dialog and answers by the
+// contract above; a required element that is null gives the invalid-arguments text.
+
+// One element of the content below `contentRoot` (required), into `element`.
+bool BrowseContentElement(QWidget* parent, CVeskElementPtr contentRoot, CVeskElementPtr* element);
+
+// A reference to a value of one content element: the element by its id or by its full path,
+// then the attribute chosen or the value step of `valueKind`.
+bool BrowseContentValueAbsolute(QWidget* parent, CVeskElementPtr contentRoot,
+                                ContentValueKind valueKind, std::string* value);
+
+// An expression ("=" in front) selecting the children of one content element, all of them or
+// those of one element name.
+bool BrowseContentChildrenAbsolute(QWidget* parent, CVeskElementPtr contentRoot,
+                                   std::string* value);
+
+// As BrowseContentValueAbsolute, relative to the content element that the data container
+// around `layoutElement` (required) iterates; the offered elements are those it iterates.
+bool BrowseContentValueRelative(QWidget* parent, CVeskElementPtr contentRoot,
+                                CVeskElementPtr layoutElement, ContentValueKind valueKind,
+                                std::string* value);
+
+// As BrowseContentChildrenAbsolute, relative to the content element that the data container
+// around `layoutElement` (required) iterates.
+bool BrowseContentChildrenRelative(QWidget* parent, CVeskElementPtr contentRoot,
+                                   CVeskElementPtr layoutElement, std::string* value);
+
 // The string picker "Browse" over the resource ids, sorted; true with the chosen id.
 bool BrowseResourceId(QWidget* parent, const SiteResourceList& resources, std::string* id);
 

@@ -3,6 +3,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "Shared/ErrorTextStore.h"
 #include "Shared/LayoutActiveProperties.h"
 #include "Shared/LayoutObjectTemplate.h"
+#include "Shared/VeskElement.h"
 #include "Shared/VeskSelectionInfo.h"
 #include "Shared/VeskSelectionTestSupport.h"
 #include "Translation/EditTranslationFilterDialog.h"
@@ -267,4 +269,39 @@ TEST(VeskUiUtilsTest, TranslationLaunchersKeepTheLauncherContract)
     EXPECT_TRUE(EditTranslationFilters(nullptr, &data.filters));
     ASSERT_EQ(data.filters.contentInclude.size(), 2U);
     EXPECT_EQ(data.filters.contentInclude[1].attributeName, "KXCDATA");
+}
+
+TEST(VeskUiUtilsTest, ContentPickersRefuseMissingElements)
+{
+    CXmlNode xml;
+    ASSERT_EQ(XmlCreateDocument(xml), 1);
+    ASSERT_TRUE(xml.LoadXml("<kx:content xmlns:kx='urn:x'><news/></kx:content>"));
+    const CVeskElementPtr root(new CVeskElement(xml.GetDocumentElement()));
+    const CVeskElementPtr none;
+    CVeskElementPtr element;
+    std::string value = "before";
+    constexpr ContentValueKind kText = ContentValueKind::ElementText;
+    struct Case {
+        const char* name;
+        std::function<bool()> launch;
+    };
+    const Case cases[] = {
+        {"element, no root", [&] { return BrowseContentElement(nullptr, none, &element); }},
+        {"element, no out", [&] { return BrowseContentElement(nullptr, root, nullptr); }},
+        {"value, no root",
+         [&] { return BrowseContentValueAbsolute(nullptr, none, kText, &value); }},
+        {"children, no root", [&] { return BrowseContentChildrenAbsolute(nullptr, none, &value); }},
+        {"relative value, no layout element",
+         [&] { return BrowseContentValueRelative(nullptr, root, none, kText, &value); }},
+        {"relative children, no root",
+         [&] { return BrowseContentChildrenRelative(nullptr, none, root, &value); }},
+        {"relative children, no out",
+         [&] { return BrowseContentChildrenRelative(nullptr, root, root, nullptr); }},
+    };
+    for (const Case& c : cases) {
+        ClearErrorText();
+        EXPECT_FALSE(c.launch()) << c.name;
+        EXPECT_TRUE(IsInvalidArgumentsOfThisModule(GetErrorText())) << c.name << GetErrorText();
+    }
+    EXPECT_EQ(value, "before");
 }
