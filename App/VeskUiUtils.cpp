@@ -212,12 +212,6 @@ bool EditTranslationFilters(QWidget* parent, TRANSLATION_FILTERS* filters)
 
 namespace {
 
-bool InternalError(int line)
-{
-    SetErrorText("%s", InternalErrorMessage(__FILE__, line).c_str());
-    return false;
-}
-
 // The value dialog on one of its forms; the value changes only after OK.
 bool RunLayoutValueDialog(QWidget* parent, const CVeskElementPtr& contentRoot,
                           const CVeskElementPtr& layoutRoot, const CVeskElementPtr& layoutElement,

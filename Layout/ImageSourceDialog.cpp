@@ -117,16 +117,18 @@ CImageSourceDialog::CImageSourceDialog(QWidget* parent, CVeskElementPtr contentR
     for (auto [button, hint] : {std::pair{m_absoluteButton, texts.absoluteHint},
                                 std::pair{m_relativeButton, texts.relativeHint},
                                 std::pair{m_resourceButton, texts.resourceHint}}) {
-        browse->addWidget(button, row, 0, Qt::AlignTop);
+        browse->addWidget(button, row, 0);
         browse->addWidget(MakeHint(hint, this), row++, 1);
     }
     if (templateId == kLinkTemplateId) {
         m_pageButton = new QPushButton(QStringLiteral("&Page..."), this);
-        browse->addWidget(m_pageButton, row, 0, Qt::AlignTop);
+        browse->addWidget(m_pageButton, row, 0);
         browse->addWidget(MakeHint("Click here to browse for a page to link to.", this), row, 1);
         connect(m_pageButton, &QPushButton::clicked, this, &CImageSourceDialog::OnPage);
     }
     layout->addLayout(browse);
+    if (m_textEdit == nullptr)
+        layout->addStretch(1);
 
     auto* buttons = new QDialogButtonBox(
         QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);

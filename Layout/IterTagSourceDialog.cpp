@@ -56,18 +56,19 @@ CIterTagSourceDialog::CIterTagSourceDialog(CVeskElementPtr contentRoot,
     m_relativeButton = new QPushButton(QStringLiteral("Relative..."), this);
     auto* browse = new QGridLayout;
     browse->setColumnStretch(1, 1);
-    browse->addWidget(m_absoluteButton, 0, 0, Qt::AlignTop);
+    browse->addWidget(m_absoluteButton, 0, 0);
     browse->addWidget(MakeHint(QStringLiteral("Click here to browse for the content elements to "
                                               "walk, anywhere in the content."),
                                this),
                       0, 1);
-    browse->addWidget(m_relativeButton, 1, 0, Qt::AlignTop);
+    browse->addWidget(m_relativeButton, 1, 0);
     browse->addWidget(MakeHint(QStringLiteral("Click here to browse for the content elements to "
                                               "walk, below the elements the enclosing "
                                               "list/grid/page/iterator walks."),
                                this),
                       1, 1);
     layout->addLayout(browse);
+    layout->addStretch(1);
     m_relativeButton->setEnabled(relativeAllowed);
 
     auto* buttons = new QDialogButtonBox(

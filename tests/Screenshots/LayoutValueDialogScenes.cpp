@@ -71,11 +71,11 @@ std::unique_ptr<QWidget> MakeValueDialog(unsigned templateId, const std::string&
 }
 
 const bool registered = [] {
-    RegisterScreenshotScene({"image-source-dialog", {520, 230}, [] {
+    RegisterScreenshotScene({"image-source-dialog", {520, 200}, [] {
                                  return MakeValueDialog(CImageSourceDialog::kImageSourceTemplateId,
                                                         "=photo/text()");
                              }});
-    RegisterScreenshotScene({"link-dialog", {520, 270}, [] {
+    RegisterScreenshotScene({"link-dialog", {520, 230}, [] {
                                  return MakeValueDialog(CImageSourceDialog::kLinkTemplateId,
                                                         "=kx:getUrl('contact')");
                              }});
@@ -83,7 +83,7 @@ const bool registered = [] {
                                  return MakeValueDialog(CImageSourceDialog::kElementTextTemplateId,
                                                         "=title/text()");
                              }});
-    RegisterScreenshotScene({"iterator-source-dialog", {520, 230}, [] {
+    RegisterScreenshotScene({"iterator-source-dialog", {520, 180}, [] {
                                  Site& site = FixtureSite();
                                  return std::make_unique<CIterTagSourceDialog>(
                                      site.content, site.image, true, &site.iteratorSource,

@@ -138,11 +138,11 @@ TEST_F(FindLayoutElementDialogTest, EveryOpeningSearchesFromTheFirstPage)
     pageSelection->Select(pages[2], true, true);
     dialog = Open();
     QTest::keyClicks(dialog->GetTextEdit(), "Needle");
-    QTest::mouseClick(dialog->GetCurrentPageOnlyBox(), Qt::LeftButton);
-    QTest::mouseClick(dialog->GetMatchCaseBox(), Qt::LeftButton);
+    QTest::keyClick(dialog->GetCurrentPageOnlyBox(), Qt::Key_Space);
+    QTest::keyClick(dialog->GetMatchCaseBox(), Qt::Key_Space);
     QTest::mouseClick(dialog->GetFindNextButton(), Qt::LeftButton);
     EXPECT_EQ(messages.size(), 2U);
-    QTest::mouseClick(dialog->GetMatchCaseBox(), Qt::LeftButton);
+    QTest::keyClick(dialog->GetMatchCaseBox(), Qt::Key_Space);
     QTest::mouseClick(dialog->GetFindNextButton(), Qt::LeftButton);
     EXPECT_EQ(Selected(), "three/p3");
 }

@@ -113,7 +113,7 @@ TEST(LayoutValueDialogsTest, ResourceAndPageButtonsWriteTheirValues)
         {"text, a resource", kText, resource, "banner", "Browse", resourceRows, "res://banner"},
         {"link, a page", kLink, page, "index", "Pages", pageRows, "=kx:getUrl('index')"},
         {"link, a page id with an apostrophe", kLink, page, "o'neil", "Pages", pageRows,
-         "=kx:getUrl(concat('o', \"'\", 'neil'))"},
+         "=kx:getUrl(concat('o',\"'\",'neil'))"},
         {"link, cancelled", kLink, page, "", "Pages", pageRows, "before"},
     };
     for (const auto& c : cases) {
@@ -168,6 +168,35 @@ TEST(LayoutValueDialogsTest, TypedValuesAreTakenOnOkOnly)
     EXPECT_EQ(source, "=//item");
     dialog.GetOkButton()->click();
     EXPECT_EQ(source, "//news/item");
+}
+
+TEST(LayoutValueDialogsTest, ARelativeBrowseThatFailsPointsAtTheContainerSource)
+{
+    LayoutValueSite site;
+    std::vector<std::string> messages;
+    SetMessageBoxHook([&](const std::string& text, unsigned, unsigned) {
+        messages.push_back(text);
+        return IDOK;
+    });
+    const std::string prefix =
+        "Possibly an error in the parent list/grid/page/iterator element 'src' attribute:\n";
+    // The grid's source does not parse, so its content cannot be offered.
+    CImageSourceDialog image(nullptr, site.content, site.layout, site.Find("in-broken"), nullptr,
+                             "a.png", kImage);
+    image.show();
+    QTest::mouseClick(image.GetRelativeButton(), Qt::LeftButton);
+    std::string source = "//item";
+    CIterTagSourceDialog iterator(site.content, site.Find("in-broken"), true, &source, nullptr);
+    iterator.show();
+    QTest::mouseClick(iterator.GetRelativeButton(), Qt::LeftButton);
+    SetMessageBoxHook({});
+
+    ASSERT_EQ(messages.size(), 2U);
+    EXPECT_TRUE(messages[0].starts_with(prefix)) << messages[0];
+    EXPECT_TRUE(messages[1].starts_with(prefix + " ")) << messages[1];
+    EXPECT_GT(messages[0].size(), prefix.size() + 1);
+    EXPECT_EQ(image.GetEditText(), "a.png");
+    EXPECT_EQ(iterator.GetSourceEdit()->text(), "//item");
 }
 
 } // namespace
