@@ -8,8 +8,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "App/VeskUiUtils.h"
 #include "Components/HelpRequest.h"
 #include "Publishing/ReplaceRule.h"
+#include "Shared/ErrorTextStore.h"
+#include "Shared/VeskElement.h"
 #include "Shared/VeskException.h"
 
 CReplacerPropertiesDialog::CReplacerPropertiesDialog(ReplaceRule* rule,
@@ -59,6 +62,7 @@ CReplacerPropertiesDialog::CReplacerPropertiesDialog(ReplaceRule* rule,
     connect(m_elementRadio, &QRadioButton::clicked, this,
             &CReplacerPropertiesDialog::ApplyEnabling);
     connect(m_findField, &QLineEdit::textChanged, this, &CReplacerPropertiesDialog::ApplyEnabling);
+    connect(m_browseButton, &QPushButton::clicked, this, &CReplacerPropertiesDialog::OnBrowse);
     connect(m_okButton, &QPushButton::clicked, this, &CReplacerPropertiesDialog::OnOk);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     ConnectDialogHelp(this, kTemplateId, helpButton);
@@ -71,9 +75,18 @@ void CReplacerPropertiesDialog::ApplyEnabling()
     const bool fixed = m_fixedRadio->isChecked();
     m_fixedField->setEnabled(fixed);
     m_elementField->setEnabled(!fixed);
-    // Picking the element needs the content browse dialog, which the content page brings;
-    // until then the id is typed.
-    m_browseButton->setEnabled(false);
+    m_browseButton->setEnabled(!fixed);
+}
+
+void CReplacerPropertiesDialog::OnBrowse()
+{
+    CVeskElementPtr element;
+    if (BrowseContentElement(this, m_contentRoot, &element)) {
+        m_elementField->setText(QString::fromStdString(element->GetProperty("id")));
+        return;
+    }
+    if (HasErrorText())
+        ShowErrorText("%s");
 }
 
 void CReplacerPropertiesDialog::OnOk()

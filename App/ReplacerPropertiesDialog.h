@@ -32,6 +32,8 @@ public:
 
 private:
     void ApplyEnabling();
+    // Picks the element in the content browse dialog; its id goes into the field.
+    void OnBrowse();
     void OnOk();
 
     ReplaceRule* m_rule;

@@ -7,6 +7,9 @@
 #include "App/LayoutValueSourcesSeam.h"
 #include "Components/StringListDialog.h"
 #include "Components/SystemDialogs.h"
+#include "Content/BrowseContentDialog.h"
+#include "Content/BrowseContentExDialog.h"
+#include "Content/ContentCommon.h"
 #include "Layout/ImageSourceDialog.h"
 #include "Publishing/SiteResourceList.h"
 #include "Shared/ErrorTextStore.h"
@@ -15,6 +18,7 @@
 #include "Shared/VeskActiveProperties.h"
 #include "Shared/VeskElement.h"
 #include "Shared/VeskException.h"
+#include "Shared/VeskSelection.h"
 #include "Translation/EditTranslationFilterDialog.h"
 #include "Translation/TranslationDialog.h"
 #include "Translation/TranslationGridPaneCtrl.h"
@@ -31,12 +35,6 @@ bool Cancelled()
 bool InvalidArguments(int line)
 {
     SetErrorText("%s", InvalidArgumentsMessage(__FILE__, line).c_str());
-    return false;
-}
-
-bool InternalError(int line)
-{
-    SetErrorText("%s", InternalErrorMessage(__FILE__, line).c_str());
     return false;
 }
 
@@ -66,6 +64,42 @@ bool RunLauncherDialog(Run run)
     return true;
 }
 
+// What the user picked in the content browser.
+struct ContentPick {
+    CVeskElementPtr element;
+    std::string name;  // the attribute or child type; empty for the first row or none
+    int storage = 0;   // 0 by id, 1 by full path
+    ContentPickerChoice choice;
+};
+
+// Runs the content browser: relative pickers merge the offered elements (which the list then
+// holds) and hide the storage choice. After OK a picked element must exist.
+bool RunContentPicker(QWidget* parent, unsigned templateId, std::vector<CVeskElementPtr>* offered,
+                      ContentValueKind valueKind, bool relative, ContentPick* pick)
+{
+    return RunLauncherDialog([&] {
+        CBrowseContentExDialog dialog(parent, templateId, offered, valueKind, relative,
+                                      templateId == CBrowseContentExDialog::kChildrenTemplateId,
+                                      !relative, &pick->element, &pick->name);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        VESK_CHECK_INTERNAL(pick->element.Get() != nullptr);
+        pick->storage = dialog.GetStorageChoice();
+        return true;
+    });
+}
+
+// The absolute reference to the picked element: by its id, or by its full path as chosen.
+bool MakeAbsoluteChoice(const ContentPick& pick, ContentPickerChoice* choice)
+{
+    choice->byId = pick.storage == 0;
+    if (choice->byId) {
+        choice->elementId = pick.element->GetProperty("id");
+        return true;
+    }
+    return GetContentElementXPath(pick.element, &choice->path);
+}
+
 std::string LookUp(CVeskActiveProperties& properties, const std::string& name)
 {
     std::string value;
@@ -89,49 +123,92 @@ std::string MakeContentReference(const ContentPickerChoice& choice)
 
 bool BrowseContentElement(QWidget* parent, CVeskElementPtr contentRoot, CVeskElementPtr* element)
 {
-    (void)parent;
     if (contentRoot.Get() == nullptr || element == nullptr)
         return InvalidArguments(__LINE__);
-    return InternalError(__LINE__);
+    CVeskElementPtr picked;
+    if (!RunLauncherDialog([&] {
+            CBrowseContentDialog dialog(contentRoot, parent);
+            if (dialog.exec() != QDialog::Accepted)
+                return false;
+            const CSharedPointer<CVeskSelection>& selection = dialog.GetSelection();
+            VESK_CHECK_INTERNAL(selection.Get() != nullptr && selection->GetCount() == 1);
+            picked = *selection->Begin();
+            return true;
+        }))
+        return false;
+    *element = picked;
+    return true;
 }
 
 bool BrowseContentValueAbsolute(QWidget* parent, CVeskElementPtr contentRoot,
                                 ContentValueKind valueKind, std::string* value)
 {
-    (void)parent;
-    (void)valueKind;
     if (contentRoot.Get() == nullptr || value == nullptr)
         return InvalidArguments(__LINE__);
-    return InternalError(__LINE__);
+    std::vector<CVeskElementPtr> offered{contentRoot};
+    ContentPick pick;
+    if (!RunContentPicker(parent, CBrowseContentExDialog::kValueTemplateId, &offered, valueKind,
+                          false, &pick) ||
+        !MakeAbsoluteChoice(pick, &pick.choice))
+        return false;
+    pick.choice.attribute = pick.name;
+    pick.choice.valueKind = valueKind;
+    *value = MakeContentReference(pick.choice);
+    return true;
 }
 
 bool BrowseContentChildrenAbsolute(QWidget* parent, CVeskElementPtr contentRoot,
                                    std::string* value)
 {
-    (void)parent;
     if (contentRoot.Get() == nullptr || value == nullptr)
         return InvalidArguments(__LINE__);
-    return InternalError(__LINE__);
+    std::vector<CVeskElementPtr> offered{contentRoot};
+    ContentPick pick;
+    if (!RunContentPicker(parent, CBrowseContentExDialog::kChildrenTemplateId, &offered,
+                          ContentValueKind::ThisElement, false, &pick) ||
+        !MakeAbsoluteChoice(pick, &pick.choice))
+        return false;
+    pick.choice.children = true;
+    pick.choice.childName = pick.name;
+    *value = MakeContentReference(pick.choice);
+    return true;
 }
 
 bool BrowseContentValueRelative(QWidget* parent, CVeskElementPtr contentRoot,
                                 CVeskElementPtr layoutElement, ContentValueKind valueKind,
                                 std::string* value)
 {
-    (void)parent;
-    (void)valueKind;
     if (contentRoot.Get() == nullptr || layoutElement.Get() == nullptr || value == nullptr)
         return InvalidArguments(__LINE__);
-    return InternalError(__LINE__);
+    std::vector<CVeskElementPtr> offered;
+    ContentPick pick;
+    if (!GetContainerSourceElements(layoutElement, contentRoot, &offered) ||
+        !RunContentPicker(parent, CBrowseContentExDialog::kValueTemplateId, &offered, valueKind,
+                          true, &pick) ||
+        !GetRelativeContentElementXPath(pick.element, offered, &pick.choice.path))
+        return false;
+    pick.choice.attribute = pick.name;
+    pick.choice.valueKind = valueKind;
+    *value = MakeContentReference(pick.choice);
+    return true;
 }
 
 bool BrowseContentChildrenRelative(QWidget* parent, CVeskElementPtr contentRoot,
                                    CVeskElementPtr layoutElement, std::string* value)
 {
-    (void)parent;
     if (contentRoot.Get() == nullptr || layoutElement.Get() == nullptr || value == nullptr)
         return InvalidArguments(__LINE__);
-    return InternalError(__LINE__);
+    std::vector<CVeskElementPtr> offered;
+    ContentPick pick;
+    if (!GetContainerSourceElements(layoutElement, contentRoot, &offered) ||
+        !RunContentPicker(parent, CBrowseContentExDialog::kChildrenTemplateId, &offered,
+                          ContentValueKind::ThisElement, true, &pick) ||
+        !GetRelativeContentElementXPath(pick.element, offered, &pick.choice.path))
+        return false;
+    pick.choice.children = true;
+    pick.choice.childName = pick.name;
+    *value = MakeContentReference(pick.choice);
+    return true;
 }
 
 bool BrowseResourceId(QWidget* parent, const SiteResourceList& resources, std::string* id)

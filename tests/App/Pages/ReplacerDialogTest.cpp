@@ -10,7 +10,11 @@
 #include "App/ReplacerDialog.h"
 #include "App/ReplacerPropertiesDialog.h"
 #include "Components/ListCtrlEx.h"
+#include "Components/VeskElementsTreeCtrl.h"
 #include "Components/Widgets/ModalDialogDriver.h"
+#include "Content/BrowseContentDialog.h"
+#include "Shared/VeskElement.h"
+#include "Shared/Xml.h"
 #include "Shared/UiServices.h"
 
 namespace {
@@ -184,13 +188,45 @@ TEST(ReplacerPropertiesDialogTest, TheKindEnablesItsFieldAndBothTextsAreKept)
     dialog.show();
     EXPECT_TRUE(dialog.GetFixedField()->isEnabled());
     EXPECT_FALSE(dialog.GetElementField()->isEnabled());
+    EXPECT_FALSE(dialog.GetBrowseButton()->isEnabled());
     QTest::mouseClick(dialog.GetElementRadio(), Qt::LeftButton);
     EXPECT_FALSE(dialog.GetFixedField()->isEnabled());
     ASSERT_TRUE(dialog.GetElementField()->isEnabled());
-    // Waits for the content browse dialog.
-    EXPECT_FALSE(dialog.GetBrowseButton()->isEnabled());
+    EXPECT_TRUE(dialog.GetBrowseButton()->isEnabled());
     QTest::keyClicks(dialog.GetElementField(), "year");
     QTest::mouseClick(dialog.GetOkButton(), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(rule, (ReplaceRule{"%year%", "2026", false, "year"}));
+}
+
+TEST(ReplacerPropertiesDialogTest, TheBrowseButtonPutsThePickedElementsId)
+{
+    CXmlNode xml;
+    ASSERT_EQ(XmlCreateDocument(xml), 1);
+    ASSERT_TRUE(xml.LoadXml("<kx:content xmlns:kx='urn:x' id='content'>"
+                            "<news id='n1'/><about id='a1'>About</about></kx:content>"));
+    const CVeskElementPtr content(new CVeskElement(xml.GetDocumentElement()));
+    ReplaceRule rule{"%about%", "", false, "n1"};
+    CReplacerPropertiesDialog dialog(&rule, content);
+    dialog.show();
+    WhenModalDialogShown<CBrowseContentDialog>([](CBrowseContentDialog* browse) {
+        CVeskElementsTreeCtrl* tree = browse->GetTree();
+        const QList<QTreeWidgetItem*> items = tree->findItems("<about> About", Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->GetLabelRect(items.front()).center());
+        QTest::mouseClick(browse->GetOkButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(dialog.GetBrowseButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.GetElementField()->text(), "a1");
+
+    // Cancel leaves the field as it was, without a message.
+    MessageLog messages;
+    WhenModalDialogShown<CBrowseContentDialog>(
+        [](CBrowseContentDialog* browse) { QTest::keyClick(browse, Qt::Key_Escape); });
+    QTest::mouseClick(dialog.GetBrowseButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.GetElementField()->text(), "a1");
+    EXPECT_TRUE(messages.shown.empty());
+    QTest::mouseClick(dialog.GetOkButton(), Qt::LeftButton);
+    EXPECT_EQ(rule, (ReplaceRule{"%about%", "", false, "a1"}));
 }

@@ -1,4 +1,6 @@
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -9,7 +11,10 @@
 
 #include "App/VeskUiUtils.h"
 #include "Components/StringListDialog.h"
+#include "Components/VeskElementsTreeCtrl.h"
 #include "Components/Widgets/ModalDialogDriver.h"
+#include "Content/BrowseContentDialog.h"
+#include "Content/BrowseContentExDialog.h"
 #include "Publishing/SiteResourceList.h"
 #include "Shared/ErrorTextStore.h"
 #include "Shared/LayoutActiveProperties.h"
@@ -304,4 +309,156 @@ TEST(VeskUiUtilsTest, ContentPickersRefuseMissingElements)
         EXPECT_TRUE(IsInvalidArgumentsOfThisModule(GetErrorText())) << c.name << GetErrorText();
     }
     EXPECT_EQ(value, "before");
+}
+
+namespace {
+
+// A content, and a layout whose list repeats the content's items (each part in a document of
+// its own, as the pages hold them).
+const std::string kPickerContent =
+    "<kx:content " + std::string(kProgramNamespaceDeclarations) +
+    " id='content'><news id='n1' title='News'><item id='i1' a='1'>one</item>"
+    "<item id='i2' b='2'>two<extra id='x'/></item></news></kx:content>";
+const std::string kPickerLayout =
+    "<kx:layout " + std::string(kProgramNamespaceDeclarations) +
+    " id='layout'><kx:page id='p1'><kx:body id='b1'>"
+    "<kx:list id='l1' src='=//item'><kx:text id='t1'/></kx:list>"
+    "</kx:body></kx:page></kx:layout>";
+
+// Picks in the shown browse dialog as a user does: the item with that label, then the row
+// (none when empty), then the full-path choice when asked; OK, or Cancel without a label.
+void PickInBrowseDialog(const QString& label, const QString& row, bool fullPath)
+{
+    WhenModalDialogShown<CBrowseContentExDialog>([=](CBrowseContentExDialog* dialog) {
+        if (label.isEmpty()) {
+            QTest::mouseClick(dialog->GetCancelButton(), Qt::LeftButton);
+            return;
+        }
+        CVeskElementsTreeCtrl* tree = dialog->GetTree();
+        const QList<QTreeWidgetItem*> items =
+            tree->findItems(label, Qt::MatchExactly | Qt::MatchRecursive);
+        if (items.size() != 1) {
+            ADD_FAILURE() << "no single item " << label.toStdString();
+            dialog->reject();
+            return;
+        }
+        for (QTreeWidgetItem* up = items.front()->parent(); up != nullptr; up = up->parent())
+            tree->Expand(up, CTreeCtrlEx::kExpand);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->GetLabelRect(items.front()).center());
+        if (!row.isEmpty()) {
+            QListWidget* list = dialog->GetList();
+            const QList<QListWidgetItem*> rows = list->findItems(row, Qt::MatchExactly);
+            EXPECT_EQ(rows.size(), 1) << row.toStdString();
+            if (!rows.isEmpty())
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(rows.front()).center());
+        }
+        if (fullPath)
+            QTest::mouseClick(dialog->GetPathRadio(), Qt::LeftButton);
+        QTest::mouseClick(dialog->GetOkButton(), Qt::LeftButton);
+    });
+}
+
+}  // namespace
+
+TEST(VeskUiUtilsTest, ContentPickersReturnTheReferenceToWhatWasPicked)
+{
+    const CVeskElementPtr content = WrapText(kPickerContent);
+    const CVeskElementPtr layout = WrapText(kPickerLayout);
+    const CVeskElementPtr layoutText = layout->FindElementByProperty("id", "t1");
+    constexpr ContentValueKind kHasChild = ContentValueKind::HasChild;
+    constexpr ContentValueKind kText = ContentValueKind::ElementText;
+    constexpr ContentValueKind kItself = ContentValueKind::ThisElement;
+    enum class Picker { Value, Children, RelativeValue, RelativeChildren };
+    struct Case {
+        const char* name;
+        Picker picker;
+        ContentValueKind kind;
+        const char* label;  // empty: Cancel
+        const char* row;
+        bool fullPath;
+        const char* value;  // "before" when nothing is returned
+    };
+    const Case cases[] = {
+        {"by id, the element itself", Picker::Value, kItself, "<news> ", "", false,
+         "kx:element ('n1')"},
+        {"by id, has child", Picker::Value, kHasChild, "<news> ", "", false,
+         "kx:element ('n1')/node()"},
+        {"by id, an attribute", Picker::Value, kHasChild, "<news> ", "title", false,
+         "kx:element ('n1')/@title"},
+        {"by id, the first row", Picker::Value, kText, "<news> ", "Element text", false,
+         "kx:element ('n1')/text()"},
+        {"by full path", Picker::Value, kText, "<item> two", "", true,
+         "//kx:content[1]/news[1]/item[2]/text()"},
+        {"children by id, one type", Picker::Children, kItself, "<news> ", "item", false,
+         "=kx:element ('n1')/item"},
+        {"children by full path, all", Picker::Children, kItself, "<news> ", "All children", true,
+         "=//kx:content[1]/news[1]/*"},
+        {"relative, an attribute of the second item", Picker::RelativeValue, kText, "<item> ",
+         "b", false, "@b"},
+        {"relative, below the iterated element", Picker::RelativeValue, kText, "<extra> ", "",
+         false, "extra/text()"},
+        {"relative children of the iterated element", Picker::RelativeChildren, kItself,
+         "<item> ", "", false, "=*"},
+        {"relative children, one type", Picker::RelativeChildren, kItself, "<item> ", "extra",
+         false, "=extra"},
+        {"Cancel", Picker::Value, kText, "", "", false, "before"},
+        {"Cancel, relative", Picker::RelativeChildren, kText, "", "", false, "before"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PickInBrowseDialog(c.label, c.row, c.fullPath);
+        SetErrorText("an earlier failure");
+        std::string value = "before";
+        bool answer = false;
+        switch (c.picker) {
+        case Picker::Value:
+            answer = BrowseContentValueAbsolute(nullptr, content, c.kind, &value);
+            break;
+        case Picker::Children:
+            answer = BrowseContentChildrenAbsolute(nullptr, content, &value);
+            break;
+        case Picker::RelativeValue:
+            answer = BrowseContentValueRelative(nullptr, content, layoutText, c.kind, &value);
+            break;
+        case Picker::RelativeChildren:
+            answer = BrowseContentChildrenRelative(nullptr, content, layoutText, &value);
+            break;
+        }
+        EXPECT_EQ(answer, std::string(c.value) != "before");
+        EXPECT_EQ(value, c.value);
+        EXPECT_FALSE(HasErrorText()) << GetErrorText();
+    }
+
+    // A layout element outside any container: the path function's reason comes back.
+    const CVeskElementPtr body = layout->FindElementByProperty("id", "b1");
+    std::string value = "before";
+    ClearErrorText();
+    EXPECT_FALSE(BrowseContentValueRelative(nullptr, content, body, kText, &value));
+    EXPECT_EQ(value, "before");
+}
+
+TEST(VeskUiUtilsTest, TheElementPickerReturnsTheOnePickedElement)
+{
+    const CVeskElementPtr content = WrapText(kPickerContent);
+    CVeskElementPtr picked;
+    WhenModalDialogShown<CBrowseContentDialog>([](CBrowseContentDialog* dialog) {
+        CVeskElementsTreeCtrl* tree = dialog->GetTree();
+        tree->Expand(tree->topLevelItem(0), CTreeCtrlEx::kExpand);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->GetLabelRect(tree->topLevelItem(0)->child(1)).center());
+        QTest::mouseClick(dialog->GetOkButton(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(BrowseContentElement(nullptr, content, &picked));
+    ASSERT_NE(picked.Get(), nullptr);
+    EXPECT_EQ(picked->GetProperty("id"), "i2");
+
+    WhenModalDialogShown<CBrowseContentDialog>(
+        [](CBrowseContentDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    SetErrorText("an earlier failure");
+    CVeskElementPtr none;
+    EXPECT_FALSE(BrowseContentElement(nullptr, content, &none));
+    EXPECT_EQ(none.Get(), nullptr);
+    EXPECT_FALSE(HasErrorText());
 }
