@@ -13,16 +13,17 @@
 #include "Shared/VeskElement.h"
 #include "Shared/Xml.h"
 
-// "plain" stands in a page without source, "inlist" in a list, "insplit" in a page split over
-// the news items; "split" is that page.
+// "plain" stands in a page without source, "inlist" in a list, "inbad" in a list whose source
+// is no XPath, "insplit" in a page split over the news items; "split" is that page.
 inline const std::string kLayoutDialogSite =
     std::string("<kx:website xmlns:kx=\"") + kProgramNamespaceUri +
     "\"><kx:content id='content'>"
-    "<news id='n1'><title>First</title></news><news id='n2'><title>Second</title></news>"
+    "<news id='n1'>N1<title>First</title></news><news id='n2'>N2<title>Second</title></news>"
     "</kx:content><kx:layout id='layout'>"
     "<kx:page id='index' output='index.htm'><kx:body>"
     "<img id='logo-img' src='res://logo'/><kx:text id='plain'/>"
     "<kx:list id='list' src='=//news'><kx:text id='inlist'/></kx:list>"
+    "<kx:list id='badlist' src='=//news['><kx:text id='inbad'/></kx:list>"
     "</kx:body></kx:page>"
     "<kx:page id='split' src='=//news'><kx:body><kx:text id='insplit'/></kx:body></kx:page>"
     "<kx:page id='about' output='about.htm'><kx:body><kx:text id='t3'/></kx:body></kx:page>"

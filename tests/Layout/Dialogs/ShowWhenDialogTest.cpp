@@ -4,13 +4,18 @@
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "App/VeskUiUtils.h"
+#include "Components/HelpRequest.h"
 #include "Components/TextEditorCtrl.h"
 #include "Components/Widgets/ModalDialogDriver.h"
 #include "Layout/Dialogs/LayoutDialogTestSupport.h"
 #include "Layout/NewShowWhenRuleDialog.h"
 #include "Layout/ShowWhenDialog.h"
+#include "Layout/XslExpressionPartDialog.h"
+#include "Layout/XslWizard.h"
+#include "Layout/XslWizardDialog.h"
 #include "Shared/ErrorTextStore.h"
 
 namespace {
@@ -206,4 +211,31 @@ TEST_F(ShowWhenDialogTest, LauncherContract)
     });
     EXPECT_TRUE(EditShowWhen(nullptr, Find("content"), Find("inlist"), &text));
     EXPECT_EQ(text, "a or ");
+}
+
+TEST_F(ShowWhenDialogTest, HelpButtonsAskForTheirDialogsPage)
+{
+    std::vector<unsigned> requested;
+    SetHelpRequestHandler([&requested](unsigned id) { requested.push_back(id); });
+    std::string text;
+    XslExpressionPart part;
+    std::vector<std::unique_ptr<QDialog>> dialogs;
+    dialogs.push_back(std::make_unique<CXslWizardDialog>(Find("content"), Find("inlist"), &text));
+    dialogs.push_back(
+        std::make_unique<CXslExpressionPartDialog>(Find("content"), Find("inlist"), &part));
+    dialogs.push_back(
+        std::make_unique<CShowWhenDialog>(nullptr, Find("content"), Find("inlist"), &text));
+    dialogs.push_back(
+        std::make_unique<CNewShowWhenRuleDialog>(nullptr, Find("content"), Find("inlist"), &text));
+    for (const auto& dialog : dialogs) {
+        dialog->show();
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (button->text() == "&Help")
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+    }
+    SetHelpRequestHandler({});
+    const std::vector<unsigned> expected = {kDialogHelpIdBase + 198, kDialogHelpIdBase + 199,
+                                            kDialogHelpIdBase + 177, kDialogHelpIdBase + 178};
+    EXPECT_EQ(requested, expected);
 }
