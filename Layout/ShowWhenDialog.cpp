@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "Components/HelpRequest.h"
+#include "Components/CodeTextBuffer.h"
 #include "Components/PlaceHolderWnd.h"
 #include "Components/TextEditorCtrl.h"
 #include "Layout/NewShowWhenRuleDialog.h"
@@ -103,7 +104,14 @@ CShowWhenDialog::CShowWhenDialog(QWidget* parent, CVeskElementPtr contentRoot,
 
 void CShowWhenDialog::Append(const std::string& text)
 {
-    m_editor->SetText(m_editor->GetText() + text);
+    // Through the buffer, so that the user can undo the appended words.
+    CCodeTextBuffer* buffer = m_editor->GetBuffer();
+    const int row = buffer->GetRowCount() - 1;
+    int endRow = row;
+    int endCh = buffer->GetRowLength(row);
+    buffer->InsertText(m_editor, row, endCh, text, &endRow, &endCh,
+                       CCodeTextBuffer::kActionTyping);
+    m_editor->MoveCaretTo({endCh, endRow});
     m_editor->setFocus(Qt::OtherFocusReason);
 }
 

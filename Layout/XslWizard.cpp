@@ -1,5 +1,7 @@
 #include "Layout/XslWizard.h"
 
+#include <string_view>
+
 #include "Publishing/LayoutAttributes.h"
 #include "Shared/ExpressionTokenizer.h"
 #include "Shared/VeskException.h"
@@ -62,8 +64,46 @@ bool ScanFunctionCall(const std::string& text, int pos, std::string* name, int* 
     return true;
 }
 
-// A location path runs to the first ",", blank or unopened ")" outside quotes, parentheses
-// and brackets, or to the end. A blank ends it so that two paths side by side are no value.
+bool IsOperatorChar(char c)
+{
+    return std::string_view("=!<>|+-*/,([").find(c) != std::string_view::npos;
+}
+
+// An XPath operator written as a word, standing alone at the start (or end) of the text.
+bool IsOperatorWord(std::string_view word)
+{
+    return word == "and" || word == "or" || word == "div" || word == "mod";
+}
+
+bool IsWordChar(char c)
+{
+    return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '_' || c == '-' || c == '.';
+}
+
+// Whether the blanks at [blankStart, blankEnd) stand between two operands: then they end a
+// path, so that two paths side by side are told apart; blanks next to an operator are part of
+// the path ("a = 1", "count(x) > 1", "a and b").
+bool BlanksSeparateOperands(const std::string& text, int pathStart, int blankStart, int blankEnd)
+{
+    if (blankEnd >= static_cast<int>(text.size()) || blankStart <= pathStart)
+        return true;
+    const char before = text[blankStart - 1];
+    const char after = text[blankEnd];
+    if (IsOperatorChar(before) || IsOperatorChar(after) || after == ')' || after == ']')
+        return false;
+    int wordStart = blankStart;
+    while (wordStart > pathStart && IsWordChar(text[wordStart - 1]))
+        --wordStart;
+    int wordEnd = blankEnd;
+    while (wordEnd < static_cast<int>(text.size()) && IsWordChar(text[wordEnd]))
+        ++wordEnd;
+    const std::string_view view(text);
+    return !IsOperatorWord(view.substr(wordStart, blankStart - wordStart)) &&
+           !IsOperatorWord(view.substr(blankEnd, wordEnd - blankEnd));
+}
+
+// A location path runs to the first "," or unopened ")" outside quotes, parentheses and
+// brackets, to blanks between two operands there, or to the end.
 int ScanPathEnd(const std::string& text, int pos)
 {
     char quote = 0;
@@ -84,8 +124,15 @@ int ScanPathEnd(const std::string& text, int pos)
             if (depth == 0)
                 break;
             --depth;
-        } else if (depth == 0 && (c == ',' || IsTokenBlank(c))) {
+        } else if (depth == 0 && c == ',') {
             break;
+        } else if (depth == 0 && IsTokenBlank(c)) {
+            int blankEnd = i;
+            while (blankEnd < static_cast<int>(text.size()) && IsTokenBlank(text[blankEnd]))
+                ++blankEnd;
+            if (BlanksSeparateOperands(text, pos, i, blankEnd))
+                break;
+            i = blankEnd - 1;
         }
     }
     return i;

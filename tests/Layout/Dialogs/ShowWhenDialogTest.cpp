@@ -17,6 +17,7 @@
 #include "Layout/XslWizard.h"
 #include "Layout/XslWizardDialog.h"
 #include "Shared/ErrorTextStore.h"
+#include "Shared/VeskException.h"
 
 namespace {
 
@@ -141,6 +142,7 @@ TEST_F(ShowWhenDialogTest, ButtonsAppendOrReplaceTheText)
         {"hide always", {"and", "hide"}, "=false()"},
         {"show always", {"hide", "show"}, ""},
         {"clear", {"clear", "or"}, "or "},
+        {"an appended word is undone with Ctrl+Z", {"or", "not", "undo"}, "start or "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,6 +153,10 @@ TEST_F(ShowWhenDialogTest, ButtonsAppendOrReplaceTheText)
         EXPECT_EQ(dialog.GetEditor()->GetText(), "start ");
         for (const char* button : c.buttons) {
             const std::string name = button;
+            if (name == "undo") {
+                QTest::keyClick(dialog.GetEditor(), Qt::Key_Z, Qt::ControlModifier);
+                continue;
+            }
             QPushButton* target = name == "and"    ? dialog.GetAndButton()
                                   : name == "or"   ? dialog.GetOrButton()
                                   : name == "not"  ? dialog.GetNotButton()
@@ -184,6 +190,11 @@ TEST_F(ShowWhenDialogTest, AddRuleAppendsTheRuleDialogsText)
     }
     dialog.GetOkButton()->click();
     EXPECT_EQ(text, "not (a) and title/text()!=\"x\" ");
+
+    std::string rule;
+    EXPECT_THROW(CNewShowWhenRuleDialog(nullptr, Find("content"), CVeskElementPtr(), &rule),
+                 CVeskException)
+        << "no layout element";
 }
 
 TEST_F(ShowWhenDialogTest, LauncherContract)

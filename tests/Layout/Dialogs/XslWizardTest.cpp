@@ -57,6 +57,11 @@ TEST(XslWizardTest, StoredValuesOpenAsPartsAndComeBackOnOk)
          "=concat('say \"hi\"', kx:getIteratorPos())", "0:say \"hi\"\n1:kx:getIteratorPos\n",
          "=concat('say \"hi\"', kx:getIteratorPos())"},
         {"one quoted text is stored as its literal", "='x'", "0:x\n", "x"},
+        {"blanks next to operators stay in the path", "=count(news) > 1 and a = 'b c'",
+         "2:count(news) > 1 and a = 'b c'\n", "=count(news) > 1 and a = 'b c'"},
+        {"a path with blanks inside concat", "=concat(a div 2, 'x')", "2:a div 2\n0:x\n",
+         "=concat(a div 2, 'x')"},
+        {"blanks between parts of concat", "=concat('a' b)", "0:a\n2:b\n", "=concat('a', b)"},
         {"empty value", "", "", ""},
     };
     for (const Case& c : cases) {
