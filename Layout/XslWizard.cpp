@@ -69,7 +69,7 @@ bool IsOperatorChar(char c)
     return std::string_view("=!<>|+-*/,([").find(c) != std::string_view::npos;
 }
 
-// An XPath operator written as a word, standing alone at the start (or end) of the text.
+// The XPath operators written as words.
 bool IsOperatorWord(std::string_view word)
 {
     return word == "and" || word == "or" || word == "div" || word == "mod";
@@ -162,7 +162,9 @@ XslExpressionPart ParsePart(const std::string& text, int pos, int* end)
             // Not one of ours: read as a path below.
         }
     }
-    const int pathEnd = ScanPathEnd(text, start);
+    int pathEnd = ScanPathEnd(text, start);
+    while (pathEnd > start && IsTokenBlank(text[pathEnd - 1]))
+        --pathEnd;
     if (pathEnd == start)
         ThrowSyntaxError();
     SetPathPart(text.substr(start, pathEnd - start), &part);

@@ -61,7 +61,8 @@ TEST(XslWizardTest, StoredValuesOpenAsPartsAndComeBackOnOk)
          "2:count(news) > 1 and a = 'b c'\n", "=count(news) > 1 and a = 'b c'"},
         {"a path with blanks inside concat", "=concat(a div 2, 'x')", "2:a div 2\n0:x\n",
          "=concat(a div 2, 'x')"},
-        {"blanks between parts of concat", "=concat('a' b)", "0:a\n2:b\n", "=concat('a', b)"},
+        {"blanks between parts of concat", "=concat('a' b , c )", "0:a\n2:b\n2:c\n",
+         "=concat('a', b, c)"},
         {"empty value", "", "", ""},
     };
     for (const Case& c : cases) {
