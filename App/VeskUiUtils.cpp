@@ -38,6 +38,12 @@ bool InvalidArguments(int line)
     return false;
 }
 
+bool InternalError(int line)
+{
+    SetErrorText("%s", InternalErrorMessage(__FILE__, line).c_str());
+    return false;
+}
+
 // "a/b", or whichever of the two is not empty.
 std::string JoinSteps(const std::string& first, const std::string& second)
 {
@@ -385,3 +391,32 @@ bool EditLayoutPropertyValue(QWidget* parent, const std::string& propertyName,
     values->push_back({choice.property, value});
     return true;
 }
+
+// --- expression launchers ---
+
+#include "Layout/IterTagSourceDialog.h"
+#include "Layout/ShowWhenDialog.h"
+
+bool EditShowWhen(QWidget* parent, CVeskElementPtr contentRoot, CVeskElementPtr layoutElement,
+                  std::string* text)
+{
+    if (contentRoot.Get() == nullptr || layoutElement.Get() == nullptr || text == nullptr)
+        return InvalidArguments(__LINE__);
+    return RunLauncherDialog([&] {
+        CShowWhenDialog dialog(parent, contentRoot, layoutElement, text);
+        return dialog.exec() == QDialog::Accepted;
+    });
+}
+
+bool EditIteratorSource(QWidget* parent, CVeskElementPtr contentRoot,
+                        CVeskElementPtr layoutElement, bool relativeAllowed, std::string* text)
+{
+    if (text == nullptr)
+        return InvalidArguments(__LINE__);
+    return RunLauncherDialog([&] {
+        CIterTagSourceDialog dialog(contentRoot, layoutElement, relativeAllowed, text, parent);
+        return dialog.exec() == QDialog::Accepted;
+    });
+}
+
+// --- end of expression launchers ---

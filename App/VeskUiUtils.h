@@ -128,3 +128,18 @@ bool EditElementText(QWidget* parent, const CVeskElementPtr& contentRoot,
 // text when no project is open.
 bool EditLayoutPropertyValue(QWidget* parent, const std::string& propertyName,
                              CVeskActiveProperties* properties, std::vector<NameValuePair>* values);
+
+// --- expression launchers ---
+
+// The "Element Visibility" dialog on a layout element's show-when condition; true with the
+// edited condition in `text`. Both elements are required.
+bool EditShowWhen(QWidget* parent, CVeskElementPtr contentRoot, CVeskElementPtr layoutElement,
+                  std::string* text);
+
+// The "Source" dialog on the src of a list, grid, iterator, bulleted list or page; true with
+// the edited source in `text`. `relativeAllowed` is handed to the dialog (1 for the lists,
+// grids and iterators, 0 for a page).
+bool EditIteratorSource(QWidget* parent, CVeskElementPtr contentRoot,
+                        CVeskElementPtr layoutElement, bool relativeAllowed, std::string* text);
+
+// --- end of expression launchers ---
