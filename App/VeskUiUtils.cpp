@@ -38,12 +38,6 @@ bool InvalidArguments(int line)
     return false;
 }
 
-bool InternalError(int line)
-{
-    SetErrorText("%s", InternalErrorMessage(__FILE__, line).c_str());
-    return false;
-}
-
 // "a/b", or whichever of the two is not empty.
 std::string JoinSteps(const std::string& first, const std::string& second)
 {
