@@ -38,12 +38,6 @@ bool InvalidArguments(int line)
     return false;
 }
 
-bool InternalError(int line)
-{
-    SetErrorText("%s", InternalErrorMessage(__FILE__, line).c_str());
-    return false;
-}
-
 // "a/b", or whichever of the two is not empty.
 std::string JoinSteps(const std::string& first, const std::string& second)
 {
@@ -295,6 +289,13 @@ bool EditTranslationFilters(QWidget* parent, TRANSLATION_FILTERS* filters)
 
 namespace {
 
+// Without a main window there is no project whose parts could be browsed.
+bool NoProjectOpen(int line)
+{
+    SetErrorText("%s", InternalErrorMessage(__FILE__, line).c_str());
+    return false;
+}
+
 // The value dialog on one of its forms; the value changes only after OK.
 bool RunLayoutValueDialog(QWidget* parent, const CVeskElementPtr& contentRoot,
                           const CVeskElementPtr& layoutRoot, const CVeskElementPtr& layoutElement,
@@ -351,7 +352,7 @@ bool EditLayoutPropertyValue(QWidget* parent, const std::string& propertyName,
     LayoutValueSources sources;
     try {
         if (!GetLayoutValueSources(&sources))
-            return InternalError(__LINE__);
+            return NoProjectOpen(__LINE__);
     } catch (const std::exception& e) {
         SetErrorTextFromException(&e);
         return false;

@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include <QListWidget>
+
 #include "Components/StringListDialog.h"
+#include "Components/VeskElementsTreeCtrl.h"
+#include "Content/BrowseContentExDialog.h"
 #include "Components/Widgets/ModalDialogDriver.h"
 #include "Layout/ImageSourceDialog.h"
 #include "Layout/IterTagSourceDialog.h"
@@ -63,6 +67,36 @@ struct PickerAnswer {
     std::string caption;
     std::vector<std::string> rows;
 };
+
+// Picks in the content browser once it opens, as a user does: the tree item with that label,
+// then the list row when given; OK. An empty label cancels.
+void PickInContentBrowser(const std::string& label, const std::string& row)
+{
+    WhenModalDialogShown<CBrowseContentExDialog>([=](CBrowseContentExDialog* dialog) {
+        CVeskElementsTreeCtrl* tree = dialog->GetTree();
+        const QList<QTreeWidgetItem*> items = tree->findItems(
+            QString::fromStdString(label), Qt::MatchExactly | Qt::MatchRecursive);
+        if (label.empty() || items.size() != 1) {
+            EXPECT_TRUE(label.empty()) << "no single item " << label;
+            QTest::mouseClick(dialog->GetCancelButton(), Qt::LeftButton);
+            return;
+        }
+        for (QTreeWidgetItem* up = items.front()->parent(); up != nullptr; up = up->parent())
+            tree->Expand(up, CTreeCtrlEx::kExpand);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->GetLabelRect(items.front()).center());
+        if (!row.empty()) {
+            QListWidget* list = dialog->GetList();
+            const QList<QListWidgetItem*> rows =
+                list->findItems(QString::fromStdString(row), Qt::MatchExactly);
+            EXPECT_EQ(rows.size(), 1) << row;
+            if (!rows.isEmpty())
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(rows.front()).center());
+        }
+        QTest::mouseClick(dialog->GetOkButton(), Qt::LeftButton);
+    });
+}
 
 TEST(LayoutValueDialogsTest, RelativeBrowsingNeedsADataContainer)
 {
@@ -131,6 +165,58 @@ TEST(LayoutValueDialogsTest, ResourceAndPageButtonsWriteTheirValues)
         dialog.GetOkButton()->click();
         EXPECT_EQ(dialog.GetValue(), c.value);
     }
+}
+
+// A value is an expression ("=" in front); an iterator's source is a selection, stored
+// without it.
+TEST(LayoutValueDialogsTest, ContentBrowsersGiveValuesWithTheMarkerAndSourcesWithout)
+{
+    LayoutValueSite site;
+    enum class Browse { Absolute, Relative };
+    const struct {
+        const char* name;
+        bool iterator;  // else the image dialog
+        Browse browse;
+        const char* label;  // "" cancels
+        const char* row;
+        const char* shown;
+    } cases[] = {
+        {"image, absolute", false, Browse::Absolute, "<news> ", "", "=kx:element ('news')/text()"},
+        {"image, relative", false, Browse::Relative, "<item> ", "date", "=@date"},
+        {"image, cancelled", false, Browse::Absolute, "", "", "a.png"},
+        {"source, absolute", true, Browse::Absolute, "<news> ", "item",
+         "kx:element ('news')/item"},
+        {"source, relative", true, Browse::Relative, "<item> ", "title", "title"},
+        {"source, cancelled", true, Browse::Relative, "", "", "a.png"},
+    };
+    std::vector<std::string> messages;
+    SetMessageBoxHook([&](const std::string& text, unsigned, unsigned) {
+        messages.push_back(text);
+        return IDOK;
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PickInContentBrowser(c.label, c.row);
+        std::string source = "a.png";
+        if (c.iterator) {
+            CIterTagSourceDialog dialog(site.content, site.Find("in-grid"), true, &source, nullptr);
+            dialog.show();
+            QTest::mouseClick(c.browse == Browse::Absolute ? dialog.GetAbsoluteButton()
+                                                           : dialog.GetRelativeButton(),
+                              Qt::LeftButton);
+            EXPECT_EQ(dialog.GetSourceEdit()->text().toStdString(), c.shown);
+            continue;
+        }
+        CImageSourceDialog dialog(nullptr, site.content, site.layout, site.Find("in-grid"),
+                                  nullptr, source, kImage);
+        dialog.show();
+        QTest::mouseClick(c.browse == Browse::Absolute ? dialog.GetAbsoluteButton()
+                                                       : dialog.GetRelativeButton(),
+                          Qt::LeftButton);
+        EXPECT_EQ(dialog.GetEditText(), c.shown);
+    }
+    SetMessageBoxHook({});
+    EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 TEST(LayoutValueDialogsTest, TypedValuesAreTakenOnOkOnly)
