@@ -26,6 +26,7 @@
 #include "App/AuthorizationDialog.h"
 #include "App/FileDialogFilter.h"
 #include "App/ImportPlugIns.h"
+#include "App/LayoutValueSourcesSeam.h"
 #include "App/MainFrameBuild.h"
 #include "App/OutputView.h"
 #include "App/ProjectPathSeam.h"
@@ -268,6 +269,7 @@ CMainFrame::~CMainFrame()
 {
     DrainMainFrameMessages();
     SetProjectPathProvider({});
+    SetLayoutValueSourcesProvider({});
     if (g_mainWindow == this) {
         g_mainWindow = nullptr;
     }
@@ -301,6 +303,9 @@ bool CMainFrame::Create(const std::string& commandLine)
     CreateToolBar();
     statusBar()->showMessage(QStringLiteral("Ready"));
     SetProjectPathProvider([this] { return m_documentPath; });
+    SetLayoutValueSourcesProvider([this] {
+        return LayoutValueSources{GetContentDocument(), GetLayoutDocument(), GetResources()};
+    });
 
     m_timerId = startTimer(kQueueTimerPeriodMs);
     NewDocument();

@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "App/FileDialogFilter.h"
+#include "App/LayoutValueSourcesSeam.h"
 #include "Components/StringListDialog.h"
 #include "Components/SystemDialogs.h"
 #include "Content/BrowseContentDialog.h"
 #include "Content/BrowseContentExDialog.h"
 #include "Content/ContentCommon.h"
+#include "Layout/ImageSourceDialog.h"
 #include "Publishing/SiteResourceList.h"
 #include "Shared/ErrorTextStore.h"
 #include "Shared/LayoutFunctions.h"
@@ -282,3 +284,133 @@ bool EditTranslationFilters(QWidget* parent, TRANSLATION_FILTERS* filters)
         return dialog.exec() == QDialog::Accepted;
     });
 }
+
+// --- layout value launchers ---
+
+namespace {
+
+// Without a main window there is no project whose parts could be browsed.
+bool NoProjectOpen(int line)
+{
+    SetErrorText("%s", InternalErrorMessage(__FILE__, line).c_str());
+    return false;
+}
+
+// The value dialog on one of its forms; the value changes only after OK.
+bool RunLayoutValueDialog(QWidget* parent, const CVeskElementPtr& contentRoot,
+                          const CVeskElementPtr& layoutRoot, const CVeskElementPtr& layoutElement,
+                          const SiteResourceList* resources, std::string* value,
+                          unsigned templateId)
+{
+    return RunLauncherDialog([&] {
+        CImageSourceDialog dialog(parent, contentRoot, layoutRoot, layoutElement, resources,
+                                  *value, templateId);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        *value = dialog.GetValue();
+        return true;
+    });
+}
+
+}  // namespace
+
+bool EditImageSource(QWidget* parent, const CVeskElementPtr& contentRoot,
+                     const CVeskElementPtr& layoutRoot, const CVeskElementPtr& layoutElement,
+                     const SiteResourceList* resources, std::string* value)
+{
+    if (contentRoot.Get() == nullptr || layoutRoot.Get() == nullptr || value == nullptr)
+        return InvalidArguments(__LINE__);
+    return RunLayoutValueDialog(parent, contentRoot, layoutRoot, layoutElement, resources, value,
+                                CImageSourceDialog::kImageSourceTemplateId);
+}
+
+bool EditLinkTarget(QWidget* parent, const CVeskElementPtr& contentRoot,
+                    const CVeskElementPtr& layoutRoot, const CVeskElementPtr& layoutElement,
+                    const SiteResourceList* resources, std::string* value)
+{
+    if (contentRoot.Get() == nullptr || value == nullptr)
+        return InvalidArguments(__LINE__);
+    return RunLayoutValueDialog(parent, contentRoot, layoutRoot, layoutElement, resources, value,
+                                CImageSourceDialog::kLinkTemplateId);
+}
+
+bool EditElementText(QWidget* parent, const CVeskElementPtr& contentRoot,
+                     const CVeskElementPtr& layoutRoot, const CVeskElementPtr& layoutElement,
+                     const SiteResourceList* resources, std::string* value)
+{
+    if (contentRoot.Get() == nullptr || value == nullptr)
+        return InvalidArguments(__LINE__);
+    return RunLayoutValueDialog(parent, contentRoot, layoutRoot, layoutElement, resources, value,
+                                CImageSourceDialog::kElementTextTemplateId);
+}
+
+bool EditLayoutPropertyValue(QWidget* parent, const std::string& propertyName,
+                             CVeskActiveProperties* properties, std::vector<NameValuePair>* values)
+{
+    if (properties == nullptr || values == nullptr)
+        return InvalidArguments(__LINE__);
+    LayoutValueSources sources;
+    try {
+        if (!GetLayoutValueSources(&sources))
+            return NoProjectOpen(__LINE__);
+    } catch (const std::exception& e) {
+        SetErrorTextFromException(&e);
+        return false;
+    }
+    if (sources.contentRoot.Get() == nullptr || sources.layoutRoot.Get() == nullptr)
+        return InvalidArguments(__LINE__);
+    LayoutValueEditorChoice choice;
+    if (!ChooseLayoutValueEditor(propertyName, properties, &choice))
+        return false;
+    std::string value = choice.value;
+    bool edited = false;
+    switch (choice.editor) {
+    case LayoutValueEditor::ImageSource:
+        edited = EditImageSource(parent, sources.contentRoot, sources.layoutRoot, choice.element,
+                                 &sources.resources, &value);
+        break;
+    case LayoutValueEditor::LinkTarget:
+        edited = EditLinkTarget(parent, sources.contentRoot, sources.layoutRoot, choice.element,
+                                &sources.resources, &value);
+        break;
+    case LayoutValueEditor::ElementText:
+        edited = EditElementText(parent, sources.contentRoot, sources.layoutRoot, choice.element,
+                                 &sources.resources, &value);
+        break;
+    case LayoutValueEditor::None:
+        return Cancelled();
+    }
+    if (!edited)
+        return false;
+    values->push_back({choice.property, value});
+    return true;
+}
+
+// --- expression launchers ---
+
+#include "Layout/IterTagSourceDialog.h"
+#include "Layout/ShowWhenDialog.h"
+
+bool EditShowWhen(QWidget* parent, CVeskElementPtr contentRoot, CVeskElementPtr layoutElement,
+                  std::string* text)
+{
+    if (contentRoot.Get() == nullptr || layoutElement.Get() == nullptr || text == nullptr)
+        return InvalidArguments(__LINE__);
+    return RunLauncherDialog([&] {
+        CShowWhenDialog dialog(parent, contentRoot, layoutElement, text);
+        return dialog.exec() == QDialog::Accepted;
+    });
+}
+
+bool EditIteratorSource(QWidget* parent, CVeskElementPtr contentRoot,
+                        CVeskElementPtr layoutElement, bool relativeAllowed, std::string* text)
+{
+    if (text == nullptr)
+        return InvalidArguments(__LINE__);
+    return RunLauncherDialog([&] {
+        CIterTagSourceDialog dialog(contentRoot, layoutElement, relativeAllowed, text, parent);
+        return dialog.exec() == QDialog::Accepted;
+    });
+}
+
+// --- end of expression launchers ---

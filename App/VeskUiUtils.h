@@ -101,3 +101,45 @@ bool EditTranslations(QWidget* parent, TRANSLATION_DATA* data);
 // The translation filter dialog on the project's filters; true after OK, when the filters hold
 // the user's changes.
 bool EditTranslationFilters(QWidget* parent, TRANSLATION_FILTERS* filters);
+
+// --- layout value launchers ---
+
+// The "Image Source" dialog on an image's source: true with the edited text in `value` after
+// OK. The content and layout roots are required; `layoutElement` may be null (several
+// elements hold the value), `resources` null for none.
+bool EditImageSource(QWidget* parent, const CVeskElementPtr& contentRoot,
+                     const CVeskElementPtr& layoutRoot, const CVeskElementPtr& layoutElement,
+                     const SiteResourceList* resources, std::string* value);
+// The "Link" dialog on a link's address, as EditImageSource; only the content root is
+// required (without a layout root "&Page..." says why it offers nothing).
+bool EditLinkTarget(QWidget* parent, const CVeskElementPtr& contentRoot,
+                    const CVeskElementPtr& layoutRoot, const CVeskElementPtr& layoutElement,
+                    const SiteResourceList* resources, std::string* value);
+// The "Element Text Wizard" on an element's text, as EditLinkTarget.
+bool EditElementText(QWidget* parent, const CVeskElementPtr& contentRoot,
+                     const CVeskElementPtr& layoutRoot, const CVeskElementPtr& layoutElement,
+                     const SiteResourceList* resources, std::string* value);
+
+// Edits a property of the layout selection in the dialog that fits it
+// (ChooseLayoutValueEditor), on the open project's content, layout and resources
+// (LayoutValueSourcesSeam.h); after OK appends the edited property and its new value to
+// `values`. False with the error text cleared when no dialog fits or the user cancels; the
+// invalid-arguments text without properties, out-argument or either root; the internal-error
+// text when no project is open.
+bool EditLayoutPropertyValue(QWidget* parent, const std::string& propertyName,
+                             CVeskActiveProperties* properties, std::vector<NameValuePair>* values);
+
+// --- expression launchers ---
+
+// The "Element Visibility" dialog on a layout element's show-when condition; true with the
+// edited condition in `text`. Both elements are required.
+bool EditShowWhen(QWidget* parent, CVeskElementPtr contentRoot, CVeskElementPtr layoutElement,
+                  std::string* text);
+
+// The "Source" dialog on the src of a list, grid, iterator, bulleted list or page; true with
+// the edited source in `text`. `relativeAllowed` is handed to the dialog (1 for the lists,
+// grids and iterators, 0 for a page).
+bool EditIteratorSource(QWidget* parent, CVeskElementPtr contentRoot,
+                        CVeskElementPtr layoutElement, bool relativeAllowed, std::string* text);
+
+// --- end of expression launchers ---

@@ -1,0 +1,151 @@
+// The "Absolute..." and "Relative..." buttons of the expression part and rule dialogs, through
+// the real content browser, and the iterator source launcher.
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "App/VeskUiUtils.h"
+#include "Components/VeskElementsTreeCtrl.h"
+#include "Components/Widgets/ModalDialogDriver.h"
+#include "Content/BrowseContentExDialog.h"
+#include "Layout/Dialogs/LayoutDialogTestSupport.h"
+#include "Layout/IterTagSourceDialog.h"
+#include "Layout/NewShowWhenRuleDialog.h"
+#include "Layout/XslExpressionPartDialog.h"
+#include "Layout/XslWizard.h"
+#include "Shared/ErrorTextStore.h"
+
+namespace {
+
+class ContentBrowseButtonsTest : public LayoutDialogTest {};
+
+// In the browse dialog once shown: clicks the tree item with that label and the list row
+// (none when empty), then OK; Cancel without a label.
+void PickInBrowser(const QString& label, const QString& row)
+{
+    WhenModalDialogShown<CBrowseContentExDialog>([=](CBrowseContentExDialog* dialog) {
+        if (label.isEmpty()) {
+            QTest::mouseClick(dialog->GetCancelButton(), Qt::LeftButton);
+            return;
+        }
+        CVeskElementsTreeCtrl* tree = dialog->GetTree();
+        const QList<QTreeWidgetItem*> items =
+            tree->findItems(label, Qt::MatchExactly | Qt::MatchRecursive);
+        if (items.size() != 1) {
+            ADD_FAILURE() << "no single item " << label.toStdString();
+            dialog->reject();
+            return;
+        }
+        for (QTreeWidgetItem* up = items.front()->parent(); up != nullptr; up = up->parent())
+            tree->Expand(up, CTreeCtrlEx::kExpand);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->GetLabelRect(items.front()).center());
+        if (!row.isEmpty()) {
+            QListWidget* list = dialog->GetList();
+            const QList<QListWidgetItem*> rows = list->findItems(row, Qt::MatchExactly);
+            EXPECT_EQ(rows.size(), 1) << row.toStdString();
+            if (!rows.isEmpty())
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(rows.front()).center());
+        }
+        QTest::mouseClick(dialog->GetOkButton(), Qt::LeftButton);
+    });
+}
+
+}  // namespace
+
+TEST_F(ContentBrowseButtonsTest, ButtonsPutThePickedReferenceInThePathEdit)
+{
+    enum class Button { PartAbsolute, PartRelative, RuleAbsolute, RuleRelative };
+    const struct {
+        const char* name;
+        Button button;
+        const char* layoutElement;
+        const char* label;  // empty: Cancel, or no browser at all when `message` is set
+        const char* row;
+        const char* path;
+        const char* message;  // the start of the one message box shown, if any
+    } cases[] = {
+        {"part, absolute: the element's text by id", Button::PartAbsolute, "inlist", "<news> N1", "",
+         "kx:element ('n1')/text()", nullptr},
+        {"part, relative: a child of the iterated news", Button::PartRelative, "inlist",
+         "<title> ", "", "title/text()", nullptr},
+        {"part, absolute, cancelled", Button::PartAbsolute, "inlist", "", "", "kept", nullptr},
+        {"part, relative over a broken source", Button::PartRelative, "inbad", "", "", "kept",
+         "Possibly an error in the parent list/grid/page/iterator element 'src' attribute:\n"},
+        {"rule, absolute: the element itself", Button::RuleAbsolute, "inlist", "<news> N1", "",
+         "kx:element ('n1')", nullptr},
+        {"rule, relative in a split page", Button::RuleRelative, "insplit", "<title> ", "",
+         "title", nullptr},
+        {"rule, relative over a broken source", Button::RuleRelative, "inbad", "", "", "kept",
+         "Possibly an error in the parent list/grid/page/iterator element 'src' attribute:\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        if (c.message == nullptr)
+            PickInBrowser(c.label, c.row);
+        QString path;
+        if (c.button == Button::PartAbsolute || c.button == Button::PartRelative) {
+            XslExpressionPart part;
+            SetPathPart("kept", &part);
+            CXslExpressionPartDialog dialog(Find("content"), Find(c.layoutElement), &part);
+            dialog.show();
+            QTest::mouseClick(c.button == Button::PartAbsolute ? dialog.GetAbsoluteButton()
+                                                               : dialog.GetRelativeButton(),
+                              Qt::LeftButton);
+            path = dialog.GetPathEdit()->text();
+        } else {
+            std::string rule;
+            CNewShowWhenRuleDialog dialog(nullptr, Find("content"), Find(c.layoutElement), &rule);
+            dialog.show();
+            const bool relative = c.button == Button::RuleRelative;
+            QLineEdit* edit = relative ? dialog.GetRelativePathEdit() : dialog.GetAbsolutePathEdit();
+            edit->setText("kept");
+            ClickIndicator(relative ? dialog.GetRelativeRadio() : dialog.GetAbsoluteRadio());
+            QTest::mouseClick(relative ? dialog.GetRelativeBrowseButton()
+                                       : dialog.GetAbsoluteBrowseButton(),
+                              Qt::LeftButton);
+            path = edit->text();
+        }
+        EXPECT_EQ(path.toStdString(), c.path);
+        if (c.message == nullptr) {
+            EXPECT_TRUE(messages.empty()) << messages.front();
+        } else {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_TRUE(messages[0].starts_with(c.message)) << messages[0];
+            EXPECT_GT(messages[0].size(), std::string(c.message).size()) << "the reason follows";
+        }
+    }
+}
+
+TEST_F(ContentBrowseButtonsTest, IteratorSourceLauncher)
+{
+    std::string text = "=//news";
+    SetErrorText("earlier");
+    WhenModalDialogShown<CIterTagSourceDialog>([](CIterTagSourceDialog* dialog) {
+        QTest::keyClicks(dialog->GetSourceEdit(), "[1]");
+        dialog->reject();
+    });
+    EXPECT_FALSE(EditIteratorSource(nullptr, Find("content"), Find("list"), true, &text));
+    EXPECT_EQ(GetErrorText(), "") << "Cancel clears the error text";
+    EXPECT_EQ(text, "=//news");
+
+    std::string shown;
+    WhenModalDialogShown<CIterTagSourceDialog>([&shown](CIterTagSourceDialog* dialog) {
+        shown = dialog->GetSourceEdit()->text().toStdString();
+        PickInBrowser("<news> N1", "");
+        QTest::mouseClick(dialog->GetAbsoluteButton(), Qt::LeftButton);
+        dialog->GetOkButton()->click();
+    });
+    EXPECT_TRUE(EditIteratorSource(nullptr, Find("content"), Find("list"), true, &text));
+    EXPECT_EQ(shown, "=//news");
+    EXPECT_EQ(text, "kx:element ('n1')/*") << "the picked children, without \"=\"";
+
+    EXPECT_FALSE(EditIteratorSource(nullptr, Find("content"), Find("list"), true, nullptr));
+    EXPECT_TRUE(GetErrorText().ends_with(" : Invalid arguments passed")) << GetErrorText();
+}
