@@ -12,6 +12,7 @@
 #include "Components/VeskElementsTreeCtrl.h"
 #include "Components/Widgets/ModalDialogDriver.h"
 #include "Content/BrowseContentExDialog.h"
+#include "Content/ContentTagsTreeCtrl.h"
 #include "Layout/Dialogs/LayoutDialogTestSupport.h"
 #include "Layout/IterTagSourceDialog.h"
 #include "Layout/NewShowWhenRuleDialog.h"

@@ -17,6 +17,7 @@
 #include "Components/StringListDialog.h"
 #include "Components/VeskElementsTreeCtrl.h"
 #include "Content/BrowseContentExDialog.h"
+#include "Content/ContentTagsTreeCtrl.h"
 #include "Components/Widgets/ModalDialogDriver.h"
 #include "Layout/ImageSourceDialog.h"
 #include "Layout/IterTagSourceDialog.h"
