@@ -1,5 +1,7 @@
 #include "Components/ButtonSSL.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -198,7 +200,11 @@ void CButtonSSL::DrawImage(QPainter& painter, const QRect& rect, int state)
         }
     }
     const int shift = state == kPressed ? 1 : 0;
-    painter.drawPixmap(rect.topLeft() + QPoint(kInset + shift, kInset + shift), image);
+    // A button too small for the inset on both sides (the panes' 16 by 16 tool buttons) shows
+    // its image centred rather than cut off at the right and bottom.
+    const QSize room = rect.size() - image.deviceIndependentSize().toSize();
+    const QPoint inset(std::clamp(room.width() / 2, 0, kInset), std::clamp(room.height() / 2, 0, kInset));
+    painter.drawPixmap(rect.topLeft() + inset + QPoint(shift, shift), image);
 }
 
 void CButtonSSL::paintEvent(QPaintEvent*)

@@ -149,6 +149,18 @@ TEST(ButtonSSL, OneImageServesEveryStateShiftedWhenPressedAndGreyedWhenDisabled)
     EXPECT_NE(button->grab().toImage().copy(image), normal);
 }
 
+TEST(ButtonSSL, ASixteenPixelToolButtonShowsItsWholeImage)
+{
+    Stage stage;
+    auto* roomy = stage.Put(new CButtonSSL, {26, 26});
+    auto* tool = stage.Put(new CButtonSSL, {16, 16});
+    tool->move(60, 20);
+    ASSERT_TRUE(roomy->SetBitmapImage(175, QColor(0, 255, 255)));
+    ASSERT_TRUE(tool->SetBitmapImage(175, QColor(0, 255, 255)));
+    stage.Show();
+    EXPECT_EQ(tool->grab().toImage(), roomy->grab().toImage().copy(3, 3, 16, 16));
+}
+
 TEST(ButtonSSL, StateImagesFallBackToTheStatesBefore)
 {
     const QColor cyan(0, 255, 255);
