@@ -140,13 +140,36 @@ CObserver::~CObserver()
 
 void CObserver::AddSubject(CSubject* subject)
 {
-    VESK_CHECK_ARGS(subject != nullptr && !Contains(m_subjects, subject));
+    VESK_CHECK_ARGS(subject != nullptr && !m_subjectSlots.contains(subject));
+    m_subjectSlots.emplace(subject, m_subjects.size());
     m_subjects.push_back(subject);
 }
 
 void CObserver::RemoveSubject(CSubject* subject)
 {
-    std::erase(m_subjects, subject);
+    const auto slot = m_subjectSlots.find(subject);
+    if (slot == m_subjectSlots.end())
+        return;
+    m_subjects[slot->second] = nullptr;
+    m_subjectSlots.erase(slot);
+    ++m_freeSlots;
+    if (m_freeSlots > 64 && m_freeSlots * 2 > m_subjects.size())
+        CompactSubjects();
+}
+
+const std::vector<CSubject*>& CObserver::GetSubjects() const
+{
+    if (m_freeSlots > 0)
+        CompactSubjects();
+    return m_subjects;
+}
+
+void CObserver::CompactSubjects() const
+{
+    std::erase(m_subjects, nullptr);
+    for (std::size_t i = 0; i < m_subjects.size(); ++i)
+        m_subjectSlots[m_subjects[i]] = i;
+    m_freeSlots = 0;
 }
 
 void CObserver::DetachFromAllSubjects()

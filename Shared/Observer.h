@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CSubject;
@@ -71,8 +73,15 @@ public:
     void DetachFromAllSubjects();
     void DeliverNotification(NotificationRecord* record);
 
-    const std::vector<CSubject*>& GetSubjects() const { return m_subjects; }
+    // In the order they were attached.
+    const std::vector<CSubject*>& GetSubjects() const;
 
 private:
-    std::vector<CSubject*> m_subjects;
+    void CompactSubjects() const;
+
+    // A detached subject leaves a null slot until the list is compacted, so that an observer of
+    // tens of thousands of elements lets go of one without searching or moving the list.
+    mutable std::vector<CSubject*> m_subjects;
+    mutable std::unordered_map<const CSubject*, std::size_t> m_subjectSlots;
+    mutable std::size_t m_freeSlots = 0;
 };
