@@ -12,6 +12,7 @@
 #include "App/VeskUiUtils.h"
 #include "Components/StringListDialog.h"
 #include "Components/Widgets/ModalDialogDriver.h"
+#include "Content/Dialogs/ContentBrowserPicking.h"
 #include "Content/BrowseContentDialog.h"
 #include "Content/BrowseContentExDialog.h"
 #include "Content/ContentTagsTreeCtrl.h"
@@ -325,41 +326,6 @@ const std::string kPickerLayout =
     "<kx:list id='l1' src='=//item'><kx:text id='t1'/></kx:list>"
     "</kx:body></kx:page></kx:layout>";
 
-// Picks in the shown browse dialog as a user does: the item with that label, then the row
-// (none when empty), then the full-path choice when asked; OK, or Cancel without a label.
-void PickInBrowseDialog(const QString& label, const QString& row, bool fullPath)
-{
-    WhenModalDialogShown<CBrowseContentExDialog>([=](CBrowseContentExDialog* dialog) {
-        if (label.isEmpty()) {
-            QTest::mouseClick(dialog->GetCancelButton(), Qt::LeftButton);
-            return;
-        }
-        CVeskElementsTreeCtrl* tree = dialog->GetTree();
-        const QList<QTreeWidgetItem*> items =
-            tree->findItems(label, Qt::MatchExactly | Qt::MatchRecursive);
-        if (items.size() != 1) {
-            ADD_FAILURE() << "no single item " << label.toStdString();
-            dialog->reject();
-            return;
-        }
-        for (QTreeWidgetItem* up = items.front()->parent(); up != nullptr; up = up->parent())
-            tree->Expand(up, CTreeCtrlEx::kExpand);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
-                          tree->GetLabelRect(items.front()).center());
-        if (!row.isEmpty()) {
-            QListWidget* list = dialog->GetList();
-            const QList<QListWidgetItem*> rows = list->findItems(row, Qt::MatchExactly);
-            EXPECT_EQ(rows.size(), 1) << row.toStdString();
-            if (!rows.isEmpty())
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                                  list->visualItemRect(rows.front()).center());
-        }
-        if (fullPath)
-            QTest::mouseClick(dialog->GetPathRadio(), Qt::LeftButton);
-        QTest::mouseClick(dialog->GetOkButton(), Qt::LeftButton);
-    });
-}
-
 }  // namespace
 
 TEST(VeskUiUtilsTest, ContentPickersReturnTheReferenceToWhatWasPicked)
@@ -408,7 +374,7 @@ TEST(VeskUiUtilsTest, ContentPickersReturnTheReferenceToWhatWasPicked)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PickInBrowseDialog(c.label, c.row, c.fullPath);
+        PickInContentBrowser(c.label, c.row, c.fullPath);
         SetErrorText("an earlier failure");
         std::string value = "before";
         bool answer = false;

@@ -13,6 +13,7 @@
 #include "Components/Widgets/ModalDialogDriver.h"
 #include "Content/BrowseContentExDialog.h"
 #include "Content/ContentTagsTreeCtrl.h"
+#include "Content/Dialogs/ContentBrowserPicking.h"
 #include "Layout/Dialogs/LayoutDialogTestSupport.h"
 #include "Layout/IterTagSourceDialog.h"
 #include "Layout/NewShowWhenRuleDialog.h"
@@ -23,39 +24,6 @@
 namespace {
 
 class ContentBrowseButtonsTest : public LayoutDialogTest {};
-
-// In the browse dialog once shown: clicks the tree item with that label and the list row
-// (none when empty), then OK; Cancel without a label.
-void PickInBrowser(const QString& label, const QString& row)
-{
-    WhenModalDialogShown<CBrowseContentExDialog>([=](CBrowseContentExDialog* dialog) {
-        if (label.isEmpty()) {
-            QTest::mouseClick(dialog->GetCancelButton(), Qt::LeftButton);
-            return;
-        }
-        CVeskElementsTreeCtrl* tree = dialog->GetTree();
-        const QList<QTreeWidgetItem*> items =
-            tree->findItems(label, Qt::MatchExactly | Qt::MatchRecursive);
-        if (items.size() != 1) {
-            ADD_FAILURE() << "no single item " << label.toStdString();
-            dialog->reject();
-            return;
-        }
-        for (QTreeWidgetItem* up = items.front()->parent(); up != nullptr; up = up->parent())
-            tree->Expand(up, CTreeCtrlEx::kExpand);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
-                          tree->GetLabelRect(items.front()).center());
-        if (!row.isEmpty()) {
-            QListWidget* list = dialog->GetList();
-            const QList<QListWidgetItem*> rows = list->findItems(row, Qt::MatchExactly);
-            EXPECT_EQ(rows.size(), 1) << row.toStdString();
-            if (!rows.isEmpty())
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                                  list->visualItemRect(rows.front()).center());
-        }
-        QTest::mouseClick(dialog->GetOkButton(), Qt::LeftButton);
-    });
-}
 
 }  // namespace
 
@@ -89,7 +57,7 @@ TEST_F(ContentBrowseButtonsTest, ButtonsPutThePickedReferenceInThePathEdit)
         SCOPED_TRACE(c.name);
         messages.clear();
         if (c.message == nullptr)
-            PickInBrowser(c.label, c.row);
+            PickInContentBrowser(c.label, c.row);
         QString path;
         if (c.button == Button::PartAbsolute || c.button == Button::PartRelative) {
             XslExpressionPart part;
@@ -139,7 +107,7 @@ TEST_F(ContentBrowseButtonsTest, IteratorSourceLauncher)
     std::string shown;
     WhenModalDialogShown<CIterTagSourceDialog>([&shown](CIterTagSourceDialog* dialog) {
         shown = dialog->GetSourceEdit()->text().toStdString();
-        PickInBrowser("<news> N1", "");
+        PickInContentBrowser("<news> N1", "");
         QTest::mouseClick(dialog->GetAbsoluteButton(), Qt::LeftButton);
         dialog->GetOkButton()->click();
     });

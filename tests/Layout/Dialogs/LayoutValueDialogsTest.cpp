@@ -18,6 +18,7 @@
 #include "Components/VeskElementsTreeCtrl.h"
 #include "Content/BrowseContentExDialog.h"
 #include "Content/ContentTagsTreeCtrl.h"
+#include "Content/Dialogs/ContentBrowserPicking.h"
 #include "Components/Widgets/ModalDialogDriver.h"
 #include "Layout/ImageSourceDialog.h"
 #include "Layout/IterTagSourceDialog.h"
@@ -68,36 +69,6 @@ struct PickerAnswer {
     std::string caption;
     std::vector<std::string> rows;
 };
-
-// Picks in the content browser once it opens, as a user does: the tree item with that label,
-// then the list row when given; OK. An empty label cancels.
-void PickInContentBrowser(const std::string& label, const std::string& row)
-{
-    WhenModalDialogShown<CBrowseContentExDialog>([=](CBrowseContentExDialog* dialog) {
-        CVeskElementsTreeCtrl* tree = dialog->GetTree();
-        const QList<QTreeWidgetItem*> items = tree->findItems(
-            QString::fromStdString(label), Qt::MatchExactly | Qt::MatchRecursive);
-        if (label.empty() || items.size() != 1) {
-            EXPECT_TRUE(label.empty()) << "no single item " << label;
-            QTest::mouseClick(dialog->GetCancelButton(), Qt::LeftButton);
-            return;
-        }
-        for (QTreeWidgetItem* up = items.front()->parent(); up != nullptr; up = up->parent())
-            tree->Expand(up, CTreeCtrlEx::kExpand);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
-                          tree->GetLabelRect(items.front()).center());
-        if (!row.empty()) {
-            QListWidget* list = dialog->GetList();
-            const QList<QListWidgetItem*> rows =
-                list->findItems(QString::fromStdString(row), Qt::MatchExactly);
-            EXPECT_EQ(rows.size(), 1) << row;
-            if (!rows.isEmpty())
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                                  list->visualItemRect(rows.front()).center());
-        }
-        QTest::mouseClick(dialog->GetOkButton(), Qt::LeftButton);
-    });
-}
 
 TEST(LayoutValueDialogsTest, RelativeBrowsingNeedsADataContainer)
 {
@@ -197,7 +168,7 @@ TEST(LayoutValueDialogsTest, ContentBrowsersGiveValuesWithTheMarkerAndSourcesWit
     });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PickInContentBrowser(c.label, c.row);
+        PickInContentBrowser(QString::fromStdString(c.label), QString::fromStdString(c.row));
         std::string source = "a.png";
         if (c.iterator) {
             CIterTagSourceDialog dialog(site.content, site.Find("in-grid"), true, &source, nullptr);
