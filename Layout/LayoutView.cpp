@@ -116,3 +116,18 @@ void CLayoutView::OnPageDeactivate()
     CommitPaneEdits();
     CVeskViewPage::OnPageDeactivate();
 }
+
+// --- panes, Edit operations, drops and notifications (l-page) ---
+// --- end of panes, Edit operations, drops and notifications ---
+
+// --- element and page commands (l-cmds) ---
+// --- end of element and page commands ---
+
+// --- source editors and pages pane (l-pages) ---
+// --- end of source editors and pages pane ---
+
+// --- attribute list and element text (l-attrs) ---
+// --- end of attribute list and element text ---
+
+// --- elements tree, templates list and palette (l-tree) ---
+// --- end of elements tree, templates list and palette ---

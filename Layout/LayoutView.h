@@ -76,6 +76,21 @@ public:
     // Pending in-place edits of the panes become commands before the page is left.
     void OnPageDeactivate() override;
 
+    // --- panes, Edit operations, drops and notifications (l-page) ---
+    // --- end of panes, Edit operations, drops and notifications ---
+
+    // --- element and page commands (l-cmds) ---
+    // --- end of element and page commands ---
+
+    // --- source editors and pages pane (l-pages) ---
+    // --- end of source editors and pages pane ---
+
+    // --- attribute list and element text (l-attrs) ---
+    // --- end of attribute list and element text ---
+
+    // --- elements tree, templates list and palette (l-tree) ---
+    // --- end of elements tree, templates list and palette ---
+
 protected:
     bool BuildPage() override;
 
@@ -88,4 +103,15 @@ private:
     LayoutObjectTemplateList m_templates;
     CVeskElementPtr m_stylesheet;
     bool m_modified = false;
+
+    // --- panes, Edit operations, drops and notifications (l-page) ---
+    // --- end of panes, Edit operations, drops and notifications ---
+    // --- element and page commands (l-cmds) ---
+    // --- end of element and page commands ---
+    // --- source editors and pages pane (l-pages) ---
+    // --- end of source editors and pages pane ---
+    // --- attribute list and element text (l-attrs) ---
+    // --- end of attribute list and element text ---
+    // --- elements tree, templates list and palette (l-tree) ---
+    // --- end of elements tree, templates list and palette ---
 };

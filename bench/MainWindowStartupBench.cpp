@@ -2,7 +2,7 @@
 // display, as a user starts it (a new project, the update check off, the settings of one user
 // kept from run to run so that every run but the first finds a warm cache). The window is
 // found with xdotool on the display the benchmark runs on; `make bench` runs it under
-// xvfb-run.
+// scripts/run-on-display.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -75,7 +75,7 @@ void StopProgram(pid_t pid)
 void BM_StartUpToMainWindowShown(benchmark::State& state)
 {
     if (std::getenv("DISPLAY") == nullptr) {
-        state.SkipWithError("needs a display: run it under xvfb-run -a");
+        state.SkipWithError("needs a display: run it under scripts/run-on-display");
         return;
     }
     Home();

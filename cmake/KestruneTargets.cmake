@@ -104,14 +104,15 @@ function(kestrune_widget_tests target folder)
 endfunction()
 
 # A GoogleTest program of widget tests that need real windows (placement, window states):
-# like the widget tests, but on a virtual X display, taking turns with the other programs that
-# use one.
+# like the widget tests, but each on a virtual X display of its own, taking turns with the
+# other programs that use one so that a two-core machine is not starved.
 function(kestrune_display_tests target folder)
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
   if(NOT sources)
     return()
   endif()
-  find_program(KESTRUNE_XVFB_RUN xvfb-run REQUIRED)
+  find_program(KESTRUNE_XVFB Xvfb REQUIRED)
+  find_program(KESTRUNE_XAUTH xauth REQUIRED)
   add_executable(${target} ${sources} ${CMAKE_SOURCE_DIR}/tests/Support/Qt/WidgetTestMain.cpp)
   kestrune_target_defaults(${target})
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
@@ -127,17 +128,17 @@ function(kestrune_display_tests target folder)
        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/Support/Qt/display-leaks.supp"
        QT_QPA_PLATFORM=xcb)
   set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR
-               ${CMAKE_COMMAND} -E env ${environment} ${KESTRUNE_XVFB_RUN} -a)
+               ${CMAKE_COMMAND} -E env ${environment} ${CMAKE_SOURCE_DIR}/scripts/run-on-display)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                        PROPERTIES LABELS ${target} RESOURCE_LOCK kestrune_xvfb)
 endfunction()
 
 # A GoogleTest program of browser tests from every test source of a folder: it runs under a
-# QApplication on a virtual X display (xvfb-run), as the browser engine cannot run offscreen
-# reliably. Tests run as root, so without the engine's sandbox, and without GPU. Under
+# QApplication on a virtual X display of its own (scripts/run-on-display), as the browser engine
+# cannot run offscreen reliably. Tests run as root, so without the engine's sandbox, and without GPU. Under
 # AddressSanitizer the engine's own libraries trip a delete-type check and leak, which are not
 # ours to mend, so those two checks are off for these programs only. Browser tests take turns
-# (a resource lock): concurrent `xvfb-run -a` may pick the same display.
+# (a resource lock): each starts a browser engine, and side by side they starve a small machine.
 # A folder whose tests need an application object of their own names its `main` source after
 # MAIN; the libraries follow.
 function(kestrune_browser_tests target folder)
@@ -150,7 +151,8 @@ function(kestrune_browser_tests target folder)
     return()
   endif()
   find_package(Qt6 6.4 REQUIRED COMPONENTS WebEngineWidgets)
-  find_program(KESTRUNE_XVFB_RUN xvfb-run REQUIRED)
+  find_program(KESTRUNE_XVFB Xvfb REQUIRED)
+  find_program(KESTRUNE_XAUTH xauth REQUIRED)
   add_executable(${target} ${sources} ${arg_MAIN})
   kestrune_target_defaults(${target})
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
@@ -165,7 +167,7 @@ function(kestrune_browser_tests target folder)
   list(APPEND environment "ASAN_OPTIONS=abort_on_error=0:new_delete_type_mismatch=0:detect_leaks=0"
        QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu)
   set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR
-               ${CMAKE_COMMAND} -E env ${environment} ${KESTRUNE_XVFB_RUN} -a)
+               ${CMAKE_COMMAND} -E env ${environment} ${CMAKE_SOURCE_DIR}/scripts/run-on-display)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                        PROPERTIES LABELS ${target} RESOURCE_LOCK kestrune_xvfb)
 endfunction()

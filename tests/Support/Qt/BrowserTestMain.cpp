@@ -1,5 +1,5 @@
 // The main of the browser test programs: the folders of every test program, and one
-// QApplication for all tests, on the X display that xvfb-run gives. Pseudo-URL schemes are
+// QApplication for all tests, on the virtual X display the test runs on. Pseudo-URL schemes are
 // registered by the test sources' static initialisers, before the application object exists.
 #include <QApplication>
 #include <gtest/gtest.h>
