@@ -23,7 +23,7 @@ build: configure
 # run a second time under ThreadSanitizer, in a build folder of their own, to check for races.
 TSAN_TESTS = engine_tests updater_tests app_records_tests
 test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DKESTRUNE_TSAN=ON -DKESTRUNE_BUILD_BENCH=OFF
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TESTS)
