@@ -144,9 +144,60 @@ public:
     // --- end of panes, Edit operations, drops and notifications ---
 
     // --- element and page commands (l-cmds) ---
+    // Opens the modeless "Layout Templates" palette (made on first use, kept while the page
+    // lives); a click on one of its templates adds that element.
+    void ShowAddElementDialog();
+    // Exactly one page selected.
+    bool CanAddElement() const;
+    void DeleteElements();
+    bool CanDeleteElements() const;
+    void MoveElementsLeft();
+    bool CanMoveElementsLeft() const;
+    void MoveElementsRight();
+    bool CanMoveElementsRight() const;
+    void MoveElementsUp();
+    bool CanMoveElementsUp() const;
+    void MoveElementsDown();
+    bool CanMoveElementsDown() const;
+    // A new page ("page", "page-1", ...) at the end of the layout, selected alone.
+    void AddPage();
+    bool CanAddPage() const;
+    // Deletes the selected pages; the pages list then takes the focus.
+    void DeletePages();
+    bool CanDeletePages() const;
+    // The head source dialog over the one selected page's kx:head, kx:header or kx:footer,
+    // created before kx:body when missing (even when the dialog is cancelled); nothing
+    // without exactly one selected page.
+    void EditPageHead();
+    // Exactly one page selected; creates its missing kx:head (outside the undo stack).
+    bool CanEditPageHead() const;
+    void EditPageHeader();
+    void EditPageFooter();
     // --- end of element and page commands ---
 
     // --- source editors and pages pane (l-pages) ---
+    // The source dialog over the one selected page (nothing without one), the one selected
+    // element (nothing unless exactly one is selected) or the site style sheet. Pending pane
+    // edits are committed first; the edited text reaches the layout only as an undo command
+    // (OnSourceEditorNotify).
+    void EditPageSource();
+    bool CanEditPageSource() const;
+    void EditElementSource();
+    bool CanEditElementSource() const;
+    void EditStylesheet();
+    // The head dialog over a page's kx:head, kx:header or kx:footer, applied as above.
+    void EditHeadSource(const CVeskElementPtr& element);
+    // An XML editor's OK (code 0): the source replaces the edited element through a command.
+    // Text that is not one element, or a command that fails, sets the record's failed flag
+    // (with an empty error text when the command has shown its own message), so the dialog
+    // stays open with the text.
+    void OnSourceEditorNotify(struct XmlSourceRecord* record);
+    // "P&review Page..." and the preview button: the main window builds and opens the
+    // selected pages through this request, which it installs; enabled while pages are
+    // selected. Nothing happens while no request is installed.
+    void SetPreviewRequest(std::function<void()> request) { m_previewRequest = std::move(request); }
+    void PreviewSelectedPages();
+    bool CanPreviewSelectedPages() const;
     // --- end of source editors and pages pane ---
 
     // --- attribute list and element text (l-attrs) ---
@@ -194,8 +245,17 @@ private:
     std::vector<int> m_findPageIds;
     // --- end of panes, Edit operations, drops and notifications ---
     // --- element and page commands (l-cmds) ---
+    void MoveElements(int direction);
+    bool CanMoveElements(int direction) const;
+    // Which part of the selected page the head source dialog edits.
+    enum class PagePart { Head, Header, Footer };
+    void EditPagePart(PagePart part);
+    // The templates palette; a child of the page, so it lives as long as the page.
+    QPointer<class CLayoutAddTagDlg> m_addTagDialog;
     // --- end of element and page commands ---
     // --- source editors and pages pane (l-pages) ---
+    void RunSourceDialog(class CLayoutViewSourcePage* dialog, const CVeskElementPtr& element);
+    std::function<void()> m_previewRequest;
     // --- end of source editors and pages pane ---
     // --- attribute list and element text (l-attrs) ---
     // --- end of attribute list and element text ---
