@@ -3,6 +3,10 @@
 #include <QResizeEvent>
 
 #include "Components/Splitter.h"
+#include "Content/Commands/CutClipboardCmd.h"
+#include "Content/Commands/MoveElementCmd.h"
+#include "Layout/Commands/DeleteElementLayoutCmd.h"
+#include "Layout/Commands/PasteClipboardLayoutCmd.h"
 #include "Layout/FindLayoutElementDialog.h"
 #include "Layout/LayoutPageEditorCtrl.h"
 #include "Shared/ConfigFile.h"
@@ -279,13 +283,45 @@ void CLayoutView::Copy()
 
 bool CLayoutView::CanCopy() const { return CanCopyElementsToClipboard(GetFocusedSelection()); }
 
-void CLayoutView::Cut() {}
+namespace {
 
-bool CLayoutView::CanCut() const { return false; }
+std::unique_ptr<CVeskCommand> MakeCutCommand(CVeskSelectionInfo* selectionInfo)
+{
+    return std::make_unique<CCutClipboardCmd<CDeleteElementLayoutCmd>>(
+        kLayoutElementClipboardFormat, selectionInfo, CLayoutView::kFocusGroup, true, true);
+}
 
-void CLayoutView::Paste() {}
+} // namespace
 
-bool CLayoutView::CanPaste() const { return false; }
+std::unique_ptr<CVeskCommand> CLayoutView::MakePasteCommand(int insertMode,
+                                                             const char* formatName) const
+{
+    auto* self = const_cast<CLayoutView*>(this);
+    return std::make_unique<CPasteClipboardLayoutCmd>(m_document, &self->m_selectionInfo,
+                                                      &m_templates, m_pagesSelection,
+                                                      m_elementsSelection, insertMode, formatName);
+}
+
+void CLayoutView::Cut() { ExecuteCommand(MakeCutCommand(&m_selectionInfo)); }
+
+bool CLayoutView::CanCut() const
+{
+    auto* self = const_cast<CLayoutView*>(this);
+    return MakeCutCommand(&self->m_selectionInfo)->CanExecute();
+}
+
+void CLayoutView::Paste()
+{
+    ExecuteCommand(MakePasteCommand(static_cast<int>(LayoutInsertMode::Inside),
+                                    kLayoutElementClipboardFormat));
+}
+
+bool CLayoutView::CanPaste() const
+{
+    return MakePasteCommand(static_cast<int>(LayoutInsertMode::Inside),
+                            kLayoutElementClipboardFormat)
+        ->CanExecute();
+}
 
 void CLayoutView::Find()
 {
@@ -344,9 +380,17 @@ void CLayoutView::FindIncludedElement()
 
 void CLayoutView::DropElements(int targetId, int position, bool move)
 {
-    (void)targetId;
-    (void)position;
-    (void)move;
+    if (m_document.Get() == nullptr || position < static_cast<int>(LayoutInsertMode::Before) ||
+        position > static_cast<int>(LayoutInsertMode::Inside))
+        return;
+    std::unique_ptr<CVeskCommand> paste = MakePasteCommand(position, kDragDropClipboardFormat);
+    const CVeskElementPtr target = m_document->FindElementById(targetId);
+    if (target.Get() == nullptr)
+        return;
+    ExecuteCommand(std::make_unique<CMoveElementCmd<CDeleteElementLayoutCmd>>(
+        target, &m_selectionInfo, kDragDropClipboardFormat, kFocusGroup, std::move(paste), !move));
+    if (m_pageEditorPane != nullptr)
+        m_pageEditorPane->update();
 }
 
 void CLayoutView::Update(NotificationRecord* record)

@@ -231,6 +231,8 @@ private:
     void SelectWithPage(const CVeskElementPtr& element);
     void FocusElementsPane();
     void FocusPagesPane();
+    // The paste the Edit menu (layout format) and a drop (drag format) run.
+    std::unique_ptr<CVeskCommand> MakePasteCommand(int insertMode, const char* formatName) const;
 
     CLayoutPagesCtrl* m_pagesPane = nullptr;
     CLayoutTagPropertiesCtrl* m_attributesPane = nullptr;
