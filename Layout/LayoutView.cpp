@@ -130,4 +130,34 @@ void CLayoutView::OnPageDeactivate()
 // --- end of attribute list and element text ---
 
 // --- elements tree, templates list and palette (l-tree) ---
+#include "Layout/LayoutAddTagDlg.h"
+#include "Layout/LayoutObjectsCtrl.h"
+#include "Layout/LayoutTemplatesListCtrl.h"
+
+void CLayoutView::OnTemplatesListNotify(NotificationRecord* record)
+{
+    if (record == nullptr || record->code != 0)
+        return;
+}
+
+CLayoutAddTagDlg* CLayoutView::GetAddElementDialog()
+{
+    auto* observer = dynamic_cast<CObserver*>(this);
+    if (!m_addTagDialog) {
+        m_addTagDialog.reset(new CLayoutAddTagDlg(this, &m_templates, this));
+        Attach(m_addTagDialog.get());
+    }
+    if (!m_addTagDialog->IsCreated()) {
+        VESK_CHECK_INTERNAL(m_addTagDialog->Create());
+        CLayoutObjectsCtrl* palette = m_addTagDialog->GetPalette();
+        if (palette != nullptr && observer != nullptr)
+            palette->GetTemplatesList()->Attach(observer);
+    }
+    return m_addTagDialog.get();
+}
+
+void CLayoutView::AddTagDialogDeleter::operator()(CLayoutAddTagDlg* dialog) const
+{
+    delete dialog;
+}
 // --- end of elements tree, templates list and palette ---
