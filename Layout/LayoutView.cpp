@@ -1,5 +1,13 @@
 #include "Layout/LayoutView.h"
 
+#include <QResizeEvent>
+
+#include "Components/Splitter.h"
+#include "Layout/FindLayoutElementDialog.h"
+#include "Layout/LayoutPageEditorCtrl.h"
+#include "Shared/ConfigFile.h"
+#include "Shared/ConfigKeys.h"
+#include "Shared/Desktop/Clipboard.h"
 #include "Shared/DocumentUpdateScope.h"
 #include "Shared/ErrorTextStore.h"
 #include "Shared/LayoutDocument.h"
@@ -8,6 +16,8 @@
 #include "Shared/VeskDoc.h"
 #include "Shared/VeskElement.h"
 #include "Shared/VeskException.h"
+#include "Shared/StringFormat.h"
+#include "Shared/UiServices.h"
 #include "Shared/Xml.h"
 
 CLayoutView::CLayoutView(QWidget* parent)
@@ -15,13 +25,35 @@ CLayoutView::CLayoutView(QWidget* parent)
       m_document(new CLayoutDocument()),
       m_pagesSelection(new CVeskSelection()),
       m_elementsSelection(new CVeskSelection()),
-      m_stylesheet(new CVeskElement())
+      m_stylesheet(new CVeskElement()),
+      m_activeProperties(kFocusGroup, &m_templates),
+      m_finder([this] { FocusElementsPane(); })
 {
+    m_activeProperties.SetSelectionInfo(&m_selectionInfo);
+    // The page reads the pages selection's changes (nothing to do yet, but a pane may need
+    // it later).
+    m_pagesSelection->Attach(this);
 }
 
-CLayoutView::~CLayoutView() = default;
+CLayoutView::~CLayoutView()
+{
+    SaveSplitterRatios();
+    // The panes watch the page's members: they go first.
+    delete m_pagesSplit;
+    m_pagesSplit = nullptr;
+}
 
-bool CLayoutView::BuildPage() { return LoadAccelerators() && LoadLayoutObjectTemplates(m_templates); }
+bool CLayoutView::BuildPage()
+{
+    return LoadAccelerators() && LoadLayoutObjectTemplates(m_templates) && CreatePanes();
+}
+
+void CLayoutView::SetModified(bool modified)
+{
+    m_modified = modified;
+    if (!modified)
+        m_undoStack.MarkSaved();
+}
 
 CLayoutDocument* CLayoutView::GetLayoutDocument() const
 {
@@ -53,7 +85,7 @@ void CLayoutView::SetDocument(const CXmlNode& siteDocument)
     VESK_CHECK_INTERNAL(!stylesheet.IsNull());
     m_stylesheet->SetXmlElement(CXmlNode());
     m_stylesheet->SetXmlElement(stylesheet);
-    m_modified = false;
+    SetModified(false);
 }
 
 bool CLayoutView::StoreToDocument(const CXmlNode& siteDocument, bool strip)
@@ -100,15 +132,10 @@ void CLayoutView::SelectElementById(int id)
         return;
     if (IsPageElement(element->GetXmlElement())) {
         m_pagesSelection->Select(element, true, true);
+        FocusPagesPane();
         return;
     }
-    CVeskElementPtr page;
-    if (!GetPageOfElement(element, &page)) {
-        ShowErrorText("%s");
-        return;
-    }
-    m_pagesSelection->Select(page, true, true);
-    m_elementsSelection->Select(element, true, true);
+    SelectWithPage(element);
 }
 
 void CLayoutView::OnPageDeactivate()
@@ -118,6 +145,219 @@ void CLayoutView::OnPageDeactivate()
 }
 
 // --- panes, Edit operations, drops and notifications (l-page) ---
+namespace {
+
+// Ratios are stored as integers, in hundred-thousandths.
+constexpr double kRatioScale = 100000.0;
+
+// Control ids of the splits and panes.
+constexpr int kPagesSplitId = 122;
+constexpr int kAttributesSplitId = 123;
+constexpr int kTextSplitId = 125;
+constexpr int kPageEditorPaneId = 208;
+
+} // namespace
+
+bool CLayoutView::CreatePanes()
+{
+    // The pages pane beside the rest; the rest is the editor column beside the attributes
+    // pane, and the editor column is the page editor above the element text.
+    m_pagesSplit = new CSplitter(GetConfigInt(kConfigLayoutLayoutPageSplitter2Ratio) / kRatioScale);
+    m_pagesSplit->SetSplitStyle(CSplitter::kVertical);
+    m_pagesSplit->Create(this, rect(), kPagesSplitId);
+    m_attributesSplit =
+        new CSplitter(GetConfigInt(kConfigLayoutLayoutPageSplitter3Ratio) / kRatioScale);
+    m_attributesSplit->SetSplitStyle(CSplitter::kVertical);
+    m_attributesSplit->Create(m_pagesSplit, QRect(), kAttributesSplitId);
+    m_textSplit = new CSplitter(GetConfigInt(kConfigLayoutLayoutPageSplitter5Ratio) / kRatioScale);
+    m_textSplit->Create(m_attributesSplit, QRect(), kTextSplitId);
+
+    QWidget* pagesPane = new QWidget(m_pagesSplit);
+    m_pagesSplit->SetPanes(pagesPane, m_attributesSplit);
+
+    m_pageEditorPane = new CLayoutPageEditorCtrl(this);
+    if (!m_pageEditorPane->Create(&m_templates, QRect(225, 22, 375, 368), m_textSplit,
+                                  kPageEditorPaneId, font()))
+        return false;
+    QWidget* textPane = new QWidget(m_textSplit);
+    m_textSplit->SetPanes(m_pageEditorPane, textPane);
+    QWidget* attributesPane = new QWidget(m_attributesSplit);
+    m_attributesSplit->SetPanes(m_textSplit, attributesPane);
+
+    WirePanes();
+    m_pagesSplit->setGeometry(rect());
+    return true;
+}
+
+void CLayoutView::WirePanes() {}
+
+void CLayoutView::SaveSplitterRatios()
+{
+    if (m_pagesSplit == nullptr || m_attributesSplit == nullptr || m_textSplit == nullptr)
+        return;
+    SetConfigInt(static_cast<int>(m_pagesSplit->GetRatio() * kRatioScale),
+                 kConfigLayoutLayoutPageSplitter2Ratio);
+    SetConfigInt(static_cast<int>(m_attributesSplit->GetRatio() * kRatioScale),
+                 kConfigLayoutLayoutPageSplitter3Ratio);
+    SetConfigInt(static_cast<int>(m_textSplit->GetRatio() * kRatioScale),
+                 kConfigLayoutLayoutPageSplitter5Ratio);
+}
+
+void CLayoutView::resizeEvent(QResizeEvent* event)
+{
+    CVeskViewPage::resizeEvent(event);
+    if (m_pagesSplit != nullptr)
+        m_pagesSplit->setGeometry(rect());
+}
+
+CSharedPointer<CVeskSelection> CLayoutView::GetFocusedSelection() const
+{
+    return m_selectionInfo.GetFocusedSelection(kFocusGroup);
+}
+
+void CLayoutView::FocusPagesPane()
+{
+}
+
+void CLayoutView::FocusElementsPane()
+{
+    if (m_pageEditorPane != nullptr && m_pageEditorPane->GetElementsPane() != nullptr)
+        m_pageEditorPane->GetElementsPane()->setFocus(Qt::OtherFocusReason);
+}
+
+bool CLayoutView::ExecuteCommand(std::unique_ptr<CVeskCommand> command)
+{
+    if (command == nullptr)
+        return false;
+    CommitPaneEdits();
+    if (!command->CanExecute())
+        return false;
+    m_modified = true;
+    CDocumentUpdateScope update(GetLayoutDocument());
+    if (!command->TryExecute()) {
+        const std::string text = GetErrorText();
+        command.reset();
+        ShowMessageBox(text, MB_OK);
+        return false;
+    }
+    m_undoStack.Add(std::move(command));
+    return true;
+}
+
+void CLayoutView::Undo()
+{
+    if (!m_undoStack.CanUndo())
+        return;
+    CDocumentUpdateScope update(GetLayoutDocument());
+    CommitPaneEdits();
+    m_undoStack.Undo();
+    // Only the saved state is unmodified; an empty undo side may be short of it (a save after
+    // some commands, or commands dropped by the stack's limit).
+    m_modified = !m_undoStack.IsAtSavedPosition();
+}
+
+bool CLayoutView::CanUndo() const { return m_undoStack.CanUndo(); }
+
+void CLayoutView::Redo()
+{
+    if (!m_undoStack.CanRedo())
+        return;
+    CDocumentUpdateScope update(GetLayoutDocument());
+    CommitPaneEdits();
+    m_undoStack.Redo();
+    m_modified = true;
+}
+
+bool CLayoutView::CanRedo() const { return m_undoStack.CanRedo(); }
+
+void CLayoutView::Copy()
+{
+    const CSharedPointer<CVeskSelection> selection = GetFocusedSelection();
+    if (selection.Get() != nullptr && CanCopyElementsToClipboard(selection))
+        (void)CopyElementsToClipboard(kLayoutElementClipboardFormat, selection, true, true);
+}
+
+bool CLayoutView::CanCopy() const { return CanCopyElementsToClipboard(GetFocusedSelection()); }
+
+void CLayoutView::Cut() {}
+
+bool CLayoutView::CanCut() const { return false; }
+
+void CLayoutView::Paste() {}
+
+bool CLayoutView::CanPaste() const { return false; }
+
+void CLayoutView::Find()
+{
+    m_findPageIds.clear();
+    CFindLayoutElementDialog dialog(this, m_document, &m_findPageIds, false, &m_finder,
+                                    m_pagesSelection, m_elementsSelection);
+    dialog.exec();
+}
+
+bool CLayoutView::CanFind() const { return m_finder.CanFind(); }
+
+void CLayoutView::FindNext()
+{
+    if (!m_finder.SearchNext())
+        ShowMessageBox("No more matches", MB_OK);
+}
+
+bool CLayoutView::CanFindNext() const { return m_finder.HasFound(); }
+
+void CLayoutView::SelectWithPage(const CVeskElementPtr& element)
+{
+    CVeskElementPtr page;
+    if (!GetPageOfElement(element, &page)) {
+        ShowErrorText("%s");
+        return;
+    }
+    m_pagesSelection->Select(page, true, true);
+    m_elementsSelection->Select(element, true, true);
+    FocusElementsPane();
+}
+
+bool CLayoutView::CanFindIncludedElement() const
+{
+    if (m_elementsSelection->GetCount() != 1)
+        return false;
+    const CVeskElementPtr element = *m_elementsSelection->Begin();
+    return element.Get() != nullptr && element->GetTagName() == "kx:include-statement";
+}
+
+void CLayoutView::FindIncludedElement()
+{
+    if (!CanFindIncludedElement())
+        return;
+    const CVeskElementPtr statement = *m_elementsSelection->Begin();
+    const std::string id = statement->GetProperty("included-element-id");
+    const std::string expression =
+        FormatString("//kx:layout//*[@%s = '%s' and name() = '%s']", "id", id.c_str(),
+                     "kx:included-element");
+    std::vector<CVeskElementPtr> found;
+    m_document->SelectElements(expression, &found);
+    if (found.empty())
+        return;
+    VESK_CHECK_INTERNAL(found.front().Get() != nullptr);
+    SelectWithPage(found.front());
+}
+
+void CLayoutView::DropElements(int targetId, int position, bool move)
+{
+    (void)targetId;
+    (void)position;
+    (void)move;
+}
+
+void CLayoutView::Update(NotificationRecord* record)
+{
+    if (record == nullptr)
+        return;
+    if (record->sender == m_pagesSelection.Get())
+        OnPagesSelectionNotify(record);
+}
+
+void CLayoutView::OnPagesSelectionNotify(NotificationRecord* record) { (void)record; }
 // --- end of panes, Edit operations, drops and notifications ---
 
 // --- element and page commands (l-cmds) ---

@@ -10,25 +10,40 @@
 // this class's source.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "App/VeskViewPage.h"
+#include "Shared/LayoutActiveProperties.h"
 #include "Shared/LayoutObjectTemplate.h"
+#include "Shared/Observer.h"
 #include "Shared/SharedPointer.h"
 #include "Shared/Undo.h"
+#include "Shared/VeskCommand.h"
+#include "Shared/VeskLayoutElementFinder.h"
 #include "Shared/VeskElementPtr.h"
 #include "Shared/VeskSelection.h"
 #include "Shared/VeskSelectionInfo.h"
 
 class CLayoutDocument;
+class CLayoutPageEditorCtrl;
+class CLayoutPagesCtrl;
+class CLayoutTagPropertiesCtrl;
+class CLayoutTagTextCtrl;
+class CSplitter;
 class CXmlNode;
 
-class CLayoutView : public CVeskViewPage {
+class CLayoutView : public CVeskViewPage, public CObserver {
     Q_OBJECT
 public:
     // The dialog template the main view creates the page from.
     static constexpr unsigned kTemplateId = 131;
+
+    // Every command of the page works on the focused selection of this group: the pages list
+    // is in groups 1 and 2, the element tree in 2.
+    static constexpr int kFocusGroup = 2;
+    static constexpr int kPagesFocusGroup = 1;
 
     explicit CLayoutView(QWidget* parent = nullptr);
     ~CLayoutView() override;
@@ -51,7 +66,8 @@ public:
     const LayoutObjectTemplateList* GetObjectTemplates() const { return &m_templates; }
 
     bool IsModified() const { return m_modified; }
-    void SetModified(bool modified) { m_modified = modified; }
+    // Clearing the flag means the project was saved: the undo stack remembers the position.
+    void SetModified(bool modified);
 
     // Appends a page made from the import plug-in's document of one web page, named after
     // the file (its name part, "index.htm"). The page counts as a change of the project, so
@@ -77,6 +93,54 @@ public:
     void OnPageDeactivate() override;
 
     // --- panes, Edit operations, drops and notifications (l-page) ---
+    // The panes and splits; null until the page is built (or when a pane could not be made).
+    CLayoutPagesCtrl* GetPagesPane() const { return m_pagesPane; }
+    CLayoutTagPropertiesCtrl* GetAttributesPane() const { return m_attributesPane; }
+    CLayoutPageEditorCtrl* GetPageEditorPane() const { return m_pageEditorPane; }
+    CLayoutTagTextCtrl* GetTextPane() const { return m_textPane; }
+    CSplitter* GetPagesSplit() const { return m_pagesSplit; }
+    CSplitter* GetAttributesSplit() const { return m_attributesSplit; }
+    CSplitter* GetTextSplit() const { return m_textSplit; }
+
+    CLayoutActiveProperties& GetActiveProperties() { return m_activeProperties; }
+    CVeskLayoutElementFinder& GetElementFinder() { return m_finder; }
+    // The focused selection of the page's command group (null when none has the focus).
+    CSharedPointer<CVeskSelection> GetFocusedSelection() const;
+
+    // Runs one command: pending pane edits are committed first; a command that cannot execute
+    // is dropped silently; otherwise the page becomes modified, the command executes inside a
+    // document update and is recorded, or its failure is shown and it is dropped. True when
+    // executed and recorded.
+    bool ExecuteCommand(std::unique_ptr<CVeskCommand> command);
+
+    // Edit operations the main window sends to the current page.
+    void Undo() override;
+    bool CanUndo() const override;
+    void Redo() override;
+    bool CanRedo() const override;
+    void Copy() override;
+    bool CanCopy() const override;
+    void Cut() override;
+    bool CanCut() const override;
+    void Paste() override;
+    bool CanPaste() const override;
+    void Find() override;
+    bool CanFind() const override;
+    void FindNext() override;
+    bool CanFindNext() const override;
+
+    // Selects the kx:included-element that the one selected kx:include-statement names,
+    // with its page.
+    void FindIncludedElement();
+    bool CanFindIncludedElement() const;
+    // Elements dragged in the tree were dropped: position 0 before, 1 after, 2 into the
+    // element with the internal id; they move, or are copied when `move` is false.
+    void DropElements(int targetId, int position, bool move);
+
+    // What the panes, the source editors and the pages selection report; each is passed on
+    // by the sender's kind.
+    void Update(NotificationRecord* record) override;
+    virtual void OnPagesSelectionNotify(NotificationRecord* record);
     // --- end of panes, Edit operations, drops and notifications ---
 
     // --- element and page commands (l-cmds) ---
@@ -103,6 +167,7 @@ public:
 
 protected:
     bool BuildPage() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     CVeskElementPtr m_document;
@@ -115,6 +180,28 @@ private:
     bool m_modified = false;
 
     // --- panes, Edit operations, drops and notifications (l-page) ---
+    // Makes the three splits and the four panes; false when a pane cannot be made.
+    bool CreatePanes();
+    void SaveSplitterRatios();
+    // Wires a pane's selection source and observers once the panes exist.
+    void WirePanes();
+    // Selects the element alone with its page alone; an element outside every page shows
+    // the error.
+    void SelectWithPage(const CVeskElementPtr& element);
+    void FocusElementsPane();
+    void FocusPagesPane();
+
+    CLayoutPagesCtrl* m_pagesPane = nullptr;
+    CLayoutTagPropertiesCtrl* m_attributesPane = nullptr;
+    CLayoutPageEditorCtrl* m_pageEditorPane = nullptr;
+    CLayoutTagTextCtrl* m_textPane = nullptr;
+    CSplitter* m_pagesSplit = nullptr;
+    CSplitter* m_attributesSplit = nullptr;
+    CSplitter* m_textSplit = nullptr;
+    CLayoutActiveProperties m_activeProperties;
+    mutable CVeskLayoutElementFinder m_finder;
+    // The element ids of the pages in the pages list's order, for the find dialog.
+    std::vector<int> m_findPageIds;
     // --- end of panes, Edit operations, drops and notifications ---
     // --- element and page commands (l-cmds) ---
     // --- end of element and page commands ---
