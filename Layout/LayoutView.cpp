@@ -361,6 +361,34 @@ void CLayoutView::OnPagesSelectionNotify(NotificationRecord* record) { (void)rec
 // --- end of panes, Edit operations, drops and notifications ---
 
 // --- element and page commands (l-cmds) ---
+void CLayoutView::ShowAddElementDialog() {}
+
+bool CLayoutView::CanAddElement() const
+{
+    return m_pagesSelection.Get() != nullptr && m_pagesSelection->GetCount() == 1;
+}
+
+void CLayoutView::DeleteElements() {}
+bool CLayoutView::CanDeleteElements() const { return false; }
+void CLayoutView::MoveElements(int /*direction*/) {}
+bool CLayoutView::CanMoveElements(int /*direction*/) const { return false; }
+void CLayoutView::MoveElementsLeft() { MoveElements(0); }
+bool CLayoutView::CanMoveElementsLeft() const { return CanMoveElements(0); }
+void CLayoutView::MoveElementsRight() { MoveElements(1); }
+bool CLayoutView::CanMoveElementsRight() const { return CanMoveElements(1); }
+void CLayoutView::MoveElementsUp() { MoveElements(2); }
+bool CLayoutView::CanMoveElementsUp() const { return CanMoveElements(2); }
+void CLayoutView::MoveElementsDown() { MoveElements(3); }
+bool CLayoutView::CanMoveElementsDown() const { return CanMoveElements(3); }
+void CLayoutView::AddPage() {}
+bool CLayoutView::CanAddPage() const { return false; }
+void CLayoutView::DeletePages() {}
+bool CLayoutView::CanDeletePages() const { return false; }
+void CLayoutView::EditPagePart(PagePart /*part*/) {}
+void CLayoutView::EditPageHead() { EditPagePart(PagePart::Head); }
+bool CLayoutView::CanEditPageHead() const { return false; }
+void CLayoutView::EditPageHeader() { EditPagePart(PagePart::Header); }
+void CLayoutView::EditPageFooter() { EditPagePart(PagePart::Footer); }
 // --- end of element and page commands ---
 
 // --- source editors and pages pane (l-pages) ---

@@ -144,6 +144,35 @@ public:
     // --- end of panes, Edit operations, drops and notifications ---
 
     // --- element and page commands (l-cmds) ---
+    // Opens the modeless "Layout Templates" palette (made on first use, kept while the page
+    // lives); a click on one of its templates adds that element.
+    void ShowAddElementDialog();
+    // Exactly one page selected.
+    bool CanAddElement() const;
+    void DeleteElements();
+    bool CanDeleteElements() const;
+    void MoveElementsLeft();
+    bool CanMoveElementsLeft() const;
+    void MoveElementsRight();
+    bool CanMoveElementsRight() const;
+    void MoveElementsUp();
+    bool CanMoveElementsUp() const;
+    void MoveElementsDown();
+    bool CanMoveElementsDown() const;
+    // A new page ("page", "page-1", ...) at the end of the layout, selected alone.
+    void AddPage();
+    bool CanAddPage() const;
+    // Deletes the selected pages; the pages list then takes the focus.
+    void DeletePages();
+    bool CanDeletePages() const;
+    // The head source dialog over the one selected page's kx:head, kx:header or kx:footer,
+    // created before kx:body when missing (even when the dialog is cancelled); nothing
+    // without exactly one selected page.
+    void EditPageHead();
+    // Exactly one page selected; creates its missing kx:head (outside the undo stack).
+    bool CanEditPageHead() const;
+    void EditPageHeader();
+    void EditPageFooter();
     // --- end of element and page commands ---
 
     // --- source editors and pages pane (l-pages) ---
@@ -204,6 +233,13 @@ private:
     std::vector<int> m_findPageIds;
     // --- end of panes, Edit operations, drops and notifications ---
     // --- element and page commands (l-cmds) ---
+    void MoveElements(int direction);
+    bool CanMoveElements(int direction) const;
+    // Which part of the selected page the head source dialog edits.
+    enum class PagePart { Head, Header, Footer };
+    void EditPagePart(PagePart part);
+    // The templates palette; a child of the page, so it lives as long as the page.
+    QPointer<class CLayoutAddTagDlg> m_addTagDialog;
     // --- end of element and page commands ---
     // --- source editors and pages pane (l-pages) ---
     // --- end of source editors and pages pane ---
