@@ -411,17 +411,17 @@ void CLayoutView::OnTemplatesListNotify(NotificationRecord* record)
 CLayoutAddTagDlg* CLayoutView::GetAddElementDialog()
 {
     auto* observer = dynamic_cast<CObserver*>(this);
-    if (!m_addTagDialog) {
-        m_addTagDialog.reset(new CLayoutAddTagDlg(this, &m_templates, this));
-        Attach(m_addTagDialog.get());
+    if (!m_addElementDialog) {
+        m_addElementDialog.reset(new CLayoutAddTagDlg(this, &m_templates, this));
+        Attach(m_addElementDialog.get());
     }
-    if (!m_addTagDialog->IsCreated()) {
-        VESK_CHECK_INTERNAL(m_addTagDialog->Create());
-        CLayoutObjectsCtrl* palette = m_addTagDialog->GetPalette();
+    if (!m_addElementDialog->IsCreated()) {
+        VESK_CHECK_INTERNAL(m_addElementDialog->Create());
+        CLayoutObjectsCtrl* palette = m_addElementDialog->GetPalette();
         if (palette != nullptr && observer != nullptr)
             palette->GetTemplatesList()->Attach(observer);
     }
-    return m_addTagDialog.get();
+    return m_addElementDialog.get();
 }
 
 void CLayoutView::AddTagDialogDeleter::operator()(CLayoutAddTagDlg* dialog) const

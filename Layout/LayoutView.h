@@ -191,7 +191,7 @@ public:
     // gone. The page owns it; ShowPalette shows it.
     class CLayoutAddTagDlg* GetAddElementDialog();
     // Null until the window was first asked for.
-    CLayoutAddTagDlg* FindAddElementDialog() const { return m_addTagDialog.get(); }
+    CLayoutAddTagDlg* FindAddElementDialog() const { return m_addElementDialog.get(); }
     // --- end of elements tree, templates list and palette ---
 
 protected:
@@ -249,6 +249,6 @@ private:
     struct AddTagDialogDeleter {
         void operator()(CLayoutAddTagDlg* dialog) const;
     };
-    std::unique_ptr<CLayoutAddTagDlg, AddTagDialogDeleter> m_addTagDialog;
+    std::unique_ptr<CLayoutAddTagDlg, AddTagDialogDeleter> m_addElementDialog;
     // --- end of elements tree, templates list and palette ---
 };
