@@ -392,6 +392,106 @@ void CLayoutView::EditPageFooter() { EditPagePart(PagePart::Footer); }
 // --- end of element and page commands ---
 
 // --- source editors and pages pane (l-pages) ---
+#include "Components/XmlEditorCtrl.h"
+#include "Layout/LayoutEditHeadDialog.h"
+#include "Layout/LayoutViewSourcePage.h"
+
+bool CLayoutView::CanEditPageSource() const
+{
+    return m_pagesSelection.Get() != nullptr &&
+           GetSelectedPage(m_pagesSelection.Get()).Get() != nullptr;
+}
+
+void CLayoutView::EditPageSource()
+{
+    CommitPaneEdits();
+    if (m_pagesSelection.Get() == nullptr)
+        return;
+    const CVeskElementPtr page = GetSelectedPage(m_pagesSelection.Get());
+    if (page.Get() == nullptr)
+        return;
+    CLayoutViewSourcePage dialog(this);
+    RunSourceDialog(&dialog, page);
+}
+
+bool CLayoutView::CanEditElementSource() const
+{
+    return m_elementsSelection.Get() != nullptr && m_elementsSelection->GetCount() == 1;
+}
+
+void CLayoutView::EditElementSource()
+{
+    CommitPaneEdits();
+    VESK_CHECK_INTERNAL(m_elementsSelection.Get() != nullptr);
+    if (m_elementsSelection->GetCount() != 1)
+        return;
+    const CVeskElementPtr element = *m_elementsSelection->Begin();
+    VESK_CHECK_INTERNAL(element.Get() != nullptr);
+    CLayoutViewSourcePage dialog(this);
+    RunSourceDialog(&dialog, element);
+}
+
+void CLayoutView::EditStylesheet()
+{
+    CommitPaneEdits();
+    CLayoutViewSourcePage dialog(this);
+    RunSourceDialog(&dialog, m_stylesheet);
+}
+
+void CLayoutView::EditHeadSource(const CVeskElementPtr& element)
+{
+    VESK_CHECK_ARGS(element.Get() != nullptr);
+    CommitPaneEdits();
+    CLayoutEditHeadDialog dialog(this);
+    RunSourceDialog(&dialog, element);
+}
+
+namespace {
+
+// Hands the source dialog's OK to the page for as long as the dialog runs.
+class CSourceEditorRelay : public CObserver {
+public:
+    explicit CSourceEditorRelay(CLayoutView* view) : m_view(view) {}
+    void Update(NotificationRecord* record) override
+    {
+        if (auto* source = dynamic_cast<XmlSourceRecord*>(record))
+            m_view->OnSourceEditorNotify(source);
+    }
+
+private:
+    CLayoutView* m_view;
+};
+
+} // namespace
+
+void CLayoutView::RunSourceDialog(CLayoutViewSourcePage* dialog, const CVeskElementPtr& element)
+{
+    CSourceEditorRelay relay(this);
+    CXmlEditorCtrl* editor = dialog->GetEditor();
+    editor->Attach(&relay);
+    editor->SetElement(element);
+    dialog->exec();
+}
+
+void CLayoutView::OnSourceEditorNotify(XmlSourceRecord* record)
+{
+    if (record == nullptr || record->code != 0)
+        return;
+    record->failed = true;
+    record->errorText = "Unspecified error";
+}
+
+void CLayoutView::PreviewSelectedPages()
+{
+    if (m_previewRequest)
+        m_previewRequest();
+}
+
+bool CLayoutView::CanPreviewSelectedPages() const
+{
+    std::vector<std::string> ids;
+    return GetSelectedPageIds(&ids) && !ids.empty();
+}
 // --- end of source editors and pages pane ---
 
 // --- attribute list and element text (l-attrs) ---

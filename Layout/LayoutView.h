@@ -176,6 +176,28 @@ public:
     // --- end of element and page commands ---
 
     // --- source editors and pages pane (l-pages) ---
+    // The source dialog over the one selected page (nothing without one), the one selected
+    // element (nothing unless exactly one is selected) or the site style sheet. Pending pane
+    // edits are committed first; the edited text reaches the layout only as an undo command
+    // (OnSourceEditorNotify).
+    void EditPageSource();
+    bool CanEditPageSource() const;
+    void EditElementSource();
+    bool CanEditElementSource() const;
+    void EditStylesheet();
+    // The head dialog over a page's kx:head, kx:header or kx:footer, applied as above.
+    void EditHeadSource(const CVeskElementPtr& element);
+    // An XML editor's OK (code 0): the source replaces the edited element through a command.
+    // Text that is not one element, or a command that fails, sets the record's failed flag
+    // (with an empty error text when the command has shown its own message), so the dialog
+    // stays open with the text.
+    void OnSourceEditorNotify(struct XmlSourceRecord* record);
+    // "P&review Page..." and the preview button: the main window builds and opens the
+    // selected pages through this request, which it installs; enabled while pages are
+    // selected. Nothing happens while no request is installed.
+    void SetPreviewRequest(std::function<void()> request) { m_previewRequest = std::move(request); }
+    void PreviewSelectedPages();
+    bool CanPreviewSelectedPages() const;
     // --- end of source editors and pages pane ---
 
     // --- attribute list and element text (l-attrs) ---
@@ -242,6 +264,8 @@ private:
     QPointer<class CLayoutAddTagDlg> m_addTagDialog;
     // --- end of element and page commands ---
     // --- source editors and pages pane (l-pages) ---
+    void RunSourceDialog(class CLayoutViewSourcePage* dialog, const CVeskElementPtr& element);
+    std::function<void()> m_previewRequest;
     // --- end of source editors and pages pane ---
     // --- attribute list and element text (l-attrs) ---
     // --- end of attribute list and element text ---
