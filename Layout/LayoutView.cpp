@@ -542,4 +542,34 @@ bool CLayoutView::CanPreviewSelectedPages() const
 // --- end of attribute list and element text ---
 
 // --- elements tree, templates list and palette (l-tree) ---
+#include "Layout/LayoutAddTagDlg.h"
+#include "Layout/LayoutObjectsCtrl.h"
+#include "Layout/LayoutTemplatesListCtrl.h"
+
+void CLayoutView::OnTemplatesListNotify(NotificationRecord* record)
+{
+    if (record == nullptr || record->code != 0)
+        return;
+}
+
+CLayoutAddTagDlg* CLayoutView::GetAddElementDialog()
+{
+    auto* observer = dynamic_cast<CObserver*>(this);
+    if (!m_addElementDialog) {
+        m_addElementDialog.reset(new CLayoutAddTagDlg(this, &m_templates, this));
+        Attach(m_addElementDialog.get());
+    }
+    if (!m_addElementDialog->IsCreated()) {
+        VESK_CHECK_INTERNAL(m_addElementDialog->Create());
+        CLayoutObjectsCtrl* palette = m_addElementDialog->GetPalette();
+        if (palette != nullptr && observer != nullptr)
+            palette->GetTemplatesList()->Attach(observer);
+    }
+    return m_addElementDialog.get();
+}
+
+void CLayoutView::AddTagDialogDeleter::operator()(CLayoutAddTagDlg* dialog) const
+{
+    delete dialog;
+}
 // --- end of elements tree, templates list and palette ---

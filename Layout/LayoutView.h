@@ -204,6 +204,16 @@ public:
     // --- end of attribute list and element text ---
 
     // --- elements tree, templates list and palette (l-tree) ---
+    // A template chosen in the palette's templates list (code 0: a TemplateChosenRecord, then
+    // the list's button command, which is no template index) adds an element made from it;
+    // other codes are ignored.
+    virtual void OnTemplatesListNotify(NotificationRecord* record);
+    // The "Layout Templates" window: made the first time it is asked for (the page then
+    // observes its templates list and the window the page), its window made again when it is
+    // gone. The page owns it; ShowPalette shows it.
+    class CLayoutAddTagDlg* GetAddElementDialog();
+    // Null until the window was first asked for.
+    CLayoutAddTagDlg* FindAddElementDialog() const { return m_addElementDialog.get(); }
     // --- end of elements tree, templates list and palette ---
 
 protected:
@@ -262,5 +272,9 @@ private:
     // --- attribute list and element text (l-attrs) ---
     // --- end of attribute list and element text ---
     // --- elements tree, templates list and palette (l-tree) ---
+    struct AddTagDialogDeleter {
+        void operator()(CLayoutAddTagDlg* dialog) const;
+    };
+    std::unique_ptr<CLayoutAddTagDlg, AddTagDialogDeleter> m_addElementDialog;
     // --- end of elements tree, templates list and palette ---
 };
