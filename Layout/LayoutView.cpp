@@ -437,6 +437,8 @@ void CLayoutView::EditPageFooter() { EditPagePart(PagePart::Footer); }
 
 // --- source editors and pages pane (l-pages) ---
 #include "Components/XmlEditorCtrl.h"
+#include "Content/Commands/SetDocumentSourceCmd.h"
+#include "Content/Commands/SetElementSourceCommand.h"
 #include "Layout/LayoutEditHeadDialog.h"
 #include "Layout/LayoutViewSourcePage.h"
 
@@ -517,12 +519,63 @@ void CLayoutView::RunSourceDialog(CLayoutViewSourcePage* dialog, const CVeskElem
     dialog->exec();
 }
 
+namespace {
+
+bool IsPageHeadPart(const CVeskElementPtr& element)
+{
+    if (GetLayoutElementKind(element) == LayoutElementKind::PageHead)
+        return true;
+    const CXmlNode node = element->GetXmlElement();
+    if (node.IsNull() || node.GetNamespaceURI() != kProgramNamespaceUri)
+        return false;
+    const std::string name = node.GetBaseName();
+    return name == "header" || name == "footer";
+}
+
+} // namespace
+
 void CLayoutView::OnSourceEditorNotify(XmlSourceRecord* record)
 {
     if (record == nullptr || record->code != 0)
         return;
-    record->failed = true;
-    record->errorText = "Unspecified error";
+    bool isPage = false;
+    try {
+        const CXmlNode parsed = XmlParseElement(kProgramNamespaceDeclarations, record->source);
+        VESK_CHECK_INTERNAL(record->element.Get() != nullptr);
+        const CVeskElementPtr& edited = record->element;
+        isPage = GetLayoutElementKind(edited) == LayoutElementKind::Page;
+        std::unique_ptr<CVeskCommand> command;
+        if (edited.Get() == m_stylesheet.Get()) {
+            command = std::make_unique<CSetDocumentSourceCmd>(
+                &m_selectionInfo, CSharedPointer<CVeskSelection>(), m_stylesheet, record->source);
+        } else if (isPage) {
+            command = std::make_unique<CSetElementSourceCommand>(&m_selectionInfo,
+                                                                 m_pagesSelection, parsed, edited);
+        } else if (IsPageHeadPart(edited)) {
+            command = std::make_unique<CSetElementSourceCommand>(
+                &m_selectionInfo, CSharedPointer<CVeskSelection>(), parsed, edited);
+        } else {
+            command = std::make_unique<CSetElementSourceCommand>(
+                &m_selectionInfo, m_elementsSelection, parsed, edited);
+        }
+        // A command that fails has shown its own message: the dialog keeps the text and shows
+        // nothing more.
+        record->failed = !ExecuteCommand(std::move(command));
+        record->errorText.clear();
+    } catch (const CVeskException& e) {
+        record->failed = true;
+        if (e.GetKind() != kVeskExceptionKindNotOneElement)
+            record->errorText = e.GetFullText();
+        else if (isPage || GetLayoutElementKind(record->element) == LayoutElementKind::Page)
+            record->errorText = "Error updating new page source. Please make sure there is only "
+                                "one top-level element (<page>)";
+        else
+            record->errorText = "Please make sure that there is only one top-level element "
+                                "while editing XML source";
+    } catch (const std::exception&) {
+        record->failed = true;
+        record->errorText = "Unspecified error";
+    }
 }
 
 void CLayoutView::PreviewSelectedPages()
