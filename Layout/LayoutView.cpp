@@ -127,6 +127,52 @@ void CLayoutView::OnPageDeactivate()
 // --- end of source editors and pages pane ---
 
 // --- attribute list and element text (l-attrs) ---
+#include "Layout/LayoutPageRecords.h"
+#include "Layout/LayoutPropertyCtrl.h"
+#include "Layout/LayoutTagPropertiesCtrl.h"
+#include "Layout/LayoutTagTextCtrl.h"
+#include "Layout/LayoutTextEditorCtrl.h"
+#include "Shared/LayoutActiveProperties.h"
+
+void CLayoutView::ActivePropertiesDeleter::operator()(CLayoutActiveProperties* properties) const
+{
+    delete properties;
+}
+
+CLayoutView::ActivePropertiesPtr CLayoutView::MakeActiveProperties(
+    const LayoutObjectTemplateList* templates)
+{
+    return ActivePropertiesPtr(new CLayoutActiveProperties(2, templates));
+}
+
+bool CLayoutView::CreateAttributePanes(QWidget* attributesParent, QWidget* textParent)
+{
+    VESK_CHECK_ARGS(attributesParent != nullptr && textParent != nullptr);
+    m_activeProperties->SetSelectionInfo(&m_selectionInfo);
+    m_attributesPane = new CLayoutTagPropertiesCtrl();
+    if (!m_attributesPane->Create(attributesParent, QRect(), 1025, &font())) {
+        delete m_attributesPane;
+        m_attributesPane = nullptr;
+        return false;
+    }
+    m_textPane = new CLayoutTagTextCtrl();
+    if (!m_textPane->Create(textParent, QRect(), 108)) {
+        delete m_textPane;
+        m_textPane = nullptr;
+        return false;
+    }
+    CLayoutPropertyCtrl* list = m_attributesPane->GetPropertyList();
+    list->SetActiveProperties(m_activeProperties.get());
+    Attach(list);
+    CLayoutTextEditorCtrl* editor = m_textPane->GetEditor();
+    editor->ObserveProperties(m_activeProperties.get());
+    Attach(editor);
+    return true;
+}
+
+void CLayoutView::OnPropertyListNotify(NotificationRecord* /*record*/) {}
+
+void CLayoutView::OnTextEditorNotify(NotificationRecord* /*record*/) {}
 // --- end of attribute list and element text ---
 
 // --- elements tree, templates list and palette (l-tree) ---

@@ -86,6 +86,19 @@ public:
     // --- end of source editors and pages pane ---
 
     // --- attribute list and element text (l-attrs) ---
+    // The editable properties of the selected layout elements (focus group 2).
+    class CLayoutActiveProperties& GetActiveProperties() const { return *m_activeProperties; }
+    class CLayoutTagPropertiesCtrl* GetAttributesPane() const { return m_attributesPane; }
+    class CLayoutTagTextCtrl* GetTextPane() const { return m_textPane; }
+    // Creates the "Element Attributes" pane in `attributesParent` and the "Element Text" pane in
+    // `textParent`, shows the active property set in both and lets the page's commit requests
+    // reach them. False when a pane cannot be made.
+    bool CreateAttributePanes(QWidget* attributesParent, QWidget* textParent);
+    // A value typed into the attribute list (code 0) or the values of one of its dialogs
+    // (code 1), and a text committed by the element text editor (code 0), each run as one
+    // command; other codes are ignored.
+    virtual void OnPropertyListNotify(NotificationRecord* record);
+    virtual void OnTextEditorNotify(NotificationRecord* record);
     // --- end of attribute list and element text ---
 
     // --- elements tree, templates list and palette (l-tree) ---
@@ -111,6 +124,16 @@ private:
     // --- source editors and pages pane (l-pages) ---
     // --- end of source editors and pages pane ---
     // --- attribute list and element text (l-attrs) ---
+    // Made with the page (focus group 2, over the page's templates); the set's class stays out
+    // of this header.
+    struct ActivePropertiesDeleter {
+        void operator()(CLayoutActiveProperties* properties) const;
+    };
+    using ActivePropertiesPtr = std::unique_ptr<CLayoutActiveProperties, ActivePropertiesDeleter>;
+    static ActivePropertiesPtr MakeActiveProperties(const LayoutObjectTemplateList* templates);
+    ActivePropertiesPtr m_activeProperties = MakeActiveProperties(&m_templates);
+    CLayoutTagPropertiesCtrl* m_attributesPane = nullptr;
+    CLayoutTagTextCtrl* m_textPane = nullptr;
     // --- end of attribute list and element text ---
     // --- elements tree, templates list and palette (l-tree) ---
     // --- end of elements tree, templates list and palette ---
