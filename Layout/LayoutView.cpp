@@ -1,5 +1,13 @@
 #include "Layout/LayoutView.h"
 
+#include <QResizeEvent>
+
+#include "Components/Splitter.h"
+#include "Layout/FindLayoutElementDialog.h"
+#include "Layout/LayoutPageEditorCtrl.h"
+#include "Shared/ConfigFile.h"
+#include "Shared/ConfigKeys.h"
+#include "Shared/Desktop/Clipboard.h"
 #include "Shared/DocumentUpdateScope.h"
 #include "Shared/ErrorTextStore.h"
 #include "Shared/LayoutDocument.h"
@@ -8,6 +16,8 @@
 #include "Shared/VeskDoc.h"
 #include "Shared/VeskElement.h"
 #include "Shared/VeskException.h"
+#include "Shared/StringFormat.h"
+#include "Shared/UiServices.h"
 #include "Shared/Xml.h"
 
 CLayoutView::CLayoutView(QWidget* parent)
@@ -15,13 +25,35 @@ CLayoutView::CLayoutView(QWidget* parent)
       m_document(new CLayoutDocument()),
       m_pagesSelection(new CVeskSelection()),
       m_elementsSelection(new CVeskSelection()),
-      m_stylesheet(new CVeskElement())
+      m_stylesheet(new CVeskElement()),
+      m_activeProperties(kFocusGroup, &m_templates),
+      m_finder([this] { FocusElementsPane(); })
 {
+    m_activeProperties.SetSelectionInfo(&m_selectionInfo);
+    // The page reads the pages selection's changes (nothing to do yet, but a pane may need
+    // it later).
+    m_pagesSelection->Attach(this);
 }
 
-CLayoutView::~CLayoutView() = default;
+CLayoutView::~CLayoutView()
+{
+    SaveSplitterRatios();
+    // The panes watch the page's members: they go first.
+    delete m_pagesSplit;
+    m_pagesSplit = nullptr;
+}
 
-bool CLayoutView::BuildPage() { return LoadAccelerators() && LoadLayoutObjectTemplates(m_templates); }
+bool CLayoutView::BuildPage()
+{
+    return LoadAccelerators() && LoadLayoutObjectTemplates(m_templates) && CreatePanes();
+}
+
+void CLayoutView::SetModified(bool modified)
+{
+    m_modified = modified;
+    if (!modified)
+        m_undoStack.MarkSaved();
+}
 
 CLayoutDocument* CLayoutView::GetLayoutDocument() const
 {
@@ -53,7 +85,7 @@ void CLayoutView::SetDocument(const CXmlNode& siteDocument)
     VESK_CHECK_INTERNAL(!stylesheet.IsNull());
     m_stylesheet->SetXmlElement(CXmlNode());
     m_stylesheet->SetXmlElement(stylesheet);
-    m_modified = false;
+    SetModified(false);
 }
 
 bool CLayoutView::StoreToDocument(const CXmlNode& siteDocument, bool strip)
@@ -100,15 +132,10 @@ void CLayoutView::SelectElementById(int id)
         return;
     if (IsPageElement(element->GetXmlElement())) {
         m_pagesSelection->Select(element, true, true);
+        FocusPagesPane();
         return;
     }
-    CVeskElementPtr page;
-    if (!GetPageOfElement(element, &page)) {
-        ShowErrorText("%s");
-        return;
-    }
-    m_pagesSelection->Select(page, true, true);
-    m_elementsSelection->Select(element, true, true);
+    SelectWithPage(element);
 }
 
 void CLayoutView::OnPageDeactivate()
@@ -118,61 +145,417 @@ void CLayoutView::OnPageDeactivate()
 }
 
 // --- panes, Edit operations, drops and notifications (l-page) ---
-// --- end of panes, Edit operations, drops and notifications ---
+namespace {
 
-// --- element and page commands (l-cmds) ---
-// --- end of element and page commands ---
+// Ratios are stored as integers, in hundred-thousandths.
+constexpr double kRatioScale = 100000.0;
 
-// --- source editors and pages pane (l-pages) ---
-// --- end of source editors and pages pane ---
+// Control ids of the splits and panes.
+constexpr int kPagesSplitId = 122;
+constexpr int kAttributesSplitId = 123;
+constexpr int kTextSplitId = 125;
+constexpr int kPageEditorPaneId = 208;
 
-// --- attribute list and element text (l-attrs) ---
-#include "Layout/LayoutPageRecords.h"
-#include "Layout/LayoutPropertyCtrl.h"
-#include "Layout/LayoutTagPropertiesCtrl.h"
-#include "Layout/LayoutTagTextCtrl.h"
-#include "Layout/LayoutTextEditorCtrl.h"
-#include "Shared/LayoutActiveProperties.h"
+} // namespace
 
-void CLayoutView::ActivePropertiesDeleter::operator()(CLayoutActiveProperties* properties) const
+bool CLayoutView::CreatePanes()
 {
-    delete properties;
-}
+    // The pages pane beside the rest; the rest is the editor column beside the attributes
+    // pane, and the editor column is the page editor above the element text.
+    m_pagesSplit = new CSplitter(GetConfigInt(kConfigLayoutLayoutPageSplitter2Ratio) / kRatioScale);
+    m_pagesSplit->SetSplitStyle(CSplitter::kVertical);
+    m_pagesSplit->Create(this, rect(), kPagesSplitId);
+    m_attributesSplit =
+        new CSplitter(GetConfigInt(kConfigLayoutLayoutPageSplitter3Ratio) / kRatioScale);
+    m_attributesSplit->SetSplitStyle(CSplitter::kVertical);
+    m_attributesSplit->Create(m_pagesSplit, QRect(), kAttributesSplitId);
+    m_textSplit = new CSplitter(GetConfigInt(kConfigLayoutLayoutPageSplitter5Ratio) / kRatioScale);
+    m_textSplit->Create(m_attributesSplit, QRect(), kTextSplitId);
 
-CLayoutView::ActivePropertiesPtr CLayoutView::MakeActiveProperties(
-    const LayoutObjectTemplateList* templates)
-{
-    return ActivePropertiesPtr(new CLayoutActiveProperties(2, templates));
-}
+    QWidget* pagesPane = new QWidget(m_pagesSplit);
+    m_pagesSplit->SetPanes(pagesPane, m_attributesSplit);
 
-bool CLayoutView::CreateAttributePanes(QWidget* attributesParent, QWidget* textParent)
-{
-    VESK_CHECK_ARGS(attributesParent != nullptr && textParent != nullptr);
-    m_activeProperties->SetSelectionInfo(&m_selectionInfo);
-    m_attributesPane = new CLayoutTagPropertiesCtrl();
-    if (!m_attributesPane->Create(attributesParent, QRect(), 1025, &font())) {
-        delete m_attributesPane;
-        m_attributesPane = nullptr;
+    m_pageEditorPane = new CLayoutPageEditorCtrl(this);
+    if (!m_pageEditorPane->Create(&m_templates, QRect(225, 22, 375, 368), m_textSplit,
+                                  kPageEditorPaneId, font()))
         return false;
-    }
-    m_textPane = new CLayoutTagTextCtrl();
-    if (!m_textPane->Create(textParent, QRect(), 108)) {
-        delete m_textPane;
-        m_textPane = nullptr;
-        return false;
-    }
-    CLayoutPropertyCtrl* list = m_attributesPane->GetPropertyList();
-    list->SetActiveProperties(m_activeProperties.get());
-    Attach(list);
-    CLayoutTextEditorCtrl* editor = m_textPane->GetEditor();
-    editor->ObserveProperties(m_activeProperties.get());
-    Attach(editor);
+    QWidget* textPane = new QWidget(m_textSplit);
+    m_textSplit->SetPanes(m_pageEditorPane, textPane);
+    QWidget* attributesPane = new QWidget(m_attributesSplit);
+    m_attributesSplit->SetPanes(m_textSplit, attributesPane);
+
+    WirePanes();
+    m_pagesSplit->setGeometry(rect());
     return true;
 }
 
-void CLayoutView::OnPropertyListNotify(NotificationRecord* /*record*/) {}
+void CLayoutView::WirePanes() {}
 
-void CLayoutView::OnTextEditorNotify(NotificationRecord* /*record*/) {}
+void CLayoutView::SaveSplitterRatios()
+{
+    if (m_pagesSplit == nullptr || m_attributesSplit == nullptr || m_textSplit == nullptr)
+        return;
+    SetConfigInt(static_cast<int>(m_pagesSplit->GetRatio() * kRatioScale),
+                 kConfigLayoutLayoutPageSplitter2Ratio);
+    SetConfigInt(static_cast<int>(m_attributesSplit->GetRatio() * kRatioScale),
+                 kConfigLayoutLayoutPageSplitter3Ratio);
+    SetConfigInt(static_cast<int>(m_textSplit->GetRatio() * kRatioScale),
+                 kConfigLayoutLayoutPageSplitter5Ratio);
+}
+
+void CLayoutView::resizeEvent(QResizeEvent* event)
+{
+    CVeskViewPage::resizeEvent(event);
+    if (m_pagesSplit != nullptr)
+        m_pagesSplit->setGeometry(rect());
+}
+
+CSharedPointer<CVeskSelection> CLayoutView::GetFocusedSelection() const
+{
+    return m_selectionInfo.GetFocusedSelection(kFocusGroup);
+}
+
+void CLayoutView::FocusPagesPane()
+{
+}
+
+void CLayoutView::FocusElementsPane()
+{
+    if (m_pageEditorPane != nullptr && m_pageEditorPane->GetElementsPane() != nullptr)
+        m_pageEditorPane->GetElementsPane()->setFocus(Qt::OtherFocusReason);
+}
+
+bool CLayoutView::ExecuteCommand(std::unique_ptr<CVeskCommand> command)
+{
+    if (command == nullptr)
+        return false;
+    CommitPaneEdits();
+    if (!command->CanExecute())
+        return false;
+    m_modified = true;
+    CDocumentUpdateScope update(GetLayoutDocument());
+    if (!command->TryExecute()) {
+        const std::string text = GetErrorText();
+        command.reset();
+        ShowMessageBox(text, MB_OK);
+        return false;
+    }
+    m_undoStack.Add(std::move(command));
+    return true;
+}
+
+void CLayoutView::Undo()
+{
+    if (!m_undoStack.CanUndo())
+        return;
+    CDocumentUpdateScope update(GetLayoutDocument());
+    CommitPaneEdits();
+    m_undoStack.Undo();
+    // Only the saved state is unmodified; an empty undo side may be short of it (a save after
+    // some commands, or commands dropped by the stack's limit).
+    m_modified = !m_undoStack.IsAtSavedPosition();
+}
+
+bool CLayoutView::CanUndo() const { return m_undoStack.CanUndo(); }
+
+void CLayoutView::Redo()
+{
+    if (!m_undoStack.CanRedo())
+        return;
+    CDocumentUpdateScope update(GetLayoutDocument());
+    CommitPaneEdits();
+    m_undoStack.Redo();
+    m_modified = true;
+}
+
+bool CLayoutView::CanRedo() const { return m_undoStack.CanRedo(); }
+
+void CLayoutView::Copy()
+{
+    const CSharedPointer<CVeskSelection> selection = GetFocusedSelection();
+    if (selection.Get() != nullptr && CanCopyElementsToClipboard(selection))
+        (void)CopyElementsToClipboard(kLayoutElementClipboardFormat, selection, true, true);
+}
+
+bool CLayoutView::CanCopy() const { return CanCopyElementsToClipboard(GetFocusedSelection()); }
+
+void CLayoutView::Cut() {}
+
+bool CLayoutView::CanCut() const { return false; }
+
+void CLayoutView::Paste() {}
+
+bool CLayoutView::CanPaste() const { return false; }
+
+void CLayoutView::Find()
+{
+    m_findPageIds.clear();
+    CFindLayoutElementDialog dialog(this, m_document, &m_findPageIds, false, &m_finder,
+                                    m_pagesSelection, m_elementsSelection);
+    dialog.exec();
+}
+
+bool CLayoutView::CanFind() const { return m_finder.CanFind(); }
+
+void CLayoutView::FindNext()
+{
+    if (!m_finder.SearchNext())
+        ShowMessageBox("No more matches", MB_OK);
+}
+
+bool CLayoutView::CanFindNext() const { return m_finder.HasFound(); }
+
+void CLayoutView::SelectWithPage(const CVeskElementPtr& element)
+{
+    CVeskElementPtr page;
+    if (!GetPageOfElement(element, &page)) {
+        ShowErrorText("%s");
+        return;
+    }
+    m_pagesSelection->Select(page, true, true);
+    m_elementsSelection->Select(element, true, true);
+    FocusElementsPane();
+}
+
+bool CLayoutView::CanFindIncludedElement() const
+{
+    if (m_elementsSelection->GetCount() != 1)
+        return false;
+    const CVeskElementPtr element = *m_elementsSelection->Begin();
+    return element.Get() != nullptr && element->GetTagName() == "kx:include-statement";
+}
+
+void CLayoutView::FindIncludedElement()
+{
+    if (!CanFindIncludedElement())
+        return;
+    const CVeskElementPtr statement = *m_elementsSelection->Begin();
+    const std::string id = statement->GetProperty("included-element-id");
+    const std::string expression =
+        FormatString("//kx:layout//*[@%s = '%s' and name() = '%s']", "id", id.c_str(),
+                     "kx:included-element");
+    std::vector<CVeskElementPtr> found;
+    m_document->SelectElements(expression, &found);
+    if (found.empty())
+        return;
+    VESK_CHECK_INTERNAL(found.front().Get() != nullptr);
+    SelectWithPage(found.front());
+}
+
+void CLayoutView::DropElements(int targetId, int position, bool move)
+{
+    (void)targetId;
+    (void)position;
+    (void)move;
+}
+
+void CLayoutView::Update(NotificationRecord* record)
+{
+    if (record == nullptr)
+        return;
+    if (record->sender == m_pagesSelection.Get())
+        OnPagesSelectionNotify(record);
+}
+
+void CLayoutView::OnPagesSelectionNotify(NotificationRecord* record) { (void)record; }
+// --- end of panes, Edit operations, drops and notifications ---
+
+// --- element and page commands (l-cmds) ---
+void CLayoutView::ShowAddElementDialog() {}
+
+bool CLayoutView::CanAddElement() const
+{
+    return m_pagesSelection.Get() != nullptr && m_pagesSelection->GetCount() == 1;
+}
+
+void CLayoutView::DeleteElements() {}
+bool CLayoutView::CanDeleteElements() const { return false; }
+void CLayoutView::MoveElements(int /*direction*/) {}
+bool CLayoutView::CanMoveElements(int /*direction*/) const { return false; }
+void CLayoutView::MoveElementsLeft() { MoveElements(0); }
+bool CLayoutView::CanMoveElementsLeft() const { return CanMoveElements(0); }
+void CLayoutView::MoveElementsRight() { MoveElements(1); }
+bool CLayoutView::CanMoveElementsRight() const { return CanMoveElements(1); }
+void CLayoutView::MoveElementsUp() { MoveElements(2); }
+bool CLayoutView::CanMoveElementsUp() const { return CanMoveElements(2); }
+void CLayoutView::MoveElementsDown() { MoveElements(3); }
+bool CLayoutView::CanMoveElementsDown() const { return CanMoveElements(3); }
+void CLayoutView::AddPage() {}
+bool CLayoutView::CanAddPage() const { return false; }
+void CLayoutView::DeletePages() {}
+bool CLayoutView::CanDeletePages() const { return false; }
+void CLayoutView::EditPagePart(PagePart /*part*/) {}
+void CLayoutView::EditPageHead() { EditPagePart(PagePart::Head); }
+bool CLayoutView::CanEditPageHead() const { return false; }
+void CLayoutView::EditPageHeader() { EditPagePart(PagePart::Header); }
+void CLayoutView::EditPageFooter() { EditPagePart(PagePart::Footer); }
+// --- end of element and page commands ---
+
+// --- source editors and pages pane (l-pages) ---
+#include "Components/XmlEditorCtrl.h"
+#include "Layout/LayoutEditHeadDialog.h"
+#include "Layout/LayoutViewSourcePage.h"
+
+bool CLayoutView::CanEditPageSource() const
+{
+    return m_pagesSelection.Get() != nullptr &&
+           GetSelectedPage(m_pagesSelection.Get()).Get() != nullptr;
+}
+
+void CLayoutView::EditPageSource()
+{
+    CommitPaneEdits();
+    if (m_pagesSelection.Get() == nullptr)
+        return;
+    const CVeskElementPtr page = GetSelectedPage(m_pagesSelection.Get());
+    if (page.Get() == nullptr)
+        return;
+    CLayoutViewSourcePage dialog(this);
+    RunSourceDialog(&dialog, page);
+}
+
+bool CLayoutView::CanEditElementSource() const
+{
+    return m_elementsSelection.Get() != nullptr && m_elementsSelection->GetCount() == 1;
+}
+
+void CLayoutView::EditElementSource()
+{
+    CommitPaneEdits();
+    VESK_CHECK_INTERNAL(m_elementsSelection.Get() != nullptr);
+    if (m_elementsSelection->GetCount() != 1)
+        return;
+    const CVeskElementPtr element = *m_elementsSelection->Begin();
+    VESK_CHECK_INTERNAL(element.Get() != nullptr);
+    CLayoutViewSourcePage dialog(this);
+    RunSourceDialog(&dialog, element);
+}
+
+void CLayoutView::EditStylesheet()
+{
+    CommitPaneEdits();
+    CLayoutViewSourcePage dialog(this);
+    RunSourceDialog(&dialog, m_stylesheet);
+}
+
+void CLayoutView::EditHeadSource(const CVeskElementPtr& element)
+{
+    VESK_CHECK_ARGS(element.Get() != nullptr);
+    CommitPaneEdits();
+    CLayoutEditHeadDialog dialog(this);
+    RunSourceDialog(&dialog, element);
+}
+
+namespace {
+
+// Hands the source dialog's OK to the page for as long as the dialog runs.
+class CSourceEditorRelay : public CObserver {
+public:
+    explicit CSourceEditorRelay(CLayoutView* view) : m_view(view) {}
+    void Update(NotificationRecord* record) override
+    {
+        if (auto* source = dynamic_cast<XmlSourceRecord*>(record))
+            m_view->OnSourceEditorNotify(source);
+    }
+
+private:
+    CLayoutView* m_view;
+};
+
+} // namespace
+
+void CLayoutView::RunSourceDialog(CLayoutViewSourcePage* dialog, const CVeskElementPtr& element)
+{
+    CSourceEditorRelay relay(this);
+    CXmlEditorCtrl* editor = dialog->GetEditor();
+    editor->Attach(&relay);
+    editor->SetElement(element);
+    dialog->exec();
+}
+
+void CLayoutView::OnSourceEditorNotify(XmlSourceRecord* record)
+{
+    if (record == nullptr || record->code != 0)
+        return;
+    record->failed = true;
+    record->errorText = "Unspecified error";
+}
+
+void CLayoutView::PreviewSelectedPages()
+{
+    if (m_previewRequest)
+        m_previewRequest();
+}
+
+bool CLayoutView::CanPreviewSelectedPages() const
+{
+    std::vector<std::string> ids;
+    return GetSelectedPageIds(&ids) && !ids.empty();
+}
+// --- end of source editors and pages pane ---
+
+// --- attribute list and element text (l-attrs) ---
+#include "Content/Commands/AddActivePropertyCmd.h"
+#include "Content/Commands/SetActivePropertyValueCmd.h"
+#include "Layout/Commands/SetActivePropertiesValuesCmd.h"
+#include "Layout/LayoutPageRecords.h"
+#include "Layout/LayoutPropertyCtrl.h"
+#include "Layout/LayoutTextEditorCtrl.h"
+
+bool CLayoutView::ExecuteReportedCommand(CObserver* reporter, std::unique_ptr<CVeskCommand> command)
+{
+    // The commit request that precedes every command must not reach the pane that is
+    // reporting: its edit is the command.
+    const bool wasAttached = reporter != nullptr && IsAttached(reporter);
+    if (wasAttached)
+        Detach(reporter);
+    struct Reattach {
+        CVeskViewPage* page;
+        CObserver* reporter;
+        ~Reattach()
+        {
+            if (reporter != nullptr)
+                page->Attach(reporter);
+        }
+    } reattach{this, wasAttached ? reporter : nullptr};
+    return ExecuteCommand(std::move(command));
+}
+
+void CLayoutView::OnPropertyListNotify(NotificationRecord* record)
+{
+    auto* list = dynamic_cast<CLayoutPropertyCtrl*>(record->sender);
+    if (auto* value = dynamic_cast<LayoutPropertyValueRecord*>(record); value != nullptr && record->code == 0) {
+        ExecuteReportedCommand(list, std::make_unique<CSetActivePropertyValueCmd>(
+                                         &m_activeProperties, &m_selectionInfo, value->name,
+                                         value->value, true));
+        return;
+    }
+    auto* pairs = dynamic_cast<LayoutPropertyPairsRecord*>(record);
+    if (pairs == nullptr || record->code != 1)
+        return;
+    auto command = std::make_unique<CSetActivePropertiesValuesCmd>(&m_selectionInfo);
+    for (const NameValuePair& pair : pairs->pairs) {
+        if (m_activeProperties.HasProperty(pair.name))
+            command->AddCommand(std::make_unique<CSetActivePropertyValueCmd>(
+                &m_activeProperties, &m_selectionInfo, pair.name, pair.value, false));
+        else
+            command->AddCommand(std::make_unique<CAddActivePropertyCmd>(
+                &m_activeProperties, &m_selectionInfo, pair.name, pair.value, kFocusGroup));
+    }
+    ExecuteReportedCommand(list, std::move(command));
+}
+
+void CLayoutView::OnTextEditorNotify(NotificationRecord* record)
+{
+    auto* editor = dynamic_cast<CLayoutTextEditorCtrl*>(record->sender);
+    VESK_CHECK_INTERNAL(editor != nullptr);
+    auto* text = dynamic_cast<LayoutTextRecord*>(record);
+    if (text == nullptr || record->code != 0)
+        return;
+    ExecuteReportedCommand(editor, std::make_unique<CSetActivePropertyValueCmd>(
+                                       &m_activeProperties, &m_selectionInfo, text->name,
+                                       text->text, true));
+}
 // --- end of attribute list and element text ---
 
 // --- elements tree, templates list and palette (l-tree) ---

@@ -10,25 +10,40 @@
 // this class's source.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "App/VeskViewPage.h"
+#include "Shared/LayoutActiveProperties.h"
 #include "Shared/LayoutObjectTemplate.h"
+#include "Shared/Observer.h"
 #include "Shared/SharedPointer.h"
 #include "Shared/Undo.h"
+#include "Shared/VeskCommand.h"
+#include "Shared/VeskLayoutElementFinder.h"
 #include "Shared/VeskElementPtr.h"
 #include "Shared/VeskSelection.h"
 #include "Shared/VeskSelectionInfo.h"
 
 class CLayoutDocument;
+class CLayoutPageEditorCtrl;
+class CLayoutPagesCtrl;
+class CLayoutTagPropertiesCtrl;
+class CLayoutTagTextCtrl;
+class CSplitter;
 class CXmlNode;
 
-class CLayoutView : public CVeskViewPage {
+class CLayoutView : public CVeskViewPage, public CObserver {
     Q_OBJECT
 public:
     // The dialog template the main view creates the page from.
     static constexpr unsigned kTemplateId = 131;
+
+    // Every command of the page works on the focused selection of this group: the pages list
+    // is in groups 1 and 2, the element tree in 2.
+    static constexpr int kFocusGroup = 2;
+    static constexpr int kPagesFocusGroup = 1;
 
     explicit CLayoutView(QWidget* parent = nullptr);
     ~CLayoutView() override;
@@ -51,7 +66,8 @@ public:
     const LayoutObjectTemplateList* GetObjectTemplates() const { return &m_templates; }
 
     bool IsModified() const { return m_modified; }
-    void SetModified(bool modified) { m_modified = modified; }
+    // Clearing the flag means the project was saved: the undo stack remembers the position.
+    void SetModified(bool modified);
 
     // Appends a page made from the import plug-in's document of one web page, named after
     // the file (its name part, "index.htm"). The page counts as a change of the project, so
@@ -77,26 +93,118 @@ public:
     void OnPageDeactivate() override;
 
     // --- panes, Edit operations, drops and notifications (l-page) ---
+    // The panes and splits; null until the page is built (or when a pane could not be made).
+    CLayoutPagesCtrl* GetPagesPane() const { return m_pagesPane; }
+    CLayoutTagPropertiesCtrl* GetAttributesPane() const { return m_attributesPane; }
+    CLayoutPageEditorCtrl* GetPageEditorPane() const { return m_pageEditorPane; }
+    CLayoutTagTextCtrl* GetTextPane() const { return m_textPane; }
+    CSplitter* GetPagesSplit() const { return m_pagesSplit; }
+    CSplitter* GetAttributesSplit() const { return m_attributesSplit; }
+    CSplitter* GetTextSplit() const { return m_textSplit; }
+
+    CLayoutActiveProperties& GetActiveProperties() { return m_activeProperties; }
+    CVeskLayoutElementFinder& GetElementFinder() { return m_finder; }
+    // The focused selection of the page's command group (null when none has the focus).
+    CSharedPointer<CVeskSelection> GetFocusedSelection() const;
+
+    // Runs one command: pending pane edits are committed first; a command that cannot execute
+    // is dropped silently; otherwise the page becomes modified, the command executes inside a
+    // document update and is recorded, or its failure is shown and it is dropped. True when
+    // executed and recorded.
+    bool ExecuteCommand(std::unique_ptr<CVeskCommand> command);
+
+    // Edit operations the main window sends to the current page.
+    void Undo() override;
+    bool CanUndo() const override;
+    void Redo() override;
+    bool CanRedo() const override;
+    void Copy() override;
+    bool CanCopy() const override;
+    void Cut() override;
+    bool CanCut() const override;
+    void Paste() override;
+    bool CanPaste() const override;
+    void Find() override;
+    bool CanFind() const override;
+    void FindNext() override;
+    bool CanFindNext() const override;
+
+    // Selects the kx:included-element that the one selected kx:include-statement names,
+    // with its page.
+    void FindIncludedElement();
+    bool CanFindIncludedElement() const;
+    // Elements dragged in the tree were dropped: position 0 before, 1 after, 2 into the
+    // element with the internal id; they move, or are copied when `move` is false.
+    void DropElements(int targetId, int position, bool move);
+
+    // What the panes, the source editors and the pages selection report; each is passed on
+    // by the sender's kind.
+    void Update(NotificationRecord* record) override;
+    virtual void OnPagesSelectionNotify(NotificationRecord* record);
     // --- end of panes, Edit operations, drops and notifications ---
 
     // --- element and page commands (l-cmds) ---
+    // Opens the modeless "Layout Templates" palette (made on first use, kept while the page
+    // lives); a click on one of its templates adds that element.
+    void ShowAddElementDialog();
+    // Exactly one page selected.
+    bool CanAddElement() const;
+    void DeleteElements();
+    bool CanDeleteElements() const;
+    void MoveElementsLeft();
+    bool CanMoveElementsLeft() const;
+    void MoveElementsRight();
+    bool CanMoveElementsRight() const;
+    void MoveElementsUp();
+    bool CanMoveElementsUp() const;
+    void MoveElementsDown();
+    bool CanMoveElementsDown() const;
+    // A new page ("page", "page-1", ...) at the end of the layout, selected alone.
+    void AddPage();
+    bool CanAddPage() const;
+    // Deletes the selected pages; the pages list then takes the focus.
+    void DeletePages();
+    bool CanDeletePages() const;
+    // The head source dialog over the one selected page's kx:head, kx:header or kx:footer,
+    // created before kx:body when missing (even when the dialog is cancelled); nothing
+    // without exactly one selected page.
+    void EditPageHead();
+    // Exactly one page selected; creates its missing kx:head (outside the undo stack).
+    bool CanEditPageHead() const;
+    void EditPageHeader();
+    void EditPageFooter();
     // --- end of element and page commands ---
 
     // --- source editors and pages pane (l-pages) ---
+    // The source dialog over the one selected page (nothing without one), the one selected
+    // element (nothing unless exactly one is selected) or the site style sheet. Pending pane
+    // edits are committed first; the edited text reaches the layout only as an undo command
+    // (OnSourceEditorNotify).
+    void EditPageSource();
+    bool CanEditPageSource() const;
+    void EditElementSource();
+    bool CanEditElementSource() const;
+    void EditStylesheet();
+    // The head dialog over a page's kx:head, kx:header or kx:footer, applied as above.
+    void EditHeadSource(const CVeskElementPtr& element);
+    // An XML editor's OK (code 0): the source replaces the edited element through a command.
+    // Text that is not one element, or a command that fails, sets the record's failed flag
+    // (with an empty error text when the command has shown its own message), so the dialog
+    // stays open with the text.
+    void OnSourceEditorNotify(struct XmlSourceRecord* record);
+    // "P&review Page..." and the preview button: the main window builds and opens the
+    // selected pages through this request, which it installs; enabled while pages are
+    // selected. Nothing happens while no request is installed.
+    void SetPreviewRequest(std::function<void()> request) { m_previewRequest = std::move(request); }
+    void PreviewSelectedPages();
+    bool CanPreviewSelectedPages() const;
     // --- end of source editors and pages pane ---
 
     // --- attribute list and element text (l-attrs) ---
-    // The editable properties of the selected layout elements (focus group 2).
-    class CLayoutActiveProperties& GetActiveProperties() const { return *m_activeProperties; }
-    class CLayoutTagPropertiesCtrl* GetAttributesPane() const { return m_attributesPane; }
-    class CLayoutTagTextCtrl* GetTextPane() const { return m_textPane; }
-    // Creates the "Element Attributes" pane in `attributesParent` and the "Element Text" pane in
-    // `textParent`, shows the active property set in both and lets the page's commit requests
-    // reach them. False when a pane cannot be made.
-    bool CreateAttributePanes(QWidget* attributesParent, QWidget* textParent);
-    // A value typed into the attribute list (code 0) or the values of one of its dialogs
-    // (code 1), and a text committed by the element text editor (code 0), each run as one
-    // command; other codes are ignored.
+    // A value typed into the attribute list (code 0) or the values of one of its editor
+    // dialogs (code 1; names no selected element holds are added to the selection), and a
+    // text committed by the element text editor (code 0): each one undoable command, run
+    // while the reporting pane does not hear the page's commit request. Other codes: nothing.
     virtual void OnPropertyListNotify(NotificationRecord* record);
     virtual void OnTextEditorNotify(NotificationRecord* record);
     // --- end of attribute list and element text ---
@@ -106,6 +214,7 @@ public:
 
 protected:
     bool BuildPage() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     CVeskElementPtr m_document;
@@ -118,22 +227,45 @@ private:
     bool m_modified = false;
 
     // --- panes, Edit operations, drops and notifications (l-page) ---
+    // Makes the three splits and the four panes; false when a pane cannot be made.
+    bool CreatePanes();
+    void SaveSplitterRatios();
+    // Wires a pane's selection source and observers once the panes exist.
+    void WirePanes();
+    // Selects the element alone with its page alone; an element outside every page shows
+    // the error.
+    void SelectWithPage(const CVeskElementPtr& element);
+    void FocusElementsPane();
+    void FocusPagesPane();
+
+    CLayoutPagesCtrl* m_pagesPane = nullptr;
+    CLayoutTagPropertiesCtrl* m_attributesPane = nullptr;
+    CLayoutPageEditorCtrl* m_pageEditorPane = nullptr;
+    CLayoutTagTextCtrl* m_textPane = nullptr;
+    CSplitter* m_pagesSplit = nullptr;
+    CSplitter* m_attributesSplit = nullptr;
+    CSplitter* m_textSplit = nullptr;
+    CLayoutActiveProperties m_activeProperties;
+    mutable CVeskLayoutElementFinder m_finder;
+    // The element ids of the pages in the pages list's order, for the find dialog.
+    std::vector<int> m_findPageIds;
     // --- end of panes, Edit operations, drops and notifications ---
     // --- element and page commands (l-cmds) ---
+    void MoveElements(int direction);
+    bool CanMoveElements(int direction) const;
+    // Which part of the selected page the head source dialog edits.
+    enum class PagePart { Head, Header, Footer };
+    void EditPagePart(PagePart part);
+    // The templates palette; a child of the page, so it lives as long as the page.
+    QPointer<class CLayoutAddTagDlg> m_addTagDialog;
     // --- end of element and page commands ---
     // --- source editors and pages pane (l-pages) ---
+    void RunSourceDialog(class CLayoutViewSourcePage* dialog, const CVeskElementPtr& element);
+    std::function<void()> m_previewRequest;
     // --- end of source editors and pages pane ---
     // --- attribute list and element text (l-attrs) ---
-    // Made with the page (focus group 2, over the page's templates); the set's class stays out
-    // of this header.
-    struct ActivePropertiesDeleter {
-        void operator()(CLayoutActiveProperties* properties) const;
-    };
-    using ActivePropertiesPtr = std::unique_ptr<CLayoutActiveProperties, ActivePropertiesDeleter>;
-    static ActivePropertiesPtr MakeActiveProperties(const LayoutObjectTemplateList* templates);
-    ActivePropertiesPtr m_activeProperties = MakeActiveProperties(&m_templates);
-    CLayoutTagPropertiesCtrl* m_attributesPane = nullptr;
-    CLayoutTagTextCtrl* m_textPane = nullptr;
+    // Runs the command with the reporting pane detached from the page.
+    bool ExecuteReportedCommand(CObserver* reporter, std::unique_ptr<CVeskCommand> command);
     // --- end of attribute list and element text ---
     // --- elements tree, templates list and palette (l-tree) ---
     // --- end of elements tree, templates list and palette ---
