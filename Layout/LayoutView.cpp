@@ -592,6 +592,67 @@ bool CLayoutView::CanPreviewSelectedPages() const
 // --- end of source editors and pages pane ---
 
 // --- attribute list and element text (l-attrs) ---
+#include "Content/Commands/AddActivePropertyCmd.h"
+#include "Content/Commands/SetActivePropertyValueCmd.h"
+#include "Layout/Commands/SetActivePropertiesValuesCmd.h"
+#include "Layout/LayoutPageRecords.h"
+#include "Layout/LayoutPropertyCtrl.h"
+#include "Layout/LayoutTextEditorCtrl.h"
+
+bool CLayoutView::ExecuteReportedCommand(CObserver* reporter, std::unique_ptr<CVeskCommand> command)
+{
+    // The commit request that precedes every command must not reach the pane that is
+    // reporting: its edit is the command.
+    const bool wasAttached = reporter != nullptr && IsAttached(reporter);
+    if (wasAttached)
+        Detach(reporter);
+    struct Reattach {
+        CVeskViewPage* page;
+        CObserver* reporter;
+        ~Reattach()
+        {
+            if (reporter != nullptr)
+                page->Attach(reporter);
+        }
+    } reattach{this, wasAttached ? reporter : nullptr};
+    return ExecuteCommand(std::move(command));
+}
+
+void CLayoutView::OnPropertyListNotify(NotificationRecord* record)
+{
+    auto* list = dynamic_cast<CLayoutPropertyCtrl*>(record->sender);
+    if (auto* value = dynamic_cast<LayoutPropertyValueRecord*>(record); value != nullptr && record->code == 0) {
+        ExecuteReportedCommand(list, std::make_unique<CSetActivePropertyValueCmd>(
+                                         &m_activeProperties, &m_selectionInfo, value->name,
+                                         value->value, true));
+        return;
+    }
+    auto* pairs = dynamic_cast<LayoutPropertyPairsRecord*>(record);
+    if (pairs == nullptr || record->code != 1)
+        return;
+    auto command = std::make_unique<CSetActivePropertiesValuesCmd>(&m_selectionInfo);
+    for (const NameValuePair& pair : pairs->pairs) {
+        if (m_activeProperties.HasProperty(pair.name))
+            command->AddCommand(std::make_unique<CSetActivePropertyValueCmd>(
+                &m_activeProperties, &m_selectionInfo, pair.name, pair.value, false));
+        else
+            command->AddCommand(std::make_unique<CAddActivePropertyCmd>(
+                &m_activeProperties, &m_selectionInfo, pair.name, pair.value, kFocusGroup));
+    }
+    ExecuteReportedCommand(list, std::move(command));
+}
+
+void CLayoutView::OnTextEditorNotify(NotificationRecord* record)
+{
+    auto* editor = dynamic_cast<CLayoutTextEditorCtrl*>(record->sender);
+    VESK_CHECK_INTERNAL(editor != nullptr);
+    auto* text = dynamic_cast<LayoutTextRecord*>(record);
+    if (text == nullptr || record->code != 0)
+        return;
+    ExecuteReportedCommand(editor, std::make_unique<CSetActivePropertyValueCmd>(
+                                       &m_activeProperties, &m_selectionInfo, text->name,
+                                       text->text, true));
+}
 // --- end of attribute list and element text ---
 
 // --- elements tree, templates list and palette (l-tree) ---
