@@ -3,6 +3,10 @@
 #include <QResizeEvent>
 
 #include "Components/Splitter.h"
+#include "Content/Commands/CutClipboardCmd.h"
+#include "Content/Commands/MoveElementCmd.h"
+#include "Layout/Commands/DeleteElementLayoutCmd.h"
+#include "Layout/Commands/PasteClipboardLayoutCmd.h"
 #include "Layout/FindLayoutElementDialog.h"
 #include "Layout/LayoutPageEditorCtrl.h"
 #include "Shared/ConfigFile.h"
@@ -279,13 +283,45 @@ void CLayoutView::Copy()
 
 bool CLayoutView::CanCopy() const { return CanCopyElementsToClipboard(GetFocusedSelection()); }
 
-void CLayoutView::Cut() {}
+namespace {
 
-bool CLayoutView::CanCut() const { return false; }
+std::unique_ptr<CVeskCommand> MakeCutCommand(CVeskSelectionInfo* selectionInfo)
+{
+    return std::make_unique<CCutClipboardCmd<CDeleteElementLayoutCmd>>(
+        kLayoutElementClipboardFormat, selectionInfo, CLayoutView::kFocusGroup, true, true);
+}
 
-void CLayoutView::Paste() {}
+} // namespace
 
-bool CLayoutView::CanPaste() const { return false; }
+std::unique_ptr<CVeskCommand> CLayoutView::MakePasteCommand(int insertMode,
+                                                             const char* formatName) const
+{
+    auto* self = const_cast<CLayoutView*>(this);
+    return std::make_unique<CPasteClipboardLayoutCmd>(m_document, &self->m_selectionInfo,
+                                                      &m_templates, m_pagesSelection,
+                                                      m_elementsSelection, insertMode, formatName);
+}
+
+void CLayoutView::Cut() { ExecuteCommand(MakeCutCommand(&m_selectionInfo)); }
+
+bool CLayoutView::CanCut() const
+{
+    auto* self = const_cast<CLayoutView*>(this);
+    return MakeCutCommand(&self->m_selectionInfo)->CanExecute();
+}
+
+void CLayoutView::Paste()
+{
+    ExecuteCommand(MakePasteCommand(static_cast<int>(LayoutInsertMode::Inside),
+                                    kLayoutElementClipboardFormat));
+}
+
+bool CLayoutView::CanPaste() const
+{
+    return MakePasteCommand(static_cast<int>(LayoutInsertMode::Inside),
+                            kLayoutElementClipboardFormat)
+        ->CanExecute();
+}
 
 void CLayoutView::Find()
 {
@@ -344,9 +380,17 @@ void CLayoutView::FindIncludedElement()
 
 void CLayoutView::DropElements(int targetId, int position, bool move)
 {
-    (void)targetId;
-    (void)position;
-    (void)move;
+    if (m_document.Get() == nullptr || position < static_cast<int>(LayoutInsertMode::Before) ||
+        position > static_cast<int>(LayoutInsertMode::Inside))
+        return;
+    std::unique_ptr<CVeskCommand> paste = MakePasteCommand(position, kDragDropClipboardFormat);
+    const CVeskElementPtr target = m_document->FindElementById(targetId);
+    if (target.Get() == nullptr)
+        return;
+    ExecuteCommand(std::make_unique<CMoveElementCmd<CDeleteElementLayoutCmd>>(
+        target, &m_selectionInfo, kDragDropClipboardFormat, kFocusGroup, std::move(paste), !move));
+    if (m_pageEditorPane != nullptr)
+        m_pageEditorPane->update();
 }
 
 void CLayoutView::Update(NotificationRecord* record)
@@ -393,6 +437,8 @@ void CLayoutView::EditPageFooter() { EditPagePart(PagePart::Footer); }
 
 // --- source editors and pages pane (l-pages) ---
 #include "Components/XmlEditorCtrl.h"
+#include "Content/Commands/SetDocumentSourceCmd.h"
+#include "Content/Commands/SetElementSourceCommand.h"
 #include "Layout/LayoutEditHeadDialog.h"
 #include "Layout/LayoutViewSourcePage.h"
 
@@ -473,12 +519,63 @@ void CLayoutView::RunSourceDialog(CLayoutViewSourcePage* dialog, const CVeskElem
     dialog->exec();
 }
 
+namespace {
+
+bool IsPageHeadPart(const CVeskElementPtr& element)
+{
+    if (GetLayoutElementKind(element) == LayoutElementKind::PageHead)
+        return true;
+    const CXmlNode node = element->GetXmlElement();
+    if (node.IsNull() || node.GetNamespaceURI() != kProgramNamespaceUri)
+        return false;
+    const std::string name = node.GetBaseName();
+    return name == "header" || name == "footer";
+}
+
+} // namespace
+
 void CLayoutView::OnSourceEditorNotify(XmlSourceRecord* record)
 {
     if (record == nullptr || record->code != 0)
         return;
-    record->failed = true;
-    record->errorText = "Unspecified error";
+    bool isPage = false;
+    try {
+        const CXmlNode parsed = XmlParseElement(kProgramNamespaceDeclarations, record->source);
+        VESK_CHECK_INTERNAL(record->element.Get() != nullptr);
+        const CVeskElementPtr& edited = record->element;
+        isPage = GetLayoutElementKind(edited) == LayoutElementKind::Page;
+        std::unique_ptr<CVeskCommand> command;
+        if (edited.Get() == m_stylesheet.Get()) {
+            command = std::make_unique<CSetDocumentSourceCmd>(
+                &m_selectionInfo, CSharedPointer<CVeskSelection>(), m_stylesheet, record->source);
+        } else if (isPage) {
+            command = std::make_unique<CSetElementSourceCommand>(&m_selectionInfo,
+                                                                 m_pagesSelection, parsed, edited);
+        } else if (IsPageHeadPart(edited)) {
+            command = std::make_unique<CSetElementSourceCommand>(
+                &m_selectionInfo, CSharedPointer<CVeskSelection>(), parsed, edited);
+        } else {
+            command = std::make_unique<CSetElementSourceCommand>(
+                &m_selectionInfo, m_elementsSelection, parsed, edited);
+        }
+        // A command that fails has shown its own message: the dialog keeps the text and shows
+        // nothing more.
+        record->failed = !ExecuteCommand(std::move(command));
+        record->errorText.clear();
+    } catch (const CVeskException& e) {
+        record->failed = true;
+        if (e.GetKind() != kVeskExceptionKindNotOneElement)
+            record->errorText = e.GetFullText();
+        else if (isPage || GetLayoutElementKind(record->element) == LayoutElementKind::Page)
+            record->errorText = "Error updating new page source. Please make sure there is only "
+                                "one top-level element (<page>)";
+        else
+            record->errorText = "Please make sure that there is only one top-level element "
+                                "while editing XML source";
+    } catch (const std::exception&) {
+        record->failed = true;
+        record->errorText = "Unspecified error";
+    }
 }
 
 void CLayoutView::PreviewSelectedPages()
@@ -495,6 +592,67 @@ bool CLayoutView::CanPreviewSelectedPages() const
 // --- end of source editors and pages pane ---
 
 // --- attribute list and element text (l-attrs) ---
+#include "Content/Commands/AddActivePropertyCmd.h"
+#include "Content/Commands/SetActivePropertyValueCmd.h"
+#include "Layout/Commands/SetActivePropertiesValuesCmd.h"
+#include "Layout/LayoutPageRecords.h"
+#include "Layout/LayoutPropertyCtrl.h"
+#include "Layout/LayoutTextEditorCtrl.h"
+
+bool CLayoutView::ExecuteReportedCommand(CObserver* reporter, std::unique_ptr<CVeskCommand> command)
+{
+    // The commit request that precedes every command must not reach the pane that is
+    // reporting: its edit is the command.
+    const bool wasAttached = reporter != nullptr && IsAttached(reporter);
+    if (wasAttached)
+        Detach(reporter);
+    struct Reattach {
+        CVeskViewPage* page;
+        CObserver* reporter;
+        ~Reattach()
+        {
+            if (reporter != nullptr)
+                page->Attach(reporter);
+        }
+    } reattach{this, wasAttached ? reporter : nullptr};
+    return ExecuteCommand(std::move(command));
+}
+
+void CLayoutView::OnPropertyListNotify(NotificationRecord* record)
+{
+    auto* list = dynamic_cast<CLayoutPropertyCtrl*>(record->sender);
+    if (auto* value = dynamic_cast<LayoutPropertyValueRecord*>(record); value != nullptr && record->code == 0) {
+        ExecuteReportedCommand(list, std::make_unique<CSetActivePropertyValueCmd>(
+                                         &m_activeProperties, &m_selectionInfo, value->name,
+                                         value->value, true));
+        return;
+    }
+    auto* pairs = dynamic_cast<LayoutPropertyPairsRecord*>(record);
+    if (pairs == nullptr || record->code != 1)
+        return;
+    auto command = std::make_unique<CSetActivePropertiesValuesCmd>(&m_selectionInfo);
+    for (const NameValuePair& pair : pairs->pairs) {
+        if (m_activeProperties.HasProperty(pair.name))
+            command->AddCommand(std::make_unique<CSetActivePropertyValueCmd>(
+                &m_activeProperties, &m_selectionInfo, pair.name, pair.value, false));
+        else
+            command->AddCommand(std::make_unique<CAddActivePropertyCmd>(
+                &m_activeProperties, &m_selectionInfo, pair.name, pair.value, kFocusGroup));
+    }
+    ExecuteReportedCommand(list, std::move(command));
+}
+
+void CLayoutView::OnTextEditorNotify(NotificationRecord* record)
+{
+    auto* editor = dynamic_cast<CLayoutTextEditorCtrl*>(record->sender);
+    VESK_CHECK_INTERNAL(editor != nullptr);
+    auto* text = dynamic_cast<LayoutTextRecord*>(record);
+    if (text == nullptr || record->code != 0)
+        return;
+    ExecuteReportedCommand(editor, std::make_unique<CSetActivePropertyValueCmd>(
+                                       &m_activeProperties, &m_selectionInfo, text->name,
+                                       text->text, true));
+}
 // --- end of attribute list and element text ---
 
 // --- elements tree, templates list and palette (l-tree) ---

@@ -201,6 +201,12 @@ public:
     // --- end of source editors and pages pane ---
 
     // --- attribute list and element text (l-attrs) ---
+    // A value typed into the attribute list (code 0) or the values of one of its editor
+    // dialogs (code 1; names no selected element holds are added to the selection), and a
+    // text committed by the element text editor (code 0): each one undoable command, run
+    // while the reporting pane does not hear the page's commit request. Other codes: nothing.
+    virtual void OnPropertyListNotify(NotificationRecord* record);
+    virtual void OnTextEditorNotify(NotificationRecord* record);
     // --- end of attribute list and element text ---
 
     // --- elements tree, templates list and palette (l-tree) ---
@@ -241,6 +247,8 @@ private:
     void SelectWithPage(const CVeskElementPtr& element);
     void FocusElementsPane();
     void FocusPagesPane();
+    // The paste the Edit menu (layout format) and a drop (drag format) run.
+    std::unique_ptr<CVeskCommand> MakePasteCommand(int insertMode, const char* formatName) const;
 
     CLayoutPagesCtrl* m_pagesPane = nullptr;
     CLayoutTagPropertiesCtrl* m_attributesPane = nullptr;
@@ -268,6 +276,8 @@ private:
     std::function<void()> m_previewRequest;
     // --- end of source editors and pages pane ---
     // --- attribute list and element text (l-attrs) ---
+    // Runs the command with the reporting pane detached from the page.
+    bool ExecuteReportedCommand(CObserver* reporter, std::unique_ptr<CVeskCommand> command);
     // --- end of attribute list and element text ---
     // --- elements tree, templates list and palette (l-tree) ---
     struct AddTagDialogDeleter {
