@@ -731,6 +731,7 @@ void CLayoutView::OnTextEditorNotify(NotificationRecord* record)
 // --- end of attribute list and element text ---
 
 // --- elements tree, templates list and palette (l-tree) ---
+#include "Layout/Commands/AddElementLayoutCmd.h"
 #include "Layout/LayoutAddTagDlg.h"
 #include "Layout/LayoutObjectsCtrl.h"
 #include "Layout/LayoutTemplatesListCtrl.h"
@@ -739,6 +740,15 @@ void CLayoutView::OnTemplatesListNotify(NotificationRecord* record)
 {
     if (record == nullptr || record->code != 0)
         return;
+    int index = -1;
+    if (const auto* chosen = dynamic_cast<const TemplateChosenRecord*>(record))
+        index = chosen->templateIndex;
+    else if (const auto* command = dynamic_cast<const ButtonPanelNotification*>(record))
+        index = static_cast<int>(command->commandId);
+    else
+        return;
+    ExecuteCommand(std::make_unique<CAddElementLayoutCmd>(m_document, &m_selectionInfo, index,
+                                                          m_elementsSelection, &m_templates));
 }
 
 CLayoutAddTagDlg* CLayoutView::GetAddElementDialog()
