@@ -3,6 +3,10 @@
 #include <QResizeEvent>
 
 #include "Components/Splitter.h"
+#include "Content/Commands/CutClipboardCmd.h"
+#include "Content/Commands/MoveElementCmd.h"
+#include "Layout/Commands/DeleteElementLayoutCmd.h"
+#include "Layout/Commands/PasteClipboardLayoutCmd.h"
 #include "Layout/FindLayoutElementDialog.h"
 #include "Layout/LayoutPageEditorCtrl.h"
 #include "Shared/ConfigFile.h"
@@ -279,13 +283,45 @@ void CLayoutView::Copy()
 
 bool CLayoutView::CanCopy() const { return CanCopyElementsToClipboard(GetFocusedSelection()); }
 
-void CLayoutView::Cut() {}
+namespace {
 
-bool CLayoutView::CanCut() const { return false; }
+std::unique_ptr<CVeskCommand> MakeCutCommand(CVeskSelectionInfo* selectionInfo)
+{
+    return std::make_unique<CCutClipboardCmd<CDeleteElementLayoutCmd>>(
+        kLayoutElementClipboardFormat, selectionInfo, CLayoutView::kFocusGroup, true, true);
+}
 
-void CLayoutView::Paste() {}
+} // namespace
 
-bool CLayoutView::CanPaste() const { return false; }
+std::unique_ptr<CVeskCommand> CLayoutView::MakePasteCommand(int insertMode,
+                                                             const char* formatName) const
+{
+    auto* self = const_cast<CLayoutView*>(this);
+    return std::make_unique<CPasteClipboardLayoutCmd>(m_document, &self->m_selectionInfo,
+                                                      &m_templates, m_pagesSelection,
+                                                      m_elementsSelection, insertMode, formatName);
+}
+
+void CLayoutView::Cut() { ExecuteCommand(MakeCutCommand(&m_selectionInfo)); }
+
+bool CLayoutView::CanCut() const
+{
+    auto* self = const_cast<CLayoutView*>(this);
+    return MakeCutCommand(&self->m_selectionInfo)->CanExecute();
+}
+
+void CLayoutView::Paste()
+{
+    ExecuteCommand(MakePasteCommand(static_cast<int>(LayoutInsertMode::Inside),
+                                    kLayoutElementClipboardFormat));
+}
+
+bool CLayoutView::CanPaste() const
+{
+    return MakePasteCommand(static_cast<int>(LayoutInsertMode::Inside),
+                            kLayoutElementClipboardFormat)
+        ->CanExecute();
+}
 
 void CLayoutView::Find()
 {
@@ -344,9 +380,17 @@ void CLayoutView::FindIncludedElement()
 
 void CLayoutView::DropElements(int targetId, int position, bool move)
 {
-    (void)targetId;
-    (void)position;
-    (void)move;
+    if (m_document.Get() == nullptr || position < static_cast<int>(LayoutInsertMode::Before) ||
+        position > static_cast<int>(LayoutInsertMode::Inside))
+        return;
+    std::unique_ptr<CVeskCommand> paste = MakePasteCommand(position, kDragDropClipboardFormat);
+    const CVeskElementPtr target = m_document->FindElementById(targetId);
+    if (target.Get() == nullptr)
+        return;
+    ExecuteCommand(std::make_unique<CMoveElementCmd<CDeleteElementLayoutCmd>>(
+        target, &m_selectionInfo, kDragDropClipboardFormat, kFocusGroup, std::move(paste), !move));
+    if (m_pageEditorPane != nullptr)
+        m_pageEditorPane->update();
 }
 
 void CLayoutView::Update(NotificationRecord* record)
@@ -548,7 +592,98 @@ bool CLayoutView::CanPreviewSelectedPages() const
 // --- end of source editors and pages pane ---
 
 // --- attribute list and element text (l-attrs) ---
+#include "Content/Commands/AddActivePropertyCmd.h"
+#include "Content/Commands/SetActivePropertyValueCmd.h"
+#include "Layout/Commands/SetActivePropertiesValuesCmd.h"
+#include "Layout/LayoutPageRecords.h"
+#include "Layout/LayoutPropertyCtrl.h"
+#include "Layout/LayoutTextEditorCtrl.h"
+
+bool CLayoutView::ExecuteReportedCommand(CObserver* reporter, std::unique_ptr<CVeskCommand> command)
+{
+    // The commit request that precedes every command must not reach the pane that is
+    // reporting: its edit is the command.
+    const bool wasAttached = reporter != nullptr && IsAttached(reporter);
+    if (wasAttached)
+        Detach(reporter);
+    struct Reattach {
+        CVeskViewPage* page;
+        CObserver* reporter;
+        ~Reattach()
+        {
+            if (reporter != nullptr)
+                page->Attach(reporter);
+        }
+    } reattach{this, wasAttached ? reporter : nullptr};
+    return ExecuteCommand(std::move(command));
+}
+
+void CLayoutView::OnPropertyListNotify(NotificationRecord* record)
+{
+    auto* list = dynamic_cast<CLayoutPropertyCtrl*>(record->sender);
+    if (auto* value = dynamic_cast<LayoutPropertyValueRecord*>(record); value != nullptr && record->code == 0) {
+        ExecuteReportedCommand(list, std::make_unique<CSetActivePropertyValueCmd>(
+                                         &m_activeProperties, &m_selectionInfo, value->name,
+                                         value->value, true));
+        return;
+    }
+    auto* pairs = dynamic_cast<LayoutPropertyPairsRecord*>(record);
+    if (pairs == nullptr || record->code != 1)
+        return;
+    auto command = std::make_unique<CSetActivePropertiesValuesCmd>(&m_selectionInfo);
+    for (const NameValuePair& pair : pairs->pairs) {
+        if (m_activeProperties.HasProperty(pair.name))
+            command->AddCommand(std::make_unique<CSetActivePropertyValueCmd>(
+                &m_activeProperties, &m_selectionInfo, pair.name, pair.value, false));
+        else
+            command->AddCommand(std::make_unique<CAddActivePropertyCmd>(
+                &m_activeProperties, &m_selectionInfo, pair.name, pair.value, kFocusGroup));
+    }
+    ExecuteReportedCommand(list, std::move(command));
+}
+
+void CLayoutView::OnTextEditorNotify(NotificationRecord* record)
+{
+    auto* editor = dynamic_cast<CLayoutTextEditorCtrl*>(record->sender);
+    VESK_CHECK_INTERNAL(editor != nullptr);
+    auto* text = dynamic_cast<LayoutTextRecord*>(record);
+    if (text == nullptr || record->code != 0)
+        return;
+    ExecuteReportedCommand(editor, std::make_unique<CSetActivePropertyValueCmd>(
+                                       &m_activeProperties, &m_selectionInfo, text->name,
+                                       text->text, true));
+}
 // --- end of attribute list and element text ---
 
 // --- elements tree, templates list and palette (l-tree) ---
+#include "Layout/LayoutAddTagDlg.h"
+#include "Layout/LayoutObjectsCtrl.h"
+#include "Layout/LayoutTemplatesListCtrl.h"
+
+void CLayoutView::OnTemplatesListNotify(NotificationRecord* record)
+{
+    if (record == nullptr || record->code != 0)
+        return;
+}
+
+CLayoutAddTagDlg* CLayoutView::GetAddElementDialog()
+{
+    auto* observer = dynamic_cast<CObserver*>(this);
+    if (!m_addElementDialog) {
+        m_addElementDialog.reset(new CLayoutAddTagDlg(this, &m_templates, this));
+        Attach(m_addElementDialog.get());
+    }
+    if (!m_addElementDialog->IsCreated()) {
+        VESK_CHECK_INTERNAL(m_addElementDialog->Create());
+        CLayoutObjectsCtrl* palette = m_addElementDialog->GetPalette();
+        if (palette != nullptr && observer != nullptr)
+            palette->GetTemplatesList()->Attach(observer);
+    }
+    return m_addElementDialog.get();
+}
+
+void CLayoutView::AddTagDialogDeleter::operator()(CLayoutAddTagDlg* dialog) const
+{
+    delete dialog;
+}
 // --- end of elements tree, templates list and palette ---

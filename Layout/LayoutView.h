@@ -201,9 +201,25 @@ public:
     // --- end of source editors and pages pane ---
 
     // --- attribute list and element text (l-attrs) ---
+    // A value typed into the attribute list (code 0) or the values of one of its editor
+    // dialogs (code 1; names no selected element holds are added to the selection), and a
+    // text committed by the element text editor (code 0): each one undoable command, run
+    // while the reporting pane does not hear the page's commit request. Other codes: nothing.
+    virtual void OnPropertyListNotify(NotificationRecord* record);
+    virtual void OnTextEditorNotify(NotificationRecord* record);
     // --- end of attribute list and element text ---
 
     // --- elements tree, templates list and palette (l-tree) ---
+    // A template chosen in the palette's templates list (code 0: a TemplateChosenRecord, then
+    // the list's button command, which is no template index) adds an element made from it;
+    // other codes are ignored.
+    virtual void OnTemplatesListNotify(NotificationRecord* record);
+    // The "Layout Templates" window: made the first time it is asked for (the page then
+    // observes its templates list and the window the page), its window made again when it is
+    // gone. The page owns it; ShowPalette shows it.
+    class CLayoutAddTagDlg* GetAddElementDialog();
+    // Null until the window was first asked for.
+    CLayoutAddTagDlg* FindAddElementDialog() const { return m_addElementDialog.get(); }
     // --- end of elements tree, templates list and palette ---
 
 protected:
@@ -231,6 +247,8 @@ private:
     void SelectWithPage(const CVeskElementPtr& element);
     void FocusElementsPane();
     void FocusPagesPane();
+    // The paste the Edit menu (layout format) and a drop (drag format) run.
+    std::unique_ptr<CVeskCommand> MakePasteCommand(int insertMode, const char* formatName) const;
 
     CLayoutPagesCtrl* m_pagesPane = nullptr;
     CLayoutTagPropertiesCtrl* m_attributesPane = nullptr;
@@ -258,7 +276,13 @@ private:
     std::function<void()> m_previewRequest;
     // --- end of source editors and pages pane ---
     // --- attribute list and element text (l-attrs) ---
+    // Runs the command with the reporting pane detached from the page.
+    bool ExecuteReportedCommand(CObserver* reporter, std::unique_ptr<CVeskCommand> command);
     // --- end of attribute list and element text ---
     // --- elements tree, templates list and palette (l-tree) ---
+    struct AddTagDialogDeleter {
+        void operator()(CLayoutAddTagDlg* dialog) const;
+    };
+    std::unique_ptr<CLayoutAddTagDlg, AddTagDialogDeleter> m_addElementDialog;
     // --- end of elements tree, templates list and palette ---
 };

@@ -1,0 +1,220 @@
+#include <QTabBar>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Components/Splitter.h"
+#include "Content/Commands/SetElementSourceCommand.h"
+#include "Layout/LayoutPageEditorCtrl.h"
+#include "Layout/LayoutView.h"
+#include "Publishing/SiteTestSupport.h"
+#include "Shared/ConfigFile.h"
+#include "Shared/ConfigKeys.h"
+#include "Shared/LayoutDocument.h"
+#include "Shared/UiServices.h"
+#include "Shared/VeskDoc.h"
+#include "Shared/VeskElement.h"
+#include "Shared/Xml.h"
+#include "Support/TestFiles.h"
+
+namespace {
+
+const std::string kNamespaces = kProgramNamespaceDeclarations;
+
+const std::string kLayout =
+    "<kx:layout><kx:page id=\"index\"><kx:body><div id=\"menu\"/>"
+    "<kx:include-statement id=\"inc\" included-element-id=\"footer\"/>"
+    "<kx:include-statement id=\"lost\" included-element-id=\"nowhere\"/></kx:body></kx:page>"
+    "<kx:page id=\"news\"><kx:body><kx:included-element id=\"footer\"/>"
+    "<p id=\"n\"/></kx:body></kx:page>"
+    "<kx:page id=\"about\"><kx:body><kx:included-element id=\"footer\"/></kx:body></kx:page>"
+    "</kx:layout>";
+
+// The page built in a shown window over a project written as text.
+class LayoutPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetMessageBoxHook([this](const std::string& text, unsigned, unsigned) {
+            m_messages.push_back(text);
+            return IDOK;
+        });
+        Build();
+    }
+    void TearDown() override { SetMessageBoxHook(nullptr); }
+
+    void Build()
+    {
+        m_page = new CLayoutView(&m_window);
+        ASSERT_TRUE(m_page->Create(CLayoutView::kTemplateId, &m_window));
+        m_window.resize(1000, 600);
+        m_page->setGeometry(0, 0, 1000, 600);
+        m_page->show();
+        m_window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+    }
+
+    void Open(const std::string& layout)
+    {
+        const std::string path = m_dir / "site.ksp";
+        WriteFileBytes(path, "<?xml version=\"1.0\"?>\n<kx:website " + kNamespaces +
+                                 "><kx:content id=\"content\"/>" + layout + "</kx:website>\n");
+        m_page->SetDocument(LoadProject(path));
+    }
+
+    CVeskElementPtr Named(const std::string& id)
+    {
+        CVeskElementPtr element = m_page->GetDocument()->FindElementByProperty("id", id);
+        EXPECT_NE(element.Get(), nullptr) << id;
+        return element;
+    }
+
+    // The layout as a save writes it, without the namespace declarations.
+    std::string Layout()
+    {
+        CXmlNode assembled = NewProject();
+        EXPECT_TRUE(m_page->StoreToDocument(assembled, true));
+        return WithoutNamespaceDeclarations(XmlGetXml(XmlFindDescendant(assembled, "kx:layout")));
+    }
+
+    // Replaces the element by the XML text through the command the source editor runs.
+    bool Replace(const std::string& id, const std::string& xml)
+    {
+        return m_page->ExecuteCommand(std::make_unique<CSetElementSourceCommand>(
+            &m_page->GetSelectionInfo(), m_page->GetElementsSelection(),
+            XmlParseElement(kProgramNamespaceDeclarations, xml), Named(id)));
+    }
+
+    std::string Selected(const CSharedPointer<CVeskSelection>& selection)
+    {
+        std::string ids;
+        for (auto it = selection->Begin(); it != selection->End(); ++it)
+            ids += (ids.empty() ? "" : ",") + (*it)->GetProperty("id");
+        return ids;
+    }
+
+    ScopedTempDir m_dir;
+    QWidget m_window;
+    CLayoutView* m_page = nullptr;
+    std::vector<std::string> m_messages;
+};
+
+} // namespace
+
+TEST_F(LayoutPageTest, UndoClearsTheModifiedFlagOnlyAtTheSavedState)
+{
+    Open(kLayout);
+    const std::string opened = Layout();
+    ASSERT_TRUE(Replace("n", "<p id=\"n\" class=\"x\"/>"));
+    EXPECT_TRUE(m_page->IsModified());
+    m_page->Undo();
+    EXPECT_FALSE(m_page->IsModified());
+    EXPECT_EQ(Layout(), opened);
+    m_page->Redo();
+    EXPECT_TRUE(m_page->IsModified());
+
+    // Saved after the command: undoing it leaves the layout unlike the file.
+    m_page->SetModified(false);
+    m_page->Undo();
+    EXPECT_TRUE(m_page->IsModified());
+    EXPECT_EQ(Layout(), opened);
+    m_page->Redo();
+    EXPECT_NE(Layout().find("<p id=\"n\" class=\"x\"/>"), std::string::npos);
+    EXPECT_EQ(m_page->GetLayoutDocument()->GetUpdateDepth(), -1);
+}
+
+TEST_F(LayoutPageTest, ACommandThatCannotRunChangesNothingAndOneThatFailsStaysUnrecorded)
+{
+    Open(kLayout);
+    // The layout itself has no parent to be replaced in: the command refuses.
+    EXPECT_FALSE(m_page->ExecuteCommand(std::make_unique<CSetElementSourceCommand>(
+        &m_page->GetSelectionInfo(), m_page->GetElementsSelection(),
+        XmlParseElement(kProgramNamespaceDeclarations, "<kx:layout/>"), m_page->GetDocument())));
+    EXPECT_FALSE(m_page->IsModified());
+    EXPECT_TRUE(m_messages.empty());
+    // No element to put in: the command throws, its message is shown, nothing is recorded,
+    // and the page counts as changed.
+    EXPECT_FALSE(m_page->ExecuteCommand(std::make_unique<CSetElementSourceCommand>(
+        &m_page->GetSelectionInfo(), m_page->GetElementsSelection(), CXmlNode(), Named("n"))));
+    EXPECT_TRUE(m_page->IsModified());
+    EXPECT_EQ(m_messages.size(), 1u);
+    EXPECT_FALSE(m_page->CanUndo());
+    EXPECT_EQ(m_page->GetLayoutDocument()->GetUpdateDepth(), -1);
+}
+
+TEST_F(LayoutPageTest, FindIncludedElementSelectsTheFirstMatchWithItsPage)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> selected;  // the "id"s of the selected elements
+        bool can;
+        const char* pages;  // the selections afterwards
+        const char* elements;
+    } cases[] = {
+        {"the first of two matches", {"inc"}, true, "news", "footer"},
+        {"no element with that id", {"lost"}, true, "index", "lost"},
+        {"not an include statement", {"menu"}, false, "index", "menu"},
+        {"two elements selected", {"inc", "lost"}, false, "index", "inc,lost"},
+    };
+    Open(kLayout);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_page->GetPagesSelection()->Select(Named("index"), true, true);
+        m_page->GetElementsSelection()->Clear();
+        for (const std::string& id : c.selected)
+            m_page->GetElementsSelection()->Select(Named(id), true, false);
+        EXPECT_EQ(m_page->CanFindIncludedElement(), c.can);
+        m_page->FindIncludedElement();
+        EXPECT_EQ(Selected(m_page->GetPagesSelection()), c.pages);
+        EXPECT_EQ(Selected(m_page->GetElementsSelection()), c.elements);
+    }
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(LayoutPageTest, TheSplitRatiosComeFromTheSettingsAndGoBackTruncated)
+{
+    // Fresh settings give the pages pane 12 % and halve the rest twice.
+    EXPECT_DOUBLE_EQ(m_page->GetPagesSplit()->GetRatio(), 0.12);
+    EXPECT_DOUBLE_EQ(m_page->GetAttributesSplit()->GetRatio(), 0.5);
+    EXPECT_DOUBLE_EQ(m_page->GetTextSplit()->GetRatio(), 0.5);
+    m_page->GetPagesSplit()->SetRatio(0.123456);
+    m_page->GetAttributesSplit()->SetRatio(0.6);
+    m_page->GetTextSplit()->SetRatio(0.259999);
+    delete m_page;
+    EXPECT_EQ(GetConfigInt(kConfigLayoutLayoutPageSplitter2Ratio), 12345);
+    EXPECT_EQ(GetConfigInt(kConfigLayoutLayoutPageSplitter3Ratio), 60000);
+    EXPECT_EQ(GetConfigInt(kConfigLayoutLayoutPageSplitter5Ratio), 25999);
+
+    Build();
+    EXPECT_DOUBLE_EQ(m_page->GetPagesSplit()->GetRatio(), 0.12345);
+    EXPECT_DOUBLE_EQ(m_page->GetAttributesSplit()->GetRatio(), 0.6);
+    EXPECT_DOUBLE_EQ(m_page->GetTextSplit()->GetRatio(), 0.25999);
+}
+
+TEST_F(LayoutPageTest, TheEditorColumnShowsTheTreeOnEditorAndTheOverviewOnItsTab)
+{
+    CLayoutPageEditorCtrl* editor = m_page->GetPageEditorPane();
+    ASSERT_NE(editor, nullptr);
+    QTabBar* tabs = editor->GetTabBar();
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), "Editor");
+    EXPECT_EQ(tabs->tabText(1), "Overview");
+    EXPECT_TRUE(editor->GetElementsPane()->isVisible());
+    EXPECT_FALSE(editor->GetOverviewPane()->isVisible());
+
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    EXPECT_FALSE(editor->GetElementsPane()->isVisible());
+    EXPECT_TRUE(editor->GetOverviewPane()->isVisible());
+    EXPECT_EQ(editor->GetOverviewPane()->geometry(), editor->GetElementsPane()->geometry());
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    EXPECT_TRUE(editor->GetElementsPane()->isVisible());
+    // The pane fills the tab control's page area, under the tabs.
+    const QRect pane = editor->GetElementsPane()->geometry();
+    EXPECT_GE(pane.top(), tabs->geometry().bottom());
+    EXPECT_GT(pane.height(), editor->height() / 2);
+    EXPECT_GT(pane.width(), editor->width() - 30);
+}
