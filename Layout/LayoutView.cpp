@@ -405,32 +405,107 @@ void CLayoutView::OnPagesSelectionNotify(NotificationRecord* record) { (void)rec
 // --- end of panes, Edit operations, drops and notifications ---
 
 // --- element and page commands (l-cmds) ---
-void CLayoutView::ShowAddElementDialog() {}
+#include "Layout/Commands/AddPageLayoutCmd.h"
+#include "Layout/Commands/DeleteElementLayoutCmd.h"
+#include "Layout/Commands/DeletePageLayoutCmd.h"
+#include "Layout/Commands/MoveElementLayoutCmd.h"
+#include "Layout/LayoutAddTagDlg.h"
+#include "Shared/PageParts.h"
+
+void CLayoutView::ShowAddElementDialog() { GetAddElementDialog()->ShowPalette(true); }
 
 bool CLayoutView::CanAddElement() const
 {
     return m_pagesSelection.Get() != nullptr && m_pagesSelection->GetCount() == 1;
 }
 
-void CLayoutView::DeleteElements() {}
-bool CLayoutView::CanDeleteElements() const { return false; }
-void CLayoutView::MoveElements(int /*direction*/) {}
-bool CLayoutView::CanMoveElements(int /*direction*/) const { return false; }
-void CLayoutView::MoveElementsLeft() { MoveElements(0); }
-bool CLayoutView::CanMoveElementsLeft() const { return CanMoveElements(0); }
-void CLayoutView::MoveElementsRight() { MoveElements(1); }
-bool CLayoutView::CanMoveElementsRight() const { return CanMoveElements(1); }
-void CLayoutView::MoveElementsUp() { MoveElements(2); }
-bool CLayoutView::CanMoveElementsUp() const { return CanMoveElements(2); }
-void CLayoutView::MoveElementsDown() { MoveElements(3); }
-bool CLayoutView::CanMoveElementsDown() const { return CanMoveElements(3); }
-void CLayoutView::AddPage() {}
-bool CLayoutView::CanAddPage() const { return false; }
-void CLayoutView::DeletePages() {}
-bool CLayoutView::CanDeletePages() const { return false; }
-void CLayoutView::EditPagePart(PagePart /*part*/) {}
+void CLayoutView::DeleteElements()
+{
+    // The selection is given, so the focus group is never asked.
+    ExecuteCommand(
+        std::make_unique<CDeleteElementLayoutCmd>(&m_selectionInfo, m_elementsSelection, 0));
+}
+
+bool CLayoutView::CanDeleteElements() const
+{
+    auto* self = const_cast<CLayoutView*>(this);
+    return CDeleteElementLayoutCmd(&self->m_selectionInfo, m_elementsSelection, 0).CanExecute();
+}
+
+void CLayoutView::MoveElements(int direction)
+{
+    ExecuteCommand(std::make_unique<CMoveElementLayoutCmd>(&m_selectionInfo, m_elementsSelection,
+                                                           direction));
+}
+
+bool CLayoutView::CanMoveElements(int direction) const
+{
+    auto* self = const_cast<CLayoutView*>(this);
+    return CMoveElementLayoutCmd(&self->m_selectionInfo, m_elementsSelection, direction)
+        .CanExecute();
+}
+
+void CLayoutView::MoveElementsLeft() { MoveElements(kMoveLeft); }
+bool CLayoutView::CanMoveElementsLeft() const { return CanMoveElements(kMoveLeft); }
+void CLayoutView::MoveElementsRight() { MoveElements(kMoveRight); }
+bool CLayoutView::CanMoveElementsRight() const { return CanMoveElements(kMoveRight); }
+void CLayoutView::MoveElementsUp() { MoveElements(kMoveUp); }
+bool CLayoutView::CanMoveElementsUp() const { return CanMoveElements(kMoveUp); }
+void CLayoutView::MoveElementsDown() { MoveElements(kMoveDown); }
+bool CLayoutView::CanMoveElementsDown() const { return CanMoveElements(kMoveDown); }
+
+void CLayoutView::AddPage()
+{
+    ExecuteCommand(std::make_unique<CAddPageLayoutCmd>(GetLayoutDocument(), &m_selectionInfo,
+                                                       m_pagesSelection));
+}
+
+bool CLayoutView::CanAddPage() const
+{
+    auto* self = const_cast<CLayoutView*>(this);
+    return CAddPageLayoutCmd(GetLayoutDocument(), &self->m_selectionInfo, m_pagesSelection)
+        .CanExecute();
+}
+
+void CLayoutView::DeletePages()
+{
+    ExecuteCommand(std::make_unique<CDeletePageLayoutCmd>(&m_selectionInfo, m_pagesSelection,
+                                                          m_elementsSelection, 0));
+    FocusPagesPane();
+}
+
+bool CLayoutView::CanDeletePages() const
+{
+    auto* self = const_cast<CLayoutView*>(this);
+    return CDeletePageLayoutCmd(&self->m_selectionInfo, m_pagesSelection, m_elementsSelection, 0)
+        .CanExecute();
+}
+
+bool CLayoutView::CanEditPageHead() const
+{
+    if (m_pagesSelection.Get() == nullptr)
+        return false;
+    const CVeskElementPtr page = GetSelectedPage(m_pagesSelection.Get());
+    return page.Get() != nullptr && GetOrCreatePageHead(page).Get() != nullptr;
+}
+
+void CLayoutView::EditPagePart(PagePart part)
+{
+    CommitPaneEdits();
+    VESK_CHECK_INTERNAL(m_pagesSelection.Get() != nullptr);
+    const CVeskElementPtr page = GetSelectedPage(m_pagesSelection.Get());
+    if (page.Get() == nullptr)
+        return;
+    // A missing part is made now and stays, also when the dialog is cancelled: it is where
+    // the user's text goes.
+    const CVeskElementPtr element = part == PagePart::Head     ? GetOrCreatePageHead(page)
+                                    : part == PagePart::Header ? GetOrCreatePageHeader(page)
+                                                               : GetOrCreatePageFooter(page);
+    VESK_CHECK_INTERNAL(element.Get() != nullptr);
+    EditHeadSource(element);
+}
+
 void CLayoutView::EditPageHead() { EditPagePart(PagePart::Head); }
-bool CLayoutView::CanEditPageHead() const { return false; }
 void CLayoutView::EditPageHeader() { EditPagePart(PagePart::Header); }
 void CLayoutView::EditPageFooter() { EditPagePart(PagePart::Footer); }
 // --- end of element and page commands ---
@@ -656,6 +731,7 @@ void CLayoutView::OnTextEditorNotify(NotificationRecord* record)
 // --- end of attribute list and element text ---
 
 // --- elements tree, templates list and palette (l-tree) ---
+#include "Layout/Commands/AddElementLayoutCmd.h"
 #include "Layout/LayoutAddTagDlg.h"
 #include "Layout/LayoutObjectsCtrl.h"
 #include "Layout/LayoutTemplatesListCtrl.h"
@@ -664,6 +740,15 @@ void CLayoutView::OnTemplatesListNotify(NotificationRecord* record)
 {
     if (record == nullptr || record->code != 0)
         return;
+    int index = -1;
+    if (const auto* chosen = dynamic_cast<const TemplateChosenRecord*>(record))
+        index = chosen->templateIndex;
+    else if (const auto* command = dynamic_cast<const ButtonPanelNotification*>(record))
+        index = static_cast<int>(command->commandId);
+    else
+        return;
+    ExecuteCommand(std::make_unique<CAddElementLayoutCmd>(m_document, &m_selectionInfo, index,
+                                                          m_elementsSelection, &m_templates));
 }
 
 CLayoutAddTagDlg* CLayoutView::GetAddElementDialog()

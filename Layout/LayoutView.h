@@ -144,8 +144,8 @@ public:
     // --- end of panes, Edit operations, drops and notifications ---
 
     // --- element and page commands (l-cmds) ---
-    // Opens the modeless "Layout Templates" palette (made on first use, kept while the page
-    // lives); a click on one of its templates adds that element.
+    // Shows the modeless "Layout Templates" palette; a click on one of its templates adds
+    // that element.
     void ShowAddElementDialog();
     // Exactly one page selected.
     bool CanAddElement() const;
@@ -268,8 +268,6 @@ private:
     // Which part of the selected page the head source dialog edits.
     enum class PagePart { Head, Header, Footer };
     void EditPagePart(PagePart part);
-    // The templates palette; a child of the page, so it lives as long as the page.
-    QPointer<class CLayoutAddTagDlg> m_addTagDialog;
     // --- end of element and page commands ---
     // --- source editors and pages pane (l-pages) ---
     void RunSourceDialog(class CLayoutViewSourcePage* dialog, const CVeskElementPtr& element);
