@@ -14,6 +14,7 @@
 #include "Layout/LayoutPropertyCtrl.h"
 #include "Layout/LayoutTagPropertiesCtrl.h"
 #include "Layout/LayoutTagTextCtrl.h"
+#include "Layout/LayoutTagsCtrl.h"
 #include "Layout/LayoutTagsTreeCtrl2.h"
 #include "Layout/LayoutTemplatesListCtrl.h"
 #include "Layout/LayoutTextEditorCtrl.h"
@@ -265,7 +266,9 @@ void CLayoutView::WirePanes()
 
 CLayoutTagsTreeCtrl2* CLayoutView::GetElementTree() const
 {
-    return nullptr;
+    if (m_pageEditorPane == nullptr || m_pageEditorPane->GetElementsPane() == nullptr)
+        return nullptr;
+    return m_pageEditorPane->GetElementsPane()->GetTree();
 }
 
 void CLayoutView::SaveSplitterRatios()
@@ -300,8 +303,8 @@ void CLayoutView::FocusPagesPane()
 
 void CLayoutView::FocusElementsPane()
 {
-    if (m_pageEditorPane != nullptr && m_pageEditorPane->GetElementsPane() != nullptr)
-        m_pageEditorPane->GetElementsPane()->setFocus(Qt::OtherFocusReason);
+    if (CLayoutTagsTreeCtrl2* tree = GetElementTree())
+        tree->setFocus(Qt::OtherFocusReason);
 }
 
 bool CLayoutView::ExecuteCommand(std::unique_ptr<CVeskCommand> command)

@@ -15,6 +15,8 @@
 #include "Content/Commands/SetElementSourceCommand.h"
 #include "Layout/LayoutPageEditorCtrl.h"
 #include "Layout/LayoutPagesCtrl.h"
+#include "Layout/LayoutTagsCtrl.h"
+#include "Layout/LayoutTagsTreeCtrl2.h"
 #include "Layout/LayoutPagesListCtrl.h"
 #include "Layout/LayoutView.h"
 #include "Publishing/SiteTestSupport.h"
