@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "Layout/LayoutTagsCtrl.h"
 #include "Layout/LayoutTagsTreeCtrl2.h"
 #include "Layout/LayoutPagesListCtrl.h"
+#include "Layout/LayoutPropertyCtrl.h"
+#include "Layout/LayoutTagPropertiesCtrl.h"
 #include "Layout/LayoutView.h"
 #include "Publishing/SiteTestSupport.h"
 #include "Shared/ConfigFile.h"
@@ -28,6 +31,7 @@
 #include "Shared/VeskElement.h"
 #include "Shared/Xml.h"
 #include "Support/TestFiles.h"
+#include "Support/WebPageImport.h"
 
 namespace {
 
@@ -106,6 +110,27 @@ protected:
         QTreeWidgetItem* item = list->topLevelItem(row);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
                           list->visualItemRect(item).center());
+    }
+
+    CLayoutTagsTreeCtrl2* Tree() { return m_page->GetElementTree(); }
+
+    // Clicks the element's item in the element tree.
+    void ClickElement(const CVeskElementPtr& element)
+    {
+        QTreeWidgetItem* item = Tree()->FindItemByData(static_cast<quint32>(element->GetId()));
+        ASSERT_NE(item, nullptr);
+        Tree()->scrollToItem(item);
+        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {},
+                          Tree()->GetLabelRect(item).center());
+    }
+
+    // The labels of the tree's top-level items.
+    std::vector<std::string> TreeLabels()
+    {
+        std::vector<std::string> labels;
+        for (int index = 0; index < Tree()->topLevelItemCount(); ++index)
+            labels.push_back(Tree()->topLevelItem(index)->text(0).toStdString());
+        return labels;
     }
 
     // The "id"s of the layout's pages in document order.
@@ -307,4 +332,77 @@ TEST_F(LayoutPageTest, FindWalksThePagesInListOrderAndFindNextSaysWhenNothingFol
     EXPECT_TRUE(m_messages.empty());
     m_page->FindNext();
     EXPECT_EQ(m_messages, std::vector<std::string>{"No more matches"});
+}
+
+TEST_F(LayoutPageTest, AnImportedWebPageIsListedAndShowsItsTextsAndStyles)
+{
+    const std::string html = m_dir / "web/index.htm";
+    WriteFileBytes(html, "<html><head><title>Imported</title></head><body>Welcome"
+                         "<p style=\"color: red; font-size: 12px\">Styled</p>"
+                         "<a href=\"next.htm\">Next</a></body></html>");
+    Open(kLayout);
+    const CXmlNode imported = ImportWebPage(html);
+    ASSERT_FALSE(imported.IsNull());
+    m_page->ImportWebPage(imported, "index.htm");
+
+    // The list is sorted by id: about, index, index-1, news.
+    CLayoutPagesListCtrl* list = m_page->GetPagesPane()->GetList();
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    EXPECT_EQ(list->topLevelItem(2)->text(0).toStdString(), "index-1");
+    ClickPage("index-1");
+    EXPECT_EQ(Selected(m_page->GetPagesSelection()), "index-1");
+    const std::vector<std::string> labels = TreeLabels();
+    EXPECT_EQ(labels, (std::vector<std::string>{"<kx:text> Welcome", "<p>", "<a> next.htm"}));
+
+    std::vector<CVeskElementPtr> styled;
+    m_page->GetDocument()->SelectElements("//p[@style-color]", &styled);
+    ASSERT_EQ(styled.size(), 1u);
+    ClickElement(styled.front());
+    QTabBar* tabs = m_page->GetAttributesPane()->GetTabs();
+    ASSERT_EQ(tabs->tabText(1), "Styles");
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    const std::vector<std::string>& names =
+        m_page->GetAttributesPane()->GetPropertyList()->GetShownNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "style-color"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "style-font-size"), names.end());
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(LayoutPageTest, DropsMoveOrCopyTheDraggedElementsAndRefuseOtherPositionsAndVanishedTargets)
+{
+    const std::string layout =
+        "<kx:layout><kx:page id=\"index\"><kx:body><kx:conditional id=\"a\"/><img id=\"b\"/>"
+        "<kx:conditional id=\"c\"/></kx:body></kx:page></kx:layout>";
+    const char* const kUnchanged =
+        "<kx:conditional id=\"a\"/><img id=\"b\"/><kx:conditional id=\"c\"/>";
+    const struct {
+        const char* name;
+        const char* target;  // empty: an id no longer in the layout
+        int position;
+        bool move;
+        const char* body;  // the body's children afterwards
+    } cases[] = {
+        {"moved after", "c", 1, true,
+         "<kx:conditional id=\"a\"/><kx:conditional id=\"c\"/><img id=\"b\"/>"},
+        {"moved into a container", "a", 2, true,
+         "<kx:conditional id=\"a\"><img id=\"b\"/></kx:conditional><kx:conditional id=\"c\"/>"},
+        {"copied before", "a", 0, false,
+         "<img id=\"b\"/><kx:conditional id=\"a\"/><img id=\"b\"/><kx:conditional id=\"c\"/>"},
+        {"another position", "c", 3, true, kUnchanged},
+        {"a vanished target", "", 1, true, kUnchanged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(layout);
+        ClickPage("index");
+        ClickElement(Named("b"));
+        ASSERT_EQ(Selected(m_page->GetElementsSelection()), "b");
+        m_page->DropElements(*c.target == '\0' ? 987654 : Named(c.target)->GetId(), c.position,
+                             c.move);
+        const std::string saved = Layout();
+        const size_t body = saved.find("<kx:body>") + 9;
+        EXPECT_EQ(saved.substr(body, saved.find("</kx:body>") - body), c.body);
+        EXPECT_EQ(m_page->CanUndo(), std::string(c.body) != kUnchanged);
+    }
+    EXPECT_TRUE(m_messages.empty());
 }
