@@ -31,6 +31,7 @@ class CLayoutPageEditorCtrl;
 class CLayoutPagesCtrl;
 class CLayoutTagPropertiesCtrl;
 class CLayoutTagTextCtrl;
+class CLayoutTagsTreeCtrl2;
 class CSplitter;
 class CXmlNode;
 
@@ -101,6 +102,8 @@ public:
     CSplitter* GetPagesSplit() const { return m_pagesSplit; }
     CSplitter* GetAttributesSplit() const { return m_attributesSplit; }
     CSplitter* GetTextSplit() const { return m_textSplit; }
+    // The elements pane's tree; null until the page is built.
+    CLayoutTagsTreeCtrl2* GetElementTree() const;
 
     CLayoutActiveProperties& GetActiveProperties() { return m_activeProperties; }
     CVeskLayoutElementFinder& GetElementFinder() { return m_finder; }
