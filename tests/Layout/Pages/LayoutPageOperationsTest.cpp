@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "Components/ButtonSSL.h"
 #include "Components/Widgets/ModalDialogDriver.h"
 #include "Components/XmlEditorCtrl.h"
 #include "Layout/LayoutEditHeadDialog.h"
+#include "Layout/LayoutPagesCtrl.h"
+#include "Layout/LayoutPagesListCtrl.h"
+#include "Shared/VeskSelection.h"
 #include "Layout/LayoutView.h"
 #include "Publishing/SiteTestSupport.h"
 #include "Shared/UiServices.h"
@@ -142,4 +146,43 @@ TEST_F(LayoutPageOperationsTest, WithoutOneSelectedPageTheHeadEditorsDoNothing)
     EXPECT_EQ(Layout(), "<kx:layout><kx:page id=\"a\"><kx:body/></kx:page><kx:page id=\"b\">"
                         "<kx:head/><kx:body/></kx:page></kx:layout>");
     EXPECT_FALSE(m_page->CanUndo());
+}
+
+TEST_F(LayoutPageOperationsTest, ElementOperationsRunAsUndoableCommandsOfThePage)
+{
+    const std::string layout =
+        "<kx:layout><kx:page id=\"a\"><kx:body><div id=\"box\"><kx:text id=\"t1\"/></div>"
+        "<kx:text id=\"t2\"/></kx:body></kx:page></kx:layout>";
+    Open(layout);
+    SelectPages({"a"});
+    m_page->GetElementsSelection()->Select(Named("t2"), true, true);
+    EXPECT_FALSE(m_page->CanMoveElementsLeft()) << "nothing leaves the page's body";
+    EXPECT_FALSE(m_page->CanMoveElementsDown());
+    EXPECT_TRUE(m_page->CanMoveElementsUp());
+    ASSERT_TRUE(m_page->CanMoveElementsRight());
+    m_page->MoveElementsRight();
+    EXPECT_EQ(Layout(), "<kx:layout><kx:page id=\"a\"><kx:body><div id=\"box\">"
+                        "<kx:text id=\"t1\"/><kx:text id=\"t2\"/></div></kx:body></kx:page>"
+                        "</kx:layout>");
+    ASSERT_TRUE(m_page->CanMoveElementsLeft());
+    m_page->MoveElementsLeft();
+    EXPECT_EQ(Layout(), layout);
+
+    ASSERT_TRUE(m_page->CanDeleteElements());
+    m_page->DeleteElements();
+    EXPECT_EQ(Layout(), "<kx:layout><kx:page id=\"a\"><kx:body><div id=\"box\">"
+                        "<kx:text id=\"t1\"/></div></kx:body></kx:page></kx:layout>");
+    // The element before the deleted last one is selected.
+    ASSERT_EQ(m_page->GetElementsSelection()->GetCount(), 1);
+    EXPECT_EQ(m_page->GetElementsSelection()->Begin()->Get(), Named("box").Get());
+    EXPECT_TRUE(m_page->IsModified());
+
+    m_page->Undo();
+    m_page->Undo();
+    m_page->Undo();
+    EXPECT_EQ(Layout(), layout);
+    EXPECT_FALSE(m_page->IsModified());
+    m_page->GetElementsSelection()->Clear();
+    EXPECT_FALSE(m_page->CanDeleteElements());
+    EXPECT_EQ(m_messages, std::vector<std::string>{});
 }
