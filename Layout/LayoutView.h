@@ -31,6 +31,7 @@ class CLayoutPageEditorCtrl;
 class CLayoutPagesCtrl;
 class CLayoutTagPropertiesCtrl;
 class CLayoutTagTextCtrl;
+class CLayoutTagsTreeCtrl2;
 class CSplitter;
 class CXmlNode;
 
@@ -101,6 +102,8 @@ public:
     CSplitter* GetPagesSplit() const { return m_pagesSplit; }
     CSplitter* GetAttributesSplit() const { return m_attributesSplit; }
     CSplitter* GetTextSplit() const { return m_textSplit; }
+    // The elements pane's tree; null until the page is built.
+    CLayoutTagsTreeCtrl2* GetElementTree() const;
 
     CLayoutActiveProperties& GetActiveProperties() { return m_activeProperties; }
     CVeskLayoutElementFinder& GetElementFinder() { return m_finder; }
@@ -144,8 +147,8 @@ public:
     // --- end of panes, Edit operations, drops and notifications ---
 
     // --- element and page commands (l-cmds) ---
-    // Opens the modeless "Layout Templates" palette (made on first use, kept while the page
-    // lives); a click on one of its templates adds that element.
+    // Shows the modeless "Layout Templates" palette; a click on one of its templates adds
+    // that element.
     void ShowAddElementDialog();
     // Exactly one page selected.
     bool CanAddElement() const;
@@ -268,8 +271,6 @@ private:
     // Which part of the selected page the head source dialog edits.
     enum class PagePart { Head, Header, Footer };
     void EditPagePart(PagePart part);
-    // The templates palette; a child of the page, so it lives as long as the page.
-    QPointer<class CLayoutAddTagDlg> m_addTagDialog;
     // --- end of element and page commands ---
     // --- source editors and pages pane (l-pages) ---
     void RunSourceDialog(class CLayoutViewSourcePage* dialog, const CVeskElementPtr& element);

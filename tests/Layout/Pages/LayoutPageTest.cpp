@@ -1,3 +1,5 @@
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QWidget>
@@ -8,8 +10,14 @@
 #include <vector>
 
 #include "Components/Splitter.h"
+#include "Components/Widgets/ModalDialogDriver.h"
+#include "Layout/FindLayoutElementDialog.h"
 #include "Content/Commands/SetElementSourceCommand.h"
 #include "Layout/LayoutPageEditorCtrl.h"
+#include "Layout/LayoutPagesCtrl.h"
+#include "Layout/LayoutTagsCtrl.h"
+#include "Layout/LayoutTagsTreeCtrl2.h"
+#include "Layout/LayoutPagesListCtrl.h"
 #include "Layout/LayoutView.h"
 #include "Publishing/SiteTestSupport.h"
 #include "Shared/ConfigFile.h"
@@ -87,6 +95,28 @@ protected:
         return m_page->ExecuteCommand(std::make_unique<CSetElementSourceCommand>(
             &m_page->GetSelectionInfo(), m_page->GetElementsSelection(),
             XmlParseElement(kProgramNamespaceDeclarations, xml), Named(id)));
+    }
+
+    // Clicks the page's row in the pages list, as the user would.
+    void ClickPage(const std::string& id, Qt::KeyboardModifiers modifiers = {})
+    {
+        CLayoutPagesListCtrl* list = m_page->GetPagesPane()->GetList();
+        const int row = list->FindRow(Named(id)->GetId());
+        ASSERT_GE(row, 0) << id;
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                          list->visualItemRect(item).center());
+    }
+
+    // The "id"s of the layout's pages in document order.
+    std::string PageIds()
+    {
+        std::vector<CVeskElementPtr> pages;
+        m_page->GetDocument()->GetChildren(&pages);
+        std::string ids;
+        for (const CVeskElementPtr& page : pages)
+            ids += (ids.empty() ? "" : ",") + page->GetProperty("id");
+        return ids;
     }
 
     std::string Selected(const CSharedPointer<CVeskSelection>& selection)
@@ -217,4 +247,64 @@ TEST_F(LayoutPageTest, TheEditorColumnShowsTheTreeOnEditorAndTheOverviewOnItsTab
     EXPECT_GE(pane.top(), tabs->geometry().bottom());
     EXPECT_GT(pane.height(), editor->height() / 2);
     EXPECT_GT(pane.width(), editor->width() - 30);
+}
+
+TEST_F(LayoutPageTest, CopyCutAndPasteWorkOnTheFocusedPages)
+{
+    Open(kLayout);
+    // Nothing has the focus yet: nothing to copy or cut.
+    EXPECT_FALSE(m_page->CanCopy());
+    EXPECT_FALSE(m_page->CanCut());
+    ClickPage("news");
+    EXPECT_EQ(Selected(m_page->GetPagesSelection()), "news");
+    ASSERT_TRUE(m_page->CanCopy());
+    m_page->Copy();
+    ASSERT_TRUE(m_page->CanPaste());
+    m_page->Paste();
+    // The copy gets an id of its own and becomes the selected page.
+    EXPECT_EQ(PageIds(), "index,news,about,news-1");
+    EXPECT_EQ(Selected(m_page->GetPagesSelection()), "news-1");
+    EXPECT_TRUE(m_page->IsModified());
+
+    ClickPage("about");
+    ASSERT_TRUE(m_page->CanCut());
+    m_page->Cut();
+    EXPECT_EQ(PageIds(), "index,news,news-1");
+    m_page->Paste();
+    EXPECT_EQ(PageIds(), "index,news,news-1,about");
+    m_page->Undo();
+    m_page->Undo();
+    m_page->Undo();
+    EXPECT_EQ(PageIds(), "index,news,about");
+    EXPECT_FALSE(m_page->IsModified());
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(LayoutPageTest, FindWalksThePagesInListOrderAndFindNextSaysWhenNothingFollows)
+{
+    // The list sorts by id: about, index, news; each page holds one element with "hit".
+    Open("<kx:layout><kx:page id=\"news\"><kx:body><p id=\"hit-news\"/></kx:body></kx:page>"
+         "<kx:page id=\"about\"><kx:body><p id=\"hit-about\"/></kx:body></kx:page>"
+         "<kx:page id=\"index\"><kx:body><p id=\"hit-index\"/></kx:body></kx:page>"
+         "</kx:layout>");
+    EXPECT_TRUE(m_page->CanFind());
+    EXPECT_FALSE(m_page->CanFindNext());
+    std::vector<std::string> found;
+    WhenModalDialogShown<CFindLayoutElementDialog>([&](CFindLayoutElementDialog* dialog) {
+        QTest::keyClicks(dialog->GetTextEdit(), "hit");
+        QTest::mouseClick(dialog->GetFindNextButton(), Qt::LeftButton);
+        found.push_back(Selected(m_page->GetElementsSelection()));
+        dialog->reject();
+    });
+    m_page->Find();
+    ASSERT_TRUE(m_page->CanFindNext());
+    m_page->FindNext();
+    found.push_back(Selected(m_page->GetElementsSelection()));
+    m_page->FindNext();
+    found.push_back(Selected(m_page->GetElementsSelection()));
+    EXPECT_EQ(found, (std::vector<std::string>{"hit-about", "hit-index", "hit-news"}));
+    EXPECT_EQ(Selected(m_page->GetPagesSelection()), "news");
+    EXPECT_TRUE(m_messages.empty());
+    m_page->FindNext();
+    EXPECT_EQ(m_messages, std::vector<std::string>{"No more matches"});
 }
