@@ -15,7 +15,6 @@
 #include "Layout/LayoutView.h"
 #include "Shared/VeskDoc.h"
 #include "Shared/VeskElement.h"
-#include "Shared/VeskFocus.h"
 #include "Shared/Xml.h"
 
 namespace {
@@ -50,21 +49,7 @@ struct Page {
         page->Create(CLayoutView::kTemplateId, &window);
         window.resize(1000, 640);
         page->setGeometry(0, 0, 1000, 640);
-        CLayoutPageEditorCtrl* editor = page->GetPageEditorPane();
-        pane = editor != nullptr ? dynamic_cast<CLayoutTagsCtrl*>(editor->GetElementsPane())
-                                 : nullptr;
-        if (pane == nullptr) {
-            pane = new CLayoutTagsCtrl(page);
-            pane->Create(page->GetObjectTemplates(), QRect(0, 0, 420, 600), &window, 107);
-            CLayoutTagsTreeCtrl2* tree = pane->GetTree();
-            page->GetElementsSelection()->SetSource(page->GetDocument(), tree);
-            page->GetSelectionInfo().AddSelection(tree, page->GetElementsSelection(),
-                                                  page->GetPagesSelection());
-            page->GetSelectionInfo().GetFocus().AddSource(tree, CLayoutView::kFocusGroup);
-            tree->Bind(page->GetPagesSelection(), page->GetDocument(),
-                       page->GetElementsSelection());
-            pane->raise();
-        }
+        pane = dynamic_cast<CLayoutTagsCtrl*>(page->GetPageEditorPane()->GetElementsPane());
         window.show();
     }
 
