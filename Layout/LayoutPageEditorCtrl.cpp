@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 #include <QTabBar>
 
+#include "Layout/LayoutTagsCtrl.h"
 #include "Layout/LayoutView.h"
 
 namespace {
@@ -25,7 +26,6 @@ CLayoutPageEditorCtrl::~CLayoutPageEditorCtrl() = default;
 bool CLayoutPageEditorCtrl::Create(const LayoutObjectTemplateList* templates, const QRect& rect,
                                    QWidget* parent, int id, const QFont& font)
 {
-    (void)templates;
     setParent(parent);
     setObjectName(QString::number(id));
     setGeometry(rect);
@@ -36,8 +36,10 @@ bool CLayoutPageEditorCtrl::Create(const LayoutObjectTemplateList* templates, co
     m_overviewPane = new QWidget(this);
     m_overviewPane->setObjectName(QString::number(kOverviewPaneId));
     m_overviewPane->hide();
-    m_elementsPane = new QWidget(this);
-    m_elementsPane->setObjectName(QString::number(kElementsPaneId));
+    m_elementsPane = new CLayoutTagsCtrl(m_page);
+    if (!m_elementsPane->Create(templates, QRect(610, 22, 190, 368), this, kElementsPaneId))
+        return false;
+    m_elementsPane->show();
     m_tabBar->addTab(QStringLiteral("Editor"));
     m_tabBar->addTab(QStringLiteral("Overview"));
     m_tabBar->setFont(font);

@@ -1,6 +1,5 @@
 // The layout page's editor column: a tab control with "Editor", the elements pane (the element
-// tree of the selected page), and "Overview", a drawing of the page that another pane fills;
-// until it exists the "Overview" tab shows an empty area. Exactly one of the two panes is
+// tree of the selected page), and "Overview", which shows an empty area for now. Exactly one of the two panes is
 // visible: the one of the current tab.
 //
 // User-interface thread only.
@@ -10,6 +9,7 @@
 
 #include "Shared/LayoutObjectTemplate.h"
 
+class CLayoutTagsCtrl;
 class CLayoutView;
 class QFont;
 class QTabBar;
@@ -31,7 +31,7 @@ public:
 
     QTabBar* GetTabBar() const { return m_tabBar; }
     // The pane of the "Editor" tab and of the "Overview" tab; null before Create.
-    QWidget* GetElementsPane() const { return m_elementsPane; }
+    CLayoutTagsCtrl* GetElementsPane() const { return m_elementsPane; }
     QWidget* GetOverviewPane() const { return m_overviewPane; }
     CLayoutView* GetPage() const { return m_page; }
 
@@ -44,6 +44,6 @@ private:
 
     CLayoutView* m_page;
     QWidget* m_overviewPane = nullptr;
-    QWidget* m_elementsPane = nullptr;
+    CLayoutTagsCtrl* m_elementsPane = nullptr;
     QTabBar* m_tabBar = nullptr;
 };

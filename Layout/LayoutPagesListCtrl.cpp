@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 
+#include "Shared/LayoutFunctions.h"
 #include "Shared/VeskElement.h"
 #include "Shared/VeskElementRecords.h"
 #include "Shared/VeskException.h"
@@ -72,6 +73,8 @@ void CLayoutPagesListCtrl::Init(const CVeskElementPtr& layoutDocument,
     std::vector<CVeskElementPtr> pages;
     m_document->GetChildren(&pages);
     for (const CVeskElementPtr& page : pages) {
+        if (GetLayoutElementKind(page) != LayoutElementKind::Page)
+            continue;
         InsertRow(page);
         page->Attach(this);
     }
@@ -121,7 +124,8 @@ void CLayoutPagesListCtrl::OnDocumentNotify(NotificationRecord* record)
     switch (record->code) {
     case kElementInserted: {
         auto* inserted = dynamic_cast<ElementTreeRecord*>(record);
-        if (inserted == nullptr || inserted->element.Get() == nullptr)
+        if (inserted == nullptr || inserted->element.Get() == nullptr ||
+            GetLayoutElementKind(inserted->element) != LayoutElementKind::Page)
             return;
         // The document reports its own children only; the sort decides the place.
         InsertRow(inserted->element);

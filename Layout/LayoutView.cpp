@@ -3,8 +3,22 @@
 #include <QResizeEvent>
 
 #include "Components/Splitter.h"
+#include "Content/Commands/CutClipboardCmd.h"
+#include "Content/Commands/MoveElementCmd.h"
+#include "Layout/Commands/DeleteElementLayoutCmd.h"
+#include "Layout/Commands/PasteClipboardLayoutCmd.h"
 #include "Layout/FindLayoutElementDialog.h"
 #include "Layout/LayoutPageEditorCtrl.h"
+#include "Layout/LayoutPagesCtrl.h"
+#include "Layout/LayoutPagesListCtrl.h"
+#include "Layout/LayoutPropertyCtrl.h"
+#include "Layout/LayoutTagPropertiesCtrl.h"
+#include "Layout/LayoutTagTextCtrl.h"
+#include "Layout/LayoutTagsCtrl.h"
+#include "Layout/LayoutTagsTreeCtrl2.h"
+#include "Layout/LayoutTemplatesListCtrl.h"
+#include "Layout/LayoutTextEditorCtrl.h"
+#include "Components/XmlEditorCtrl.h"
 #include "Shared/ConfigFile.h"
 #include "Shared/ConfigKeys.h"
 #include "Shared/Desktop/Clipboard.h"
@@ -154,7 +168,25 @@ constexpr double kRatioScale = 100000.0;
 constexpr int kPagesSplitId = 122;
 constexpr int kAttributesSplitId = 123;
 constexpr int kTextSplitId = 125;
+constexpr int kPagesPaneId = 1020;
+constexpr int kAttributesPaneId = 1025;
 constexpr int kPageEditorPaneId = 208;
+constexpr int kTextPaneId = 108;
+
+} // namespace
+
+namespace {
+
+// A pane that cannot be made (its images missing from the program folder, say) leaves its
+// place empty rather than the whole page.
+template <typename TPane, typename TCreate>
+TPane* MakePane(TPane* pane, TCreate create)
+{
+    if (create(pane))
+        return pane;
+    delete pane;
+    return nullptr;
+}
 
 } // namespace
 
@@ -169,27 +201,75 @@ bool CLayoutView::CreatePanes()
         new CSplitter(GetConfigInt(kConfigLayoutLayoutPageSplitter3Ratio) / kRatioScale);
     m_attributesSplit->SetSplitStyle(CSplitter::kVertical);
     m_attributesSplit->Create(m_pagesSplit, QRect(), kAttributesSplitId);
+    m_pagesPane = MakePane(new CLayoutPagesCtrl(this), [this](CLayoutPagesCtrl* pane) {
+        return pane->Create(QRect(2, 30, 198, 360), m_pagesSplit, kPagesPaneId);
+    });
+    m_pagesSplit->SetPanes(m_pagesPane, m_attributesSplit);
+
     m_textSplit = new CSplitter(GetConfigInt(kConfigLayoutLayoutPageSplitter5Ratio) / kRatioScale);
     m_textSplit->Create(m_attributesSplit, QRect(), kTextSplitId);
-
-    QWidget* pagesPane = new QWidget(m_pagesSplit);
-    m_pagesSplit->SetPanes(pagesPane, m_attributesSplit);
-
-    m_pageEditorPane = new CLayoutPageEditorCtrl(this);
-    if (!m_pageEditorPane->Create(&m_templates, QRect(225, 22, 375, 368), m_textSplit,
-                                  kPageEditorPaneId, font()))
-        return false;
-    QWidget* textPane = new QWidget(m_textSplit);
-    m_textSplit->SetPanes(m_pageEditorPane, textPane);
-    QWidget* attributesPane = new QWidget(m_attributesSplit);
-    m_attributesSplit->SetPanes(m_textSplit, attributesPane);
+    m_pageEditorPane =
+        MakePane(new CLayoutPageEditorCtrl(this), [this](CLayoutPageEditorCtrl* pane) {
+            return pane->Create(&m_templates, QRect(225, 22, 375, 368), m_textSplit,
+                                kPageEditorPaneId, font());
+        });
+    m_attributesPane =
+        MakePane(new CLayoutTagPropertiesCtrl(), [this](CLayoutTagPropertiesCtrl* pane) {
+            const QFont pageFont = font();
+            return pane->Create(m_attributesSplit, QRect(810, 22, 140, 178), kAttributesPaneId,
+                                &pageFont);
+        });
+    m_textPane = MakePane(new CLayoutTagTextCtrl(), [this](CLayoutTagTextCtrl* pane) {
+        return pane->Create(m_textSplit, QRect(810, 220, 140, 170), kTextPaneId);
+    });
+    m_attributesSplit->SetPanes(m_textSplit, m_attributesPane);
+    m_textSplit->SetPanes(m_pageEditorPane, m_textPane);
 
     WirePanes();
     m_pagesSplit->setGeometry(rect());
     return true;
 }
 
-void CLayoutView::WirePanes() {}
+void CLayoutView::WirePanes()
+{
+    // The pages list is the source of the pages selection; the element tree that of the
+    // elements selection, which falls back to the pages selection when it is empty.
+    if (m_pagesPane != nullptr) {
+        CLayoutPagesListCtrl* list = m_pagesPane->GetList();
+        list->Init(m_document, m_pagesSelection);
+        m_selectionInfo.AddSelection(list, m_pagesSelection, CSharedPointer<CVeskSelection>());
+        m_selectionInfo.GetFocus().AddSource(list, kPagesFocusGroup);
+        m_selectionInfo.GetFocus().AddSource(list, kFocusGroup);
+    }
+    if (CLayoutTagsTreeCtrl2* tree = GetElementTree()) {
+        m_elementsSelection->SetSource(m_document, tree);
+        tree->Bind(m_pagesSelection, m_document, m_elementsSelection);
+        m_selectionInfo.AddSelection(tree, m_elementsSelection, m_pagesSelection);
+        m_selectionInfo.GetFocus().AddSource(tree, kFocusGroup);
+    }
+
+    // The attribute list and the text editor show the selected elements' attributes and
+    // commit pending edits when the page asks; the page runs what they report.
+    if (m_attributesPane != nullptr) {
+        CLayoutPropertyCtrl* attributes = m_attributesPane->GetPropertyList();
+        attributes->SetActiveProperties(&m_activeProperties);
+        Attach(attributes);
+        attributes->Attach(this);
+    }
+    if (m_textPane != nullptr) {
+        CLayoutTextEditorCtrl* text = m_textPane->GetEditor();
+        text->ObserveProperties(&m_activeProperties);
+        Attach(text);
+        text->Attach(this);
+    }
+}
+
+CLayoutTagsTreeCtrl2* CLayoutView::GetElementTree() const
+{
+    if (m_pageEditorPane == nullptr || m_pageEditorPane->GetElementsPane() == nullptr)
+        return nullptr;
+    return m_pageEditorPane->GetElementsPane()->GetTree();
+}
 
 void CLayoutView::SaveSplitterRatios()
 {
@@ -217,12 +297,14 @@ CSharedPointer<CVeskSelection> CLayoutView::GetFocusedSelection() const
 
 void CLayoutView::FocusPagesPane()
 {
+    if (m_pagesPane != nullptr)
+        m_pagesPane->GetList()->setFocus(Qt::OtherFocusReason);
 }
 
 void CLayoutView::FocusElementsPane()
 {
-    if (m_pageEditorPane != nullptr && m_pageEditorPane->GetElementsPane() != nullptr)
-        m_pageEditorPane->GetElementsPane()->setFocus(Qt::OtherFocusReason);
+    if (CLayoutTagsTreeCtrl2* tree = GetElementTree())
+        tree->setFocus(Qt::OtherFocusReason);
 }
 
 bool CLayoutView::ExecuteCommand(std::unique_ptr<CVeskCommand> command)
@@ -279,17 +361,51 @@ void CLayoutView::Copy()
 
 bool CLayoutView::CanCopy() const { return CanCopyElementsToClipboard(GetFocusedSelection()); }
 
-void CLayoutView::Cut() {}
+namespace {
 
-bool CLayoutView::CanCut() const { return false; }
+std::unique_ptr<CVeskCommand> MakeCutCommand(CVeskSelectionInfo* selectionInfo)
+{
+    return std::make_unique<CCutClipboardCmd<CDeleteElementLayoutCmd>>(
+        kLayoutElementClipboardFormat, selectionInfo, CLayoutView::kFocusGroup, true, true);
+}
 
-void CLayoutView::Paste() {}
+} // namespace
 
-bool CLayoutView::CanPaste() const { return false; }
+std::unique_ptr<CVeskCommand> CLayoutView::MakePasteCommand(int insertMode,
+                                                             const char* formatName) const
+{
+    auto* self = const_cast<CLayoutView*>(this);
+    return std::make_unique<CPasteClipboardLayoutCmd>(m_document, &self->m_selectionInfo,
+                                                      &m_templates, m_pagesSelection,
+                                                      m_elementsSelection, insertMode, formatName);
+}
+
+void CLayoutView::Cut() { ExecuteCommand(MakeCutCommand(&m_selectionInfo)); }
+
+bool CLayoutView::CanCut() const
+{
+    auto* self = const_cast<CLayoutView*>(this);
+    return MakeCutCommand(&self->m_selectionInfo)->CanExecute();
+}
+
+void CLayoutView::Paste()
+{
+    ExecuteCommand(MakePasteCommand(static_cast<int>(LayoutInsertMode::Inside),
+                                    kLayoutElementClipboardFormat));
+}
+
+bool CLayoutView::CanPaste() const
+{
+    return MakePasteCommand(static_cast<int>(LayoutInsertMode::Inside),
+                            kLayoutElementClipboardFormat)
+        ->CanExecute();
+}
 
 void CLayoutView::Find()
 {
     m_findPageIds.clear();
+    if (m_pagesPane != nullptr)
+        m_pagesPane->GetList()->GetPageIdsInOrder(&m_findPageIds);
     CFindLayoutElementDialog dialog(this, m_document, &m_findPageIds, false, &m_finder,
                                     m_pagesSelection, m_elementsSelection);
     dialog.exec();
@@ -344,16 +460,33 @@ void CLayoutView::FindIncludedElement()
 
 void CLayoutView::DropElements(int targetId, int position, bool move)
 {
-    (void)targetId;
-    (void)position;
-    (void)move;
+    if (m_document.Get() == nullptr || position < static_cast<int>(LayoutInsertMode::Before) ||
+        position > static_cast<int>(LayoutInsertMode::Inside))
+        return;
+    std::unique_ptr<CVeskCommand> paste = MakePasteCommand(position, kDragDropClipboardFormat);
+    const CVeskElementPtr target = m_document->FindElementById(targetId);
+    if (target.Get() == nullptr)
+        return;
+    ExecuteCommand(std::make_unique<CMoveElementCmd<CDeleteElementLayoutCmd>>(
+        target, &m_selectionInfo, kDragDropClipboardFormat, kFocusGroup, std::move(paste), !move));
+    if (m_pageEditorPane != nullptr)
+        m_pageEditorPane->update();
 }
 
 void CLayoutView::Update(NotificationRecord* record)
 {
     if (record == nullptr)
         return;
-    if (record->sender == m_pagesSelection.Get())
+    CSubject* sender = record->sender;
+    if (dynamic_cast<CLayoutPropertyCtrl*>(sender) != nullptr)
+        OnPropertyListNotify(record);
+    else if (dynamic_cast<CLayoutTemplatesListCtrl*>(sender) != nullptr)
+        OnTemplatesListNotify(record);
+    else if (dynamic_cast<CXmlEditorCtrl*>(sender) != nullptr)
+        OnSourceEditorNotify(dynamic_cast<XmlSourceRecord*>(record));
+    else if (dynamic_cast<CLayoutTextEditorCtrl*>(sender) != nullptr)
+        OnTextEditorNotify(record);
+    else if (sender != nullptr && sender == m_pagesSelection.Get())
         OnPagesSelectionNotify(record);
 }
 
@@ -361,38 +494,115 @@ void CLayoutView::OnPagesSelectionNotify(NotificationRecord* record) { (void)rec
 // --- end of panes, Edit operations, drops and notifications ---
 
 // --- element and page commands (l-cmds) ---
-void CLayoutView::ShowAddElementDialog() {}
+#include "Layout/Commands/AddPageLayoutCmd.h"
+#include "Layout/Commands/DeleteElementLayoutCmd.h"
+#include "Layout/Commands/DeletePageLayoutCmd.h"
+#include "Layout/Commands/MoveElementLayoutCmd.h"
+#include "Layout/LayoutAddTagDlg.h"
+#include "Shared/PageParts.h"
+
+void CLayoutView::ShowAddElementDialog() { GetAddElementDialog()->ShowPalette(true); }
 
 bool CLayoutView::CanAddElement() const
 {
     return m_pagesSelection.Get() != nullptr && m_pagesSelection->GetCount() == 1;
 }
 
-void CLayoutView::DeleteElements() {}
-bool CLayoutView::CanDeleteElements() const { return false; }
-void CLayoutView::MoveElements(int /*direction*/) {}
-bool CLayoutView::CanMoveElements(int /*direction*/) const { return false; }
-void CLayoutView::MoveElementsLeft() { MoveElements(0); }
-bool CLayoutView::CanMoveElementsLeft() const { return CanMoveElements(0); }
-void CLayoutView::MoveElementsRight() { MoveElements(1); }
-bool CLayoutView::CanMoveElementsRight() const { return CanMoveElements(1); }
-void CLayoutView::MoveElementsUp() { MoveElements(2); }
-bool CLayoutView::CanMoveElementsUp() const { return CanMoveElements(2); }
-void CLayoutView::MoveElementsDown() { MoveElements(3); }
-bool CLayoutView::CanMoveElementsDown() const { return CanMoveElements(3); }
-void CLayoutView::AddPage() {}
-bool CLayoutView::CanAddPage() const { return false; }
-void CLayoutView::DeletePages() {}
-bool CLayoutView::CanDeletePages() const { return false; }
-void CLayoutView::EditPagePart(PagePart /*part*/) {}
+void CLayoutView::DeleteElements()
+{
+    // The selection is given, so the focus group is never asked.
+    ExecuteCommand(
+        std::make_unique<CDeleteElementLayoutCmd>(&m_selectionInfo, m_elementsSelection, 0));
+}
+
+bool CLayoutView::CanDeleteElements() const
+{
+    auto* self = const_cast<CLayoutView*>(this);
+    return CDeleteElementLayoutCmd(&self->m_selectionInfo, m_elementsSelection, 0).CanExecute();
+}
+
+void CLayoutView::MoveElements(int direction)
+{
+    ExecuteCommand(std::make_unique<CMoveElementLayoutCmd>(&m_selectionInfo, m_elementsSelection,
+                                                           direction));
+}
+
+bool CLayoutView::CanMoveElements(int direction) const
+{
+    auto* self = const_cast<CLayoutView*>(this);
+    return CMoveElementLayoutCmd(&self->m_selectionInfo, m_elementsSelection, direction)
+        .CanExecute();
+}
+
+void CLayoutView::MoveElementsLeft() { MoveElements(kMoveLeft); }
+bool CLayoutView::CanMoveElementsLeft() const { return CanMoveElements(kMoveLeft); }
+void CLayoutView::MoveElementsRight() { MoveElements(kMoveRight); }
+bool CLayoutView::CanMoveElementsRight() const { return CanMoveElements(kMoveRight); }
+void CLayoutView::MoveElementsUp() { MoveElements(kMoveUp); }
+bool CLayoutView::CanMoveElementsUp() const { return CanMoveElements(kMoveUp); }
+void CLayoutView::MoveElementsDown() { MoveElements(kMoveDown); }
+bool CLayoutView::CanMoveElementsDown() const { return CanMoveElements(kMoveDown); }
+
+void CLayoutView::AddPage()
+{
+    ExecuteCommand(std::make_unique<CAddPageLayoutCmd>(GetLayoutDocument(), &m_selectionInfo,
+                                                       m_pagesSelection));
+}
+
+bool CLayoutView::CanAddPage() const
+{
+    auto* self = const_cast<CLayoutView*>(this);
+    return CAddPageLayoutCmd(GetLayoutDocument(), &self->m_selectionInfo, m_pagesSelection)
+        .CanExecute();
+}
+
+void CLayoutView::DeletePages()
+{
+    ExecuteCommand(std::make_unique<CDeletePageLayoutCmd>(&m_selectionInfo, m_pagesSelection,
+                                                          m_elementsSelection, 0));
+    FocusPagesPane();
+}
+
+bool CLayoutView::CanDeletePages() const
+{
+    auto* self = const_cast<CLayoutView*>(this);
+    return CDeletePageLayoutCmd(&self->m_selectionInfo, m_pagesSelection, m_elementsSelection, 0)
+        .CanExecute();
+}
+
+bool CLayoutView::CanEditPageHead() const
+{
+    if (m_pagesSelection.Get() == nullptr)
+        return false;
+    const CVeskElementPtr page = GetSelectedPage(m_pagesSelection.Get());
+    return page.Get() != nullptr && GetOrCreatePageHead(page).Get() != nullptr;
+}
+
+void CLayoutView::EditPagePart(PagePart part)
+{
+    CommitPaneEdits();
+    VESK_CHECK_INTERNAL(m_pagesSelection.Get() != nullptr);
+    const CVeskElementPtr page = GetSelectedPage(m_pagesSelection.Get());
+    if (page.Get() == nullptr)
+        return;
+    // A missing part is made now and stays, also when the dialog is cancelled: it is where
+    // the user's text goes.
+    const CVeskElementPtr element = part == PagePart::Head     ? GetOrCreatePageHead(page)
+                                    : part == PagePart::Header ? GetOrCreatePageHeader(page)
+                                                               : GetOrCreatePageFooter(page);
+    VESK_CHECK_INTERNAL(element.Get() != nullptr);
+    EditHeadSource(element);
+}
+
 void CLayoutView::EditPageHead() { EditPagePart(PagePart::Head); }
-bool CLayoutView::CanEditPageHead() const { return false; }
 void CLayoutView::EditPageHeader() { EditPagePart(PagePart::Header); }
 void CLayoutView::EditPageFooter() { EditPagePart(PagePart::Footer); }
 // --- end of element and page commands ---
 
 // --- source editors and pages pane (l-pages) ---
 #include "Components/XmlEditorCtrl.h"
+#include "Content/Commands/SetDocumentSourceCmd.h"
+#include "Content/Commands/SetElementSourceCommand.h"
 #include "Layout/LayoutEditHeadDialog.h"
 #include "Layout/LayoutViewSourcePage.h"
 
@@ -473,12 +683,63 @@ void CLayoutView::RunSourceDialog(CLayoutViewSourcePage* dialog, const CVeskElem
     dialog->exec();
 }
 
+namespace {
+
+bool IsPageHeadPart(const CVeskElementPtr& element)
+{
+    if (GetLayoutElementKind(element) == LayoutElementKind::PageHead)
+        return true;
+    const CXmlNode node = element->GetXmlElement();
+    if (node.IsNull() || node.GetNamespaceURI() != kProgramNamespaceUri)
+        return false;
+    const std::string name = node.GetBaseName();
+    return name == "header" || name == "footer";
+}
+
+} // namespace
+
 void CLayoutView::OnSourceEditorNotify(XmlSourceRecord* record)
 {
     if (record == nullptr || record->code != 0)
         return;
-    record->failed = true;
-    record->errorText = "Unspecified error";
+    bool isPage = false;
+    try {
+        const CXmlNode parsed = XmlParseElement(kProgramNamespaceDeclarations, record->source);
+        VESK_CHECK_INTERNAL(record->element.Get() != nullptr);
+        const CVeskElementPtr& edited = record->element;
+        isPage = GetLayoutElementKind(edited) == LayoutElementKind::Page;
+        std::unique_ptr<CVeskCommand> command;
+        if (edited.Get() == m_stylesheet.Get()) {
+            command = std::make_unique<CSetDocumentSourceCmd>(
+                &m_selectionInfo, CSharedPointer<CVeskSelection>(), m_stylesheet, record->source);
+        } else if (isPage) {
+            command = std::make_unique<CSetElementSourceCommand>(&m_selectionInfo,
+                                                                 m_pagesSelection, parsed, edited);
+        } else if (IsPageHeadPart(edited)) {
+            command = std::make_unique<CSetElementSourceCommand>(
+                &m_selectionInfo, CSharedPointer<CVeskSelection>(), parsed, edited);
+        } else {
+            command = std::make_unique<CSetElementSourceCommand>(
+                &m_selectionInfo, m_elementsSelection, parsed, edited);
+        }
+        // A command that fails has shown its own message: the dialog keeps the text and shows
+        // nothing more.
+        record->failed = !ExecuteCommand(std::move(command));
+        record->errorText.clear();
+    } catch (const CVeskException& e) {
+        record->failed = true;
+        if (e.GetKind() != kVeskExceptionKindNotOneElement)
+            record->errorText = e.GetFullText();
+        else if (isPage || GetLayoutElementKind(record->element) == LayoutElementKind::Page)
+            record->errorText = "Error updating new page source. Please make sure there is only "
+                                "one top-level element (<page>)";
+        else
+            record->errorText = "Please make sure that there is only one top-level element "
+                                "while editing XML source";
+    } catch (const std::exception&) {
+        record->failed = true;
+        record->errorText = "Unspecified error";
+    }
 }
 
 void CLayoutView::PreviewSelectedPages()
@@ -559,4 +820,44 @@ void CLayoutView::OnTextEditorNotify(NotificationRecord* record)
 // --- end of attribute list and element text ---
 
 // --- elements tree, templates list and palette (l-tree) ---
+#include "Layout/Commands/AddElementLayoutCmd.h"
+#include "Layout/LayoutAddTagDlg.h"
+#include "Layout/LayoutObjectsCtrl.h"
+#include "Layout/LayoutTemplatesListCtrl.h"
+
+void CLayoutView::OnTemplatesListNotify(NotificationRecord* record)
+{
+    if (record == nullptr || record->code != 0)
+        return;
+    int index = -1;
+    if (const auto* chosen = dynamic_cast<const TemplateChosenRecord*>(record))
+        index = chosen->templateIndex;
+    else if (const auto* command = dynamic_cast<const ButtonPanelNotification*>(record))
+        index = static_cast<int>(command->commandId);
+    else
+        return;
+    ExecuteCommand(std::make_unique<CAddElementLayoutCmd>(m_document, &m_selectionInfo, index,
+                                                          m_elementsSelection, &m_templates));
+}
+
+CLayoutAddTagDlg* CLayoutView::GetAddElementDialog()
+{
+    auto* observer = dynamic_cast<CObserver*>(this);
+    if (!m_addElementDialog) {
+        m_addElementDialog.reset(new CLayoutAddTagDlg(this, &m_templates, this));
+        Attach(m_addElementDialog.get());
+    }
+    if (!m_addElementDialog->IsCreated()) {
+        VESK_CHECK_INTERNAL(m_addElementDialog->Create());
+        CLayoutObjectsCtrl* palette = m_addElementDialog->GetPalette();
+        if (palette != nullptr && observer != nullptr)
+            palette->GetTemplatesList()->Attach(observer);
+    }
+    return m_addElementDialog.get();
+}
+
+void CLayoutView::AddTagDialogDeleter::operator()(CLayoutAddTagDlg* dialog) const
+{
+    delete dialog;
+}
 // --- end of elements tree, templates list and palette ---

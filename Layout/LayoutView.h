@@ -31,6 +31,7 @@ class CLayoutPageEditorCtrl;
 class CLayoutPagesCtrl;
 class CLayoutTagPropertiesCtrl;
 class CLayoutTagTextCtrl;
+class CLayoutTagsTreeCtrl2;
 class CSplitter;
 class CXmlNode;
 
@@ -101,6 +102,8 @@ public:
     CSplitter* GetPagesSplit() const { return m_pagesSplit; }
     CSplitter* GetAttributesSplit() const { return m_attributesSplit; }
     CSplitter* GetTextSplit() const { return m_textSplit; }
+    // The elements pane's tree; null until the page is built.
+    CLayoutTagsTreeCtrl2* GetElementTree() const;
 
     CLayoutActiveProperties& GetActiveProperties() { return m_activeProperties; }
     CVeskLayoutElementFinder& GetElementFinder() { return m_finder; }
@@ -144,8 +147,8 @@ public:
     // --- end of panes, Edit operations, drops and notifications ---
 
     // --- element and page commands (l-cmds) ---
-    // Opens the modeless "Layout Templates" palette (made on first use, kept while the page
-    // lives); a click on one of its templates adds that element.
+    // Shows the modeless "Layout Templates" palette; a click on one of its templates adds
+    // that element.
     void ShowAddElementDialog();
     // Exactly one page selected.
     bool CanAddElement() const;
@@ -210,6 +213,16 @@ public:
     // --- end of attribute list and element text ---
 
     // --- elements tree, templates list and palette (l-tree) ---
+    // A template chosen in the palette's templates list (code 0: a TemplateChosenRecord, then
+    // the list's button command, which is no template index) adds an element made from it;
+    // other codes are ignored.
+    virtual void OnTemplatesListNotify(NotificationRecord* record);
+    // The "Layout Templates" window: made the first time it is asked for (the page then
+    // observes its templates list and the window the page), its window made again when it is
+    // gone. The page owns it; ShowPalette shows it.
+    class CLayoutAddTagDlg* GetAddElementDialog();
+    // Null until the window was first asked for.
+    CLayoutAddTagDlg* FindAddElementDialog() const { return m_addElementDialog.get(); }
     // --- end of elements tree, templates list and palette ---
 
 protected:
@@ -237,6 +250,8 @@ private:
     void SelectWithPage(const CVeskElementPtr& element);
     void FocusElementsPane();
     void FocusPagesPane();
+    // The paste the Edit menu (layout format) and a drop (drag format) run.
+    std::unique_ptr<CVeskCommand> MakePasteCommand(int insertMode, const char* formatName) const;
 
     CLayoutPagesCtrl* m_pagesPane = nullptr;
     CLayoutTagPropertiesCtrl* m_attributesPane = nullptr;
@@ -256,8 +271,6 @@ private:
     // Which part of the selected page the head source dialog edits.
     enum class PagePart { Head, Header, Footer };
     void EditPagePart(PagePart part);
-    // The templates palette; a child of the page, so it lives as long as the page.
-    QPointer<class CLayoutAddTagDlg> m_addTagDialog;
     // --- end of element and page commands ---
     // --- source editors and pages pane (l-pages) ---
     void RunSourceDialog(class CLayoutViewSourcePage* dialog, const CVeskElementPtr& element);
@@ -268,5 +281,9 @@ private:
     bool ExecuteReportedCommand(CObserver* reporter, std::unique_ptr<CVeskCommand> command);
     // --- end of attribute list and element text ---
     // --- elements tree, templates list and palette (l-tree) ---
+    struct AddTagDialogDeleter {
+        void operator()(CLayoutAddTagDlg* dialog) const;
+    };
+    std::unique_ptr<CLayoutAddTagDlg, AddTagDialogDeleter> m_addElementDialog;
     // --- end of elements tree, templates list and palette ---
 };

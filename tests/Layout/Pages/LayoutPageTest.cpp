@@ -1,15 +1,26 @@
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Components/Splitter.h"
+#include "Components/Widgets/ModalDialogDriver.h"
+#include "Layout/FindLayoutElementDialog.h"
 #include "Content/Commands/SetElementSourceCommand.h"
 #include "Layout/LayoutPageEditorCtrl.h"
+#include "Layout/LayoutPagesCtrl.h"
+#include "Layout/LayoutTagsCtrl.h"
+#include "Layout/LayoutTagsTreeCtrl2.h"
+#include "Layout/LayoutPagesListCtrl.h"
+#include "Layout/LayoutPropertyCtrl.h"
+#include "Layout/LayoutTagPropertiesCtrl.h"
 #include "Layout/LayoutView.h"
 #include "Publishing/SiteTestSupport.h"
 #include "Shared/ConfigFile.h"
@@ -20,6 +31,7 @@
 #include "Shared/VeskElement.h"
 #include "Shared/Xml.h"
 #include "Support/TestFiles.h"
+#include "Support/WebPageImport.h"
 
 namespace {
 
@@ -87,6 +99,49 @@ protected:
         return m_page->ExecuteCommand(std::make_unique<CSetElementSourceCommand>(
             &m_page->GetSelectionInfo(), m_page->GetElementsSelection(),
             XmlParseElement(kProgramNamespaceDeclarations, xml), Named(id)));
+    }
+
+    // Clicks the page's row in the pages list, as the user would.
+    void ClickPage(const std::string& id, Qt::KeyboardModifiers modifiers = {})
+    {
+        CLayoutPagesListCtrl* list = m_page->GetPagesPane()->GetList();
+        const int row = list->FindRow(Named(id)->GetId());
+        ASSERT_GE(row, 0) << id;
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                          list->visualItemRect(item).center());
+    }
+
+    CLayoutTagsTreeCtrl2* Tree() { return m_page->GetElementTree(); }
+
+    // Clicks the element's item in the element tree.
+    void ClickElement(const CVeskElementPtr& element)
+    {
+        QTreeWidgetItem* item = Tree()->FindItemByData(static_cast<quint32>(element->GetId()));
+        ASSERT_NE(item, nullptr);
+        Tree()->scrollToItem(item);
+        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {},
+                          Tree()->GetLabelRect(item).center());
+    }
+
+    // The labels of the tree's top-level items.
+    std::vector<std::string> TreeLabels()
+    {
+        std::vector<std::string> labels;
+        for (int index = 0; index < Tree()->topLevelItemCount(); ++index)
+            labels.push_back(Tree()->topLevelItem(index)->text(0).toStdString());
+        return labels;
+    }
+
+    // The "id"s of the layout's pages in document order.
+    std::string PageIds()
+    {
+        std::vector<CVeskElementPtr> pages;
+        m_page->GetDocument()->GetChildren(&pages);
+        std::string ids;
+        for (const CVeskElementPtr& page : pages)
+            ids += (ids.empty() ? "" : ",") + page->GetProperty("id");
+        return ids;
     }
 
     std::string Selected(const CSharedPointer<CVeskSelection>& selection)
@@ -217,4 +272,137 @@ TEST_F(LayoutPageTest, TheEditorColumnShowsTheTreeOnEditorAndTheOverviewOnItsTab
     EXPECT_GE(pane.top(), tabs->geometry().bottom());
     EXPECT_GT(pane.height(), editor->height() / 2);
     EXPECT_GT(pane.width(), editor->width() - 30);
+}
+
+TEST_F(LayoutPageTest, CopyCutAndPasteWorkOnTheFocusedPages)
+{
+    Open(kLayout);
+    // Nothing has the focus yet: nothing to copy or cut.
+    EXPECT_FALSE(m_page->CanCopy());
+    EXPECT_FALSE(m_page->CanCut());
+    ClickPage("news");
+    EXPECT_EQ(Selected(m_page->GetPagesSelection()), "news");
+    ASSERT_TRUE(m_page->CanCopy());
+    m_page->Copy();
+    ASSERT_TRUE(m_page->CanPaste());
+    m_page->Paste();
+    // The copy gets an id of its own and becomes the selected page.
+    EXPECT_EQ(PageIds(), "index,news,about,news-1");
+    EXPECT_EQ(Selected(m_page->GetPagesSelection()), "news-1");
+    EXPECT_TRUE(m_page->IsModified());
+
+    ClickPage("about");
+    ASSERT_TRUE(m_page->CanCut());
+    m_page->Cut();
+    EXPECT_EQ(PageIds(), "index,news,news-1");
+    m_page->Paste();
+    EXPECT_EQ(PageIds(), "index,news,news-1,about");
+    m_page->Undo();
+    m_page->Undo();
+    m_page->Undo();
+    EXPECT_EQ(PageIds(), "index,news,about");
+    EXPECT_FALSE(m_page->IsModified());
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(LayoutPageTest, FindWalksThePagesInListOrderAndFindNextSaysWhenNothingFollows)
+{
+    // The list sorts by id: about, index, news; each page holds one element with "hit".
+    Open("<kx:layout><kx:page id=\"news\"><kx:body><p id=\"hit-news\"/></kx:body></kx:page>"
+         "<kx:page id=\"about\"><kx:body><p id=\"hit-about\"/></kx:body></kx:page>"
+         "<kx:page id=\"index\"><kx:body><p id=\"hit-index\"/></kx:body></kx:page>"
+         "</kx:layout>");
+    EXPECT_TRUE(m_page->CanFind());
+    EXPECT_FALSE(m_page->CanFindNext());
+    std::vector<std::string> found;
+    WhenModalDialogShown<CFindLayoutElementDialog>([&](CFindLayoutElementDialog* dialog) {
+        QTest::keyClicks(dialog->GetTextEdit(), "hit");
+        QTest::mouseClick(dialog->GetFindNextButton(), Qt::LeftButton);
+        found.push_back(Selected(m_page->GetElementsSelection()));
+        dialog->reject();
+    });
+    m_page->Find();
+    ASSERT_TRUE(m_page->CanFindNext());
+    m_page->FindNext();
+    found.push_back(Selected(m_page->GetElementsSelection()));
+    m_page->FindNext();
+    found.push_back(Selected(m_page->GetElementsSelection()));
+    EXPECT_EQ(found, (std::vector<std::string>{"hit-about", "hit-index", "hit-news"}));
+    EXPECT_EQ(Selected(m_page->GetPagesSelection()), "news");
+    EXPECT_TRUE(m_messages.empty());
+    m_page->FindNext();
+    EXPECT_EQ(m_messages, std::vector<std::string>{"No more matches"});
+}
+
+TEST_F(LayoutPageTest, AnImportedWebPageIsListedAndShowsItsTextsAndStyles)
+{
+    const std::string html = m_dir / "web/index.htm";
+    WriteFileBytes(html, "<html><head><title>Imported</title></head><body>Welcome"
+                         "<p style=\"color: red; font-size: 12px\">Styled</p>"
+                         "<a href=\"next.htm\">Next</a></body></html>");
+    Open(kLayout);
+    const CXmlNode imported = ImportWebPage(html);
+    ASSERT_FALSE(imported.IsNull());
+    m_page->ImportWebPage(imported, "index.htm");
+
+    // The list is sorted by id: about, index, index-1, news.
+    CLayoutPagesListCtrl* list = m_page->GetPagesPane()->GetList();
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    EXPECT_EQ(list->topLevelItem(2)->text(0).toStdString(), "index-1");
+    ClickPage("index-1");
+    EXPECT_EQ(Selected(m_page->GetPagesSelection()), "index-1");
+    const std::vector<std::string> labels = TreeLabels();
+    EXPECT_EQ(labels, (std::vector<std::string>{"<kx:text> Welcome", "<p>", "<a> next.htm"}));
+
+    std::vector<CVeskElementPtr> styled;
+    m_page->GetDocument()->SelectElements("//p[@style-color]", &styled);
+    ASSERT_EQ(styled.size(), 1u);
+    ClickElement(styled.front());
+    QTabBar* tabs = m_page->GetAttributesPane()->GetTabs();
+    ASSERT_EQ(tabs->tabText(1), "Styles");
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    const std::vector<std::string>& names =
+        m_page->GetAttributesPane()->GetPropertyList()->GetShownNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "style-color"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "style-font-size"), names.end());
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(LayoutPageTest, DropsMoveOrCopyTheDraggedElementsAndRefuseOtherPositionsAndVanishedTargets)
+{
+    const std::string layout =
+        "<kx:layout><kx:page id=\"index\"><kx:body><kx:conditional id=\"a\"/><img id=\"b\"/>"
+        "<kx:conditional id=\"c\"/></kx:body></kx:page></kx:layout>";
+    const char* const kUnchanged =
+        "<kx:conditional id=\"a\"/><img id=\"b\"/><kx:conditional id=\"c\"/>";
+    const struct {
+        const char* name;
+        const char* target;  // empty: an id no longer in the layout
+        int position;
+        bool move;
+        const char* body;  // the body's children afterwards
+    } cases[] = {
+        {"moved after", "c", 1, true,
+         "<kx:conditional id=\"a\"/><kx:conditional id=\"c\"/><img id=\"b\"/>"},
+        {"moved into a container", "a", 2, true,
+         "<kx:conditional id=\"a\"><img id=\"b\"/></kx:conditional><kx:conditional id=\"c\"/>"},
+        {"copied before", "a", 0, false,
+         "<img id=\"b\"/><kx:conditional id=\"a\"/><img id=\"b\"/><kx:conditional id=\"c\"/>"},
+        {"another position", "c", 3, true, kUnchanged},
+        {"a vanished target", "", 1, true, kUnchanged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(layout);
+        ClickPage("index");
+        ClickElement(Named("b"));
+        ASSERT_EQ(Selected(m_page->GetElementsSelection()), "b");
+        m_page->DropElements(*c.target == '\0' ? 987654 : Named(c.target)->GetId(), c.position,
+                             c.move);
+        const std::string saved = Layout();
+        const size_t body = saved.find("<kx:body>") + 9;
+        EXPECT_EQ(saved.substr(body, saved.find("</kx:body>") - body), c.body);
+        EXPECT_EQ(m_page->CanUndo(), std::string(c.body) != kUnchanged);
+    }
+    EXPECT_TRUE(m_messages.empty());
 }
