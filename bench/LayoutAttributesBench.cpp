@@ -1,7 +1,7 @@
 // Speed of the layout page's attribute list and element text following the selection: going
 // from an element to a page made from the page template (61 attributes, on the "All" tab) and
-// from a page to a text element whose template adds its attributes. Offscreen, with the real
-// layout page's property set and selections.
+// from a page to a text element whose template adds its attributes. The real layout page,
+// offscreen; stand-ins for the pages list and the tree give the focus.
 #include <QApplication>
 #include <QTabBar>
 #include <QWidget>
@@ -11,8 +11,6 @@
 
 #include "Layout/LayoutPropertyCtrl.h"
 #include "Layout/LayoutTagPropertiesCtrl.h"
-#include "Layout/LayoutTagTextCtrl.h"
-#include "Layout/LayoutTextEditorCtrl.h"
 #include "Layout/LayoutView.h"
 #include "Shared/FocusTarget.h"
 #include "Shared/LayoutActiveProperties.h"
@@ -34,7 +32,7 @@ struct Panes {
     Panes()
     {
         page->Create(CLayoutView::kTemplateId, &window);
-        page->hide();
+        page->setGeometry(0, 0, 1000, 600);
         XmlCreateDocument(document);
         document.LoadXml(std::string("<kx:website ") + kProgramNamespaceDeclarations +
                          "><kx:content id=\"content\"/><kx:layout><kx:page id=\"index\">"
@@ -50,18 +48,10 @@ struct Panes {
         info.AddSelection(&tree, page->GetElementsSelection(), page->GetPagesSelection());
         info.GetFocus().AddSource(&pages, CLayoutView::kFocusGroup);
         info.GetFocus().AddSource(&tree, CLayoutView::kFocusGroup);
-        attributes->Create(&window, QRect(300, 0, 300, 500), 1025);
-        textPane->Create(&window, QRect(0, 0, 300, 500), 108);
-        attributes->GetPropertyList()->SetActiveProperties(&page->GetActiveProperties());
-        textPane->GetEditor()->ObserveProperties(&page->GetActiveProperties());
-        attributes->GetTabs()->setCurrentIndex(3);
-        window.resize(600, 500);
+        page->GetAttributesPane()->GetTabs()->setCurrentIndex(3);
+        window.resize(1000, 600);
+        page->show();
         window.show();
-    }
-    ~Panes()
-    {
-        delete attributes;
-        delete textPane;
     }
 
     void SelectPage()
@@ -88,13 +78,24 @@ struct Panes {
     CVeskElementPtr textElement;
     SourceStandIn pages;
     SourceStandIn tree;
-    CLayoutTagPropertiesCtrl* attributes = new CLayoutTagPropertiesCtrl;
-    CLayoutTagTextCtrl* textPane = new CLayoutTagTextCtrl;
 };
+
+// The list must show what the benchmark claims to time.
+bool ShowsRows(Panes& panes, int rows, benchmark::State& state)
+{
+    const CLayoutPropertyCtrl* list = panes.page->GetAttributesPane()->GetPropertyList();
+    if (list->isVisible() && list->GetPropertyCount() == rows)
+        return true;
+    state.SkipWithError("the attribute list does not follow the selection");
+    return false;
+}
 
 void BM_SelectPageFromTemplate(benchmark::State& state)
 {
     Panes panes;
+    panes.SelectPage();
+    if (!ShowsRows(panes, 61, state))
+        return;
     for (auto _ : state) {
         state.PauseTiming();
         panes.SelectText();
@@ -109,6 +110,9 @@ BENCHMARK(BM_SelectPageFromTemplate)->Unit(benchmark::kMillisecond);
 void BM_SelectTextElement(benchmark::State& state)
 {
     Panes panes;
+    panes.SelectText();
+    if (!ShowsRows(panes, 6, state))
+        return;
     for (auto _ : state) {
         state.PauseTiming();
         panes.SelectPage();

@@ -20,19 +20,20 @@
 #include "Components/HtmlFontDialog.h"
 #include "Components/PropertyComboBox.h"
 #include "Components/TitleCtrl.h"
+#include "Layout/LayoutPagesCtrl.h"
+#include "Layout/LayoutPagesListCtrl.h"
 #include "Layout/LayoutPropertyCtrl.h"
 #include "Layout/LayoutTagPropertiesCtrl.h"
+#include "Layout/LayoutTagsTreeCtrl2.h"
 #include "Layout/LayoutTagTextCtrl.h"
 #include "Layout/LayoutTextEditorCtrl.h"
 #include "Layout/LayoutView.h"
 #include "Layout/XslWizardDialog.h"
 #include "Publishing/SiteTestSupport.h"
-#include "Shared/FocusTarget.h"
 #include "Shared/LayoutDocument.h"
 #include "Shared/UiServices.h"
 #include "Shared/VeskDoc.h"
 #include "Shared/VeskElement.h"
-#include "Shared/VeskSelectionRecords.h"
 #include "Shared/Xml.h"
 #include "Support/Qt/WindowMouse.h"
 #include "Support/TestFiles.h"
@@ -69,17 +70,10 @@ void WhenShown(std::function<void(Dialog*)> act, int triesLeft = 500)
     });
 }
 
-// Stands in for the element tree and the pages list: a selection source that can take the
-// focus of the layout page's group.
-class FakeSource : public CSubject, public CFocusTarget {
-public:
-    void TakeKeyboardFocus() override {}
-};
-
-// The real layout page over a project written as text, with the attribute and text panes
-// beside it wired to the page as the page wires them; what the panes report reaches the page's
-// handlers, which run the real commands.
-class LayoutAttributesPaneTest : public ::testing::Test, public CObserver {
+// The layout page built in a shown window over a project written as text; its attribute and
+// text panes are used as a user uses them, pages and elements picked in the pages list and the
+// element tree.
+class LayoutAttributesPaneTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -88,7 +82,8 @@ protected:
             return IDOK;
         });
         ASSERT_TRUE(m_page->Create(CLayoutView::kTemplateId, &m_window));
-        m_page->hide();
+        m_window.resize(1100, 700);
+        m_page->setGeometry(0, 0, 1100, 700);
         const std::string path = m_dir / "site.ksp";
         WriteFileBytes(path, "<?xml version=\"1.0\"?>\n<kx:website " +
                                  std::string(kProgramNamespaceDeclarations) +
@@ -103,25 +98,9 @@ protected:
             sources.layoutRoot = m_page->GetDocument();
             return sources;
         });
-
-        CVeskSelectionInfo& info = m_page->GetSelectionInfo();
-        info.AddSelection(&m_pagesSource, m_page->GetPagesSelection(),
-                          CVeskSelectionInfo::SelectionPtr());
-        info.AddSelection(&m_treeSource, m_page->GetElementsSelection(),
-                          m_page->GetPagesSelection());
-        info.GetFocus().AddSource(&m_pagesSource, CLayoutView::kFocusGroup);
-        info.GetFocus().AddSource(&m_treeSource, CLayoutView::kFocusGroup);
-
-        ASSERT_TRUE(m_attributes->Create(&m_window, QRect(0, 0, 320, 400), 1025));
-        ASSERT_TRUE(m_text->Create(&m_window, QRect(320, 0, 300, 200), 108));
-        CLayoutActiveProperties* properties = &m_page->GetActiveProperties();
-        List()->SetActiveProperties(properties);
-        m_page->Attach(List());
-        Editor()->ObserveProperties(properties);
-        m_page->Attach(Editor());
-        List()->Attach(this);
-        Editor()->Attach(this);
-        m_window.resize(640, 400);
+        ASSERT_NE(m_page->GetAttributesPane(), nullptr);
+        ASSERT_NE(m_page->GetTextPane(), nullptr);
+        m_page->show();
         m_window.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
     }
@@ -131,17 +110,10 @@ protected:
         SetLayoutValueSourcesProvider({});
     }
 
-    // What the page's own dispatch does with a pane's report.
-    void Update(NotificationRecord* record) override
-    {
-        if (record->sender == List())
-            m_page->OnPropertyListNotify(record);
-        else if (record->sender == Editor())
-            m_page->OnTextEditorNotify(record);
-    }
-
-    CLayoutPropertyCtrl* List() const { return m_attributes->GetPropertyList(); }
-    CLayoutTextEditorCtrl* Editor() const { return m_text->GetEditor(); }
+    CLayoutTagPropertiesCtrl* Attributes() const { return m_page->GetAttributesPane(); }
+    CLayoutTagTextCtrl* TextPane() const { return m_page->GetTextPane(); }
+    CLayoutPropertyCtrl* List() const { return Attributes()->GetPropertyList(); }
+    CLayoutTextEditorCtrl* Editor() const { return TextPane()->GetEditor(); }
 
     CVeskElementPtr Named(const std::string& id) const
     {
@@ -150,24 +122,46 @@ protected:
         return element;
     }
 
-    // Selects the elements of the blank-separated ids: pages with the pages list holding the
-    // focus, elements of the page "index" with the tree holding it.
+    // Clicks the pages or elements of the blank-separated ids, the first alone and the others
+    // with Ctrl: pages in the pages list, elements in the element tree (after clicking their
+    // page "index" unless it is the one page selected).
     void Select(const std::string& ids)
     {
-        std::vector<CVeskElementPtr> elements;
+        std::vector<std::string> names;
         for (size_t start = 0; start < ids.size();) {
             size_t end = ids.find(' ', start);
             end = end == std::string::npos ? ids.size() : end;
-            elements.push_back(Named(ids.substr(start, end - start)));
+            names.push_back(ids.substr(start, end - start));
             start = end + 1;
         }
-        const bool pages = elements.front()->GetProperty("element-name") == "kx:page";
-        m_page->GetPagesSelection()->SetElements(pages ? elements
-                                                       : std::vector{Named("index")});
-        if (!pages)
-            m_page->GetElementsSelection()->SetElements(elements);
-        ElementIdRecord focused(kSourceFocusGained, -1);
-        (pages ? m_pagesSource : m_treeSource).Notify(&focused);
+        const bool pages = Named(names.front())->GetProperty("element-name") == "kx:page";
+        const CSharedPointer<CVeskSelection> selected = m_page->GetPagesSelection();
+        if (!pages && !(selected->GetCount() == 1 && *selected->Begin() == Named("index")))
+            ClickPage("index", {});
+        for (size_t i = 0; i < names.size(); ++i) {
+            const Qt::KeyboardModifiers modifiers = i == 0 ? Qt::NoModifier : Qt::ControlModifier;
+            if (pages)
+                ClickPage(names[i], modifiers);
+            else
+                ClickElement(names[i], modifiers);
+        }
+    }
+    void ClickPage(const std::string& id, Qt::KeyboardModifiers modifiers)
+    {
+        CLayoutPagesListCtrl* list = m_page->GetPagesPane()->GetList();
+        const int row = list->FindRow(Named(id)->GetId());
+        ASSERT_GE(row, 0) << id;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                          list->visualItemRect(list->topLevelItem(row)).center());
+    }
+    void ClickElement(const std::string& id, Qt::KeyboardModifiers modifiers)
+    {
+        CLayoutTagsTreeCtrl2* tree = m_page->GetElementTree();
+        QTreeWidgetItem* item = tree->FindItemByData(static_cast<quint32>(Named(id)->GetId()));
+        ASSERT_NE(item, nullptr) << id;
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, modifiers,
+                          tree->GetLabelRect(item).center());
     }
 
     // The body of the page as a save writes it.
@@ -208,7 +202,7 @@ protected:
     }
     void ClickTab(const QString& text)
     {
-        QTabBar* tabs = m_attributes->GetTabs();
+        QTabBar* tabs = Attributes()->GetTabs();
         for (int index = 0; index < tabs->count(); ++index)
             if (tabs->tabText(index) == text) {
                 QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
@@ -239,10 +233,6 @@ protected:
     QWidget m_window;
     CLayoutView* m_page = new CLayoutView(&m_window);
     CXmlNode m_project;
-    FakeSource m_pagesSource;
-    FakeSource m_treeSource;
-    CLayoutTagPropertiesCtrl* m_attributes = new CLayoutTagPropertiesCtrl;
-    CLayoutTagTextCtrl* m_text = new CLayoutTagTextCtrl;
     std::vector<std::string> m_messages;
 };
 
@@ -252,7 +242,7 @@ TEST_F(LayoutAttributesPaneTest, TabsGroupTheNamesOfAPageMadeFromThePageTemplate
 {
     m_page->GetLayoutDocument()->AddPage();
     Select("page");
-    EXPECT_EQ(m_attributes->GetTitle()->GetCaption(), "Element Attributes");
+    EXPECT_EQ(Attributes()->GetTitle()->GetCaption(), "Element Attributes");
     const std::vector<std::string> basic = {
         "background", "bgcolor",  "bgproperties", "bottommargin", "class",      "id",
         "key",        "lang",     "language",     "leftmargin",   "link",       "output",
@@ -434,8 +424,8 @@ TEST_F(LayoutAttributesPaneTest, WizardBuildsAnExpressionFromTheTypedText)
 
 TEST_F(LayoutAttributesPaneTest, TextPaneFollowsTheSelectionsText)
 {
-    EXPECT_EQ(m_text->GetTitle()->GetCaption(), "Element Text");
-    EXPECT_EQ(m_text->GetBrowseButton()->toolTip(), "Browses for element text");
+    EXPECT_EQ(TextPane()->GetTitle()->GetCaption(), "Element Text");
+    EXPECT_EQ(TextPane()->GetBrowseButton()->toolTip(), "Browses for element text");
     const struct {
         const char* selection;
         const char* text;

@@ -151,8 +151,8 @@ TEST_F(LayoutPageOperationsTest, WithoutOneSelectedPageTheHeadEditorsDoNothing)
 TEST_F(LayoutPageOperationsTest, ElementOperationsRunAsUndoableCommandsOfThePage)
 {
     const std::string layout =
-        "<kx:layout><kx:page id=\"a\"><kx:body><div id=\"box\"><kx:text id=\"t1\"/></div>"
-        "<kx:text id=\"t2\"/></kx:body></kx:page></kx:layout>";
+        "<kx:layout><kx:page id=\"a\"><kx:body><div id=\"box\"><kx:text id=\"t1\"><![CDATA[one]]></kx:text></div>"
+        "<kx:text id=\"t2\"><![CDATA[two]]></kx:text></kx:body></kx:page></kx:layout>";
     Open(layout);
     SelectPages({"a"});
     m_page->GetElementsSelection()->Select(Named("t2"), true, true);
@@ -162,7 +162,7 @@ TEST_F(LayoutPageOperationsTest, ElementOperationsRunAsUndoableCommandsOfThePage
     ASSERT_TRUE(m_page->CanMoveElementsRight());
     m_page->MoveElementsRight();
     EXPECT_EQ(Layout(), "<kx:layout><kx:page id=\"a\"><kx:body><div id=\"box\">"
-                        "<kx:text id=\"t1\"/><kx:text id=\"t2\"/></div></kx:body></kx:page>"
+                        "<kx:text id=\"t1\"><![CDATA[one]]></kx:text><kx:text id=\"t2\"><![CDATA[two]]></kx:text></div></kx:body></kx:page>"
                         "</kx:layout>");
     ASSERT_TRUE(m_page->CanMoveElementsLeft());
     m_page->MoveElementsLeft();
@@ -171,7 +171,7 @@ TEST_F(LayoutPageOperationsTest, ElementOperationsRunAsUndoableCommandsOfThePage
     ASSERT_TRUE(m_page->CanDeleteElements());
     m_page->DeleteElements();
     EXPECT_EQ(Layout(), "<kx:layout><kx:page id=\"a\"><kx:body><div id=\"box\">"
-                        "<kx:text id=\"t1\"/></div></kx:body></kx:page></kx:layout>");
+                        "<kx:text id=\"t1\"><![CDATA[one]]></kx:text></div></kx:body></kx:page></kx:layout>");
     // The element before the deleted last one is selected.
     ASSERT_EQ(m_page->GetElementsSelection()->GetCount(), 1);
     EXPECT_EQ(m_page->GetElementsSelection()->Begin()->Get(), Named("box").Get());
