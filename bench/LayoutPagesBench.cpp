@@ -3,6 +3,7 @@
 // tells how often the list was painted for one opening.
 #include <QApplication>
 #include <QWidget>
+#include <QWindow>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -47,8 +48,15 @@ struct Page {
             pane = new CLayoutPagesCtrl(page);
             pane->Create(QRect(0, 0, 220, 600), page);
             pane->GetList()->Init(page->GetDocument(), page->GetPagesSelection());
+            pane->raise();
         }
+        page->show();
         window.show();
+        // Painting starts once the platform shows the window.
+        for (int round = 0; round < 100 && !(window.windowHandle() != nullptr &&
+                                             window.windowHandle()->isExposed());
+             ++round)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
         QApplication::processEvents();
     }
     QWidget window;
