@@ -134,7 +134,9 @@ void CLayoutPagesListCtrl::OnDocumentNotify(NotificationRecord* record)
     }
     case kElementRemoving: {
         auto* removing = dynamic_cast<ElementTreeRecord*>(record);
-        if (removing == nullptr || removing->element.Get() == nullptr)
+        // The document reports every element of a removed subtree; only pages have rows.
+        if (removing == nullptr || removing->element.Get() == nullptr ||
+            GetLayoutElementKind(removing->element) != LayoutElementKind::Page)
             return;
         if (FindRow(removing->element->GetId()) < 0)
             return;

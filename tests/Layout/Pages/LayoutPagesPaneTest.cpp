@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -315,4 +316,34 @@ TEST_F(PagesPaneTest, SpaceInTheListOpensTheSelectedPagesSource)
     EXPECT_EQ(shown, "<kx:page xmlns:kx=\"" + std::string(kProgramNamespaceUri) +
                          "\" id=\"about\">\n<kx:body>\n<p id=\"p-about\">\n</p>\n</kx:body>\n"
                          "</kx:page>\n");
+}
+
+TEST_F(PagesPaneTest, KeysInTheListAddAndDeletePages)
+{
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::string rows;
+    };
+    const Case cases[] = {
+        // The page left after the delete is selected.
+        {"Delete", Qt::Key_Delete, {}, "index*"},
+        {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier, "about*,index"},
+        {"Ctrl+Delete", Qt::Key_Delete, Qt::ControlModifier, "about*,index"},
+        {"keypad +", Qt::Key_Plus, Qt::KeypadModifier, "about,index,page*"},
+        {"main keyboard +", Qt::Key_Plus, {}, "about*,index"},
+    };
+    for (const Case& test : cases) {
+        Open(LayoutOfPages({"index", "about"}));
+        ClickRow("about");
+        CodeRecorder sent;
+        List()->Attach(&sent);
+        QTest::keyClick(List(), test.key, test.modifiers);
+        EXPECT_EQ(Rows(), test.rows) << test.name;
+        // A deleted row is never reported as unselected.
+        EXPECT_EQ(std::count(sent.codes.begin(), sent.codes.end(), kSourceItemUnselected), 0)
+            << test.name;
+        List()->Detach(&sent);
+    }
 }

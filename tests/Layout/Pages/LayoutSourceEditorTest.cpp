@@ -301,3 +301,20 @@ TEST_F(SourceEditorTest, TheDialogOpensAt620By400AndReopensWithItsLastSize)
     m_page->EditHeadSource(children.front());
     EXPECT_EQ(second, QSize(700, 500));
 }
+
+TEST_F(SourceEditorTest, TheHeaderEditorMakesAMissingHeaderBeforeTheBodyEvenWhenCancelled)
+{
+    m_page->GetPagesSelection()->Select(Element("index"), true, true);
+    std::string shown;
+    WhenModalDialogShown<CLayoutEditHeadDialog>([&](CLayoutEditHeadDialog* dialog) {
+        shown = dialog->GetEditor()->GetText();
+        QTest::mouseClick(dialog->GetCancelButton(), Qt::LeftButton);
+    });
+    m_page->EditPageHeader();
+    EXPECT_EQ(shown, "<kx:header xmlns:kx=\"" + std::string(kProgramNamespaceUri) +
+                         "\">\n</kx:header>\n");
+    EXPECT_EQ(Saved("kx:layout"),
+              "<kx:layout><kx:page id=\"index\"><kx:head><title>Home</title></kx:head>"
+              "<kx:header/><kx:body><p id=\"a\"/><p id=\"b\"/></kx:body></kx:page>"
+              "<kx:page id=\"news\"/></kx:layout>");
+}
