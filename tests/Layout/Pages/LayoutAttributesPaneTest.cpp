@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
@@ -20,6 +21,8 @@
 #include "Components/HtmlFontDialog.h"
 #include "Components/PropertyComboBox.h"
 #include "Components/TitleCtrl.h"
+#include "Layout/ImageSourceDialog.h"
+#include "Layout/IterTagSourceDialog.h"
 #include "Layout/LayoutPagesCtrl.h"
 #include "Layout/LayoutPagesListCtrl.h"
 #include "Layout/LayoutPropertyCtrl.h"
@@ -56,15 +59,16 @@ const char* const kLayout =
 
 // Acts on the modal dialog of that class once it is shown; mouse input that opens it may run
 // the event loop before the dialog exists, so the check is repeated until it is there.
+// The check stops with `owner`, so that it cannot outlive the test that armed it.
 template <typename Dialog>
-void WhenShown(std::function<void(Dialog*)> act, int triesLeft = 500)
+void WhenShown(QObject* owner, std::function<void(Dialog*)> act, int triesLeft = 500)
 {
-    QTimer::singleShot(10, [act, triesLeft] {
+    QTimer::singleShot(10, owner, [owner, act, triesLeft] {
         auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
         if (dialog != nullptr)
             act(dialog);
         else if (triesLeft > 0)
-            WhenShown<Dialog>(act, triesLeft - 1);
+            WhenShown<Dialog>(owner, act, triesLeft - 1);
         else
             ADD_FAILURE() << "the dialog was not shown";
     });
@@ -127,6 +131,11 @@ protected:
     // page "index" unless it is the one page selected).
     void Select(const std::string& ids)
     {
+        // A closed dialog may leave the window inactive; a click then moves no focus.
+        if (!m_window.isActiveWindow()) {
+            m_window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
+        }
         std::vector<std::string> names;
         for (size_t start = 0; start < ids.size();) {
             size_t end = ids.find(' ', start);
@@ -188,16 +197,18 @@ protected:
         for (int row = 0; row < List()->GetPropertyCount(); ++row)
             if (List()->GetPropertyName(row) == name)
                 return row;
-        ADD_FAILURE() << "no row " << name;
+        ADD_FAILURE() << "no row " << name << " in " << testing::PrintToString(Names());
         return 0;
     }
     QPoint ValueCell(int row) const
     {
+        List()->scrollTo(List()->model()->index(row, 1));
         return List()->visualRect(List()->model()->index(row, 1)).center();
     }
     // A double click lands on the name: the first click opens the editor over the value.
     QPoint NameCell(int row) const
     {
+        List()->scrollTo(List()->model()->index(row, 0));
         return List()->visualRect(List()->model()->index(row, 0)).center();
     }
     void ClickTab(const QString& text)
@@ -334,7 +345,7 @@ TEST_F(LayoutAttributesPaneTest, ColourChosenInTheColourDialogIsSetAsHexadecimal
         if (!c.doubleClick)
             ClickValue(c.name);
         std::string shown;
-        WhenShown<QColorDialog>([&](QColorDialog* dialog) {
+        WhenShown<QColorDialog>(&m_window, [&](QColorDialog* dialog) {
             shown = dialog->currentColor().name().toStdString();
             dialog->setCurrentColor(QColor(255, 0, 128));
             dialog->accept();
@@ -355,7 +366,7 @@ TEST_F(LayoutAttributesPaneTest, FontDialogSetsAllSixValuesAsOneStepAddingTheMis
 {
     Select("d1");
     ClickTab("Styles");
-    WhenShown<CHtmlFontDialog>([](CHtmlFontDialog* dialog) {
+    WhenShown<CHtmlFontDialog>(&m_window, [](CHtmlFontDialog* dialog) {
         for (QPushButton* button : dialog->findChildren<QPushButton*>())
             if (button->text() == "OK")
                 button->click();
@@ -413,7 +424,7 @@ TEST_F(LayoutAttributesPaneTest, WizardBuildsAnExpressionFromTheTypedText)
     TypeValue("title", "'Hello'");
     ASSERT_TRUE(List()->GetWizardButton()->isVisible());
     std::string shown;
-    WhenShown<CXslWizardDialog>([&](CXslWizardDialog* dialog) {
+    WhenShown<CXslWizardDialog>(&m_window, [&](CXslWizardDialog* dialog) {
         shown = dialog->windowTitle().toStdString();
         dialog->GetOkButton()->click();
     });
@@ -468,4 +479,75 @@ TEST_F(LayoutAttributesPaneTest, TypedTextIsStoredOnTheElementsItWasTypedFor)
     EXPECT_EQ(m_page->GetUndoStack().GetCount(), 2) << "the committed text is not sent again";
     m_page->Undo();
     EXPECT_EQ(Named("t2")->GetProperty(kCDataPropertyName), "Second");
+}
+
+TEST_F(LayoutAttributesPaneTest, DoubleClickOpensTheEditorOfTheRowsFamilyAndCancelChangesNothing)
+{
+    const struct {
+        const char* selection;
+        const char* name;
+        const char* title;  // empty: no editor
+        bool relative;      // the source dialog's "Relative..." button
+    } cases[] = {
+        {"i1", "src", "Image Source", false},
+        {"t1", "text-type", "Element Text Wizard", false},
+        {"a1", "href", "Link", false},
+        {"a1", "href-type", "Link", false},
+        {"l1", "src", "Source", true},
+        {"b1", "src", "Source", true},
+        {"page", "src", "Source", false},
+        {"d1", "show-when", "Element Visibility", false},
+        {"d1", "onclick", "", false},
+    };
+    m_page->GetLayoutDocument()->AddPage();
+    ClickTab("All");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.selection) + " " + c.name);
+        Select(c.selection);
+        std::string title;
+        bool relative = false;
+        if (*c.title != '\0')
+            WhenShown<QDialog>(&m_window, [&](QDialog* dialog) {
+                title = dialog->windowTitle().toStdString();
+                if (auto* source = qobject_cast<CIterTagSourceDialog*>(dialog))
+                    relative = source->GetRelativeButton()->isEnabled();
+                dialog->reject();
+            });
+        DoubleClick(List()->viewport(), NameCell(RowOf(c.name)));
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(relative, c.relative);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+    EXPECT_FALSE(m_page->GetUndoStack().CanUndo());
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(LayoutAttributesPaneTest, ImageSourceDialogsValueIsSetOnTheImage)
+{
+    Select("i1");
+    ClickValue("src");
+    WhenShown<CImageSourceDialog>(&m_window, [](CImageSourceDialog* dialog) {
+        dialog->GetLineEdit()->setText("photos/lake.jpg");
+        dialog->GetOkButton()->click();
+    });
+    QTest::mouseClick(List()->GetBrowseButton(), Qt::LeftButton);
+    EXPECT_EQ(Attribute("i1", "src"), "photos/lake.jpg");
+    EXPECT_EQ(List()->GetPropertyValue(RowOf("src")), "photos/lake.jpg");
+}
+
+TEST_F(LayoutAttributesPaneTest, TextBrowseButtonSetsTheWizardsTextAndDoesNothingWhenDisabled)
+{
+    Select("i1");
+    QTest::mouseClick(TextPane()->GetBrowseButton(), Qt::LeftButton);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no text to edit";
+
+    Select("t1");
+    WhenShown<CImageSourceDialog>(&m_window, [](CImageSourceDialog* dialog) {
+        dialog->GetTextEdit()->setPlainText("Hello\nthere");
+        dialog->GetOkButton()->click();
+    });
+    QTest::mouseClick(TextPane()->GetBrowseButton(), Qt::LeftButton);
+    EXPECT_EQ(Named("t1")->GetProperty(kCDataPropertyName), "Hello\nthere");
+    EXPECT_EQ(Editor()->GetEditorText(), "Hello\nthere");
+    EXPECT_EQ(m_page->GetUndoStack().GetCount(), 1);
 }
