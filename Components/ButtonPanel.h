@@ -46,6 +46,9 @@ signals:
     void commandChosen(unsigned commandId);
 
 protected:
+    // A button's click: tells the observers (code 0 with the command id), then emits
+    // commandChosen.
+    virtual void OnCommand(unsigned commandId);
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* event) override;
@@ -55,7 +58,6 @@ private:
     void MakeButtonWindow(ButtonInfo& info);
     void Layout();
     void PaintCaptions();
-    void OnCommand(unsigned commandId);
     QFont CaptionFont() const;
 
     std::vector<std::unique_ptr<ButtonInfo>> m_buttons;

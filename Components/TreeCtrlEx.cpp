@@ -114,6 +114,15 @@ QTreeWidgetItem* CTreeCtrlEx::GetPreviousVisibleItem(QTreeWidgetItem* item) cons
     return previous != nullptr ? LastVisibleDescendant(previous) : nullptr;
 }
 
+void CTreeCtrlEx::CollectMarked(std::vector<QTreeWidgetItem*>* items) const
+{
+    items->clear();
+    for (const QModelIndex& index : selectionModel()->selectedIndexes()) {
+        if (index.column() == 0)
+            items->push_back(itemFromIndex(index));
+    }
+}
+
 void CTreeCtrlEx::CollectSelected(QTreeWidgetItem* parent, std::vector<QTreeWidgetItem*>* items,
                                   const QTreeWidgetItem* treatAsExpanded) const
 {
@@ -231,12 +240,12 @@ void CTreeCtrlEx::ClearSelection(bool keepCaret, QTreeWidgetItem* except)
 {
     if (!keepCaret)
         MakeCaret(nullptr);
-    std::vector<QTreeWidgetItem*> items;
-    GetSelectedItems(&items);
-    for (QTreeWidgetItem* item : items) {
-        if (item != except)
-            item->setSelected(false);
-    }
+    // Every mark goes, also those below a collapsed parent (set there from outside), which a
+    // walk over the visible items would leave behind. One change of the selection model.
+    const bool keep = except != nullptr && except->isSelected();
+    selectionModel()->clearSelection();
+    if (keep)
+        except->setSelected(true);
 }
 
 bool CTreeCtrlEx::SelectRange(QTreeWidgetItem* from, QTreeWidgetItem* to)
@@ -282,7 +291,7 @@ void CTreeCtrlEx::BeginSelectionChange()
     if (m_changeInProgress)
         return;
     m_changeInProgress = true;
-    GetSelectedItems(&m_snapshot);
+    CollectMarked(&m_snapshot);
     OnBeginSelectionChange();
 }
 
@@ -292,7 +301,7 @@ void CTreeCtrlEx::EndSelectionChange()
         return;
     m_changeInProgress = false;
     std::vector<QTreeWidgetItem*> now;
-    GetSelectedItems(&now);
+    CollectMarked(&now);
     std::vector<QTreeWidgetItem*> before = m_snapshot;
     std::sort(before.begin(), before.end());
     std::sort(now.begin(), now.end());
@@ -351,9 +360,9 @@ void CTreeCtrlEx::OnCollapsed(QTreeWidgetItem* item)
         return;
     }
     // Collapsed by the view itself (a key or a double click outside a change): the snapshot
-    // must still see the marks that were visible before.
+    // must still see the marks below the item.
     std::vector<QTreeWidgetItem*> before;
-    CollectSelected(nullptr, &before, item);
+    CollectMarked(&before);
     if (!ClearDescendantMarks(item))
         return;
     m_changeInProgress = true;

@@ -6,8 +6,8 @@
 // selection handling never sees a press, a release or a navigation key in multi-selection mode.
 // The selection is the marked items among the visible ones (every ancestor expanded), walked in
 // visible order; collapsing an item takes the marks from everything below it. Every change is
-// reported to the subclass as one bracket: begin, the items that left, the items that entered,
-// end. The owner gets signals.
+// reported to the subclass as one bracket: begin, the items that left, the items that entered
+// (a mark the subclass set below a collapsed parent counts too), end. The owner gets signals.
 //
 // Items are created and deleted by the subclass; they must be deleted through DeleteItem and
 // DeleteAllItems, which keep the item cache, the change snapshot and the press state free of
@@ -49,8 +49,8 @@ public:
     // selected whatever `select` says). When the item was the caret, the caret then moves to
     // the first selected item, or goes when none is left.
     bool SetItemSelected(QTreeWidgetItem* item, bool select);
-    // keepCaret false removes the caret first; then every selected item but `except` loses
-    // its mark.
+    // keepCaret false removes the caret first; then every marked item but `except` loses
+    // its mark, visible or not.
     void ClearSelection(bool keepCaret, QTreeWidgetItem* except = nullptr);
     // Marks exactly the visible items from one end to the other and makes `to` the caret;
     // false (nothing changed) when neither end is visible.
@@ -127,6 +127,9 @@ private:
     bool ClearDescendantMarks(QTreeWidgetItem* item);
     void CollectSelected(QTreeWidgetItem* parent, std::vector<QTreeWidgetItem*>* items,
                          const QTreeWidgetItem* treatAsExpanded) const;
+    // Every marked item, visible or not, in no particular order: a change reports a mark
+    // below a collapsed parent (set there from outside) when it goes.
+    void CollectMarked(std::vector<QTreeWidgetItem*>* items) const;
     QTreeWidgetItem* SearchData(quint32 data, QTreeWidgetItem* parent) const;
     void ForgetSubtree(QTreeWidgetItem* item);
     bool IsInSubtree(const QTreeWidgetItem* item, const QTreeWidgetItem* subtree) const;

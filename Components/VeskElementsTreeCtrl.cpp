@@ -1,9 +1,11 @@
 #include "Components/VeskElementsTreeCtrl.h"
 
+#include <QItemSelection>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimerEvent>
+#include <iterator>
 #include <memory>
 
 #include "Components/VeskElementsTreeRecords.h"
@@ -295,16 +297,39 @@ void CVeskElementsTreeCtrl::Reselect(bool reveal)
     }
     RedrawOff redrawOff(this);
     ClearSelection(false);
+    // The first item found becomes the caret; the other marks go to the view as one change of
+    // as few ranges as there are runs of neighbouring rows: a change per item costs the view
+    // a pass over its ranges each time, and every range end is an index the view keeps up to
+    // date through each later insertion and removal.
+    std::map<std::pair<QTreeWidgetItem*, int>, QModelIndex> marked;  // by (parent, row)
     for (auto element = m_selection->Begin(); element != m_selection->End(); ++element) {
         QTreeWidgetItem* item = FindItemByData(static_cast<quint32>((*element)->GetId()));
         if (item == nullptr)
             continue;
-        SetItemSelected(item, true);
+        if (currentItem() == nullptr) {
+            MakeCaret(item);
+        } else {
+            const QModelIndex index = indexFromItem(item);
+            marked.emplace(std::make_pair(item->parent(), index.row()), index);
+        }
         if (reveal) {
             ExpandAllItems(item, kExpand);
             scrollToItem(item);
         }
     }
+    QItemSelection marks;
+    for (auto run = marked.begin(); run != marked.end();) {
+        auto last = run;
+        for (auto next = std::next(run); next != marked.end() &&
+                                         next->first.first == run->first.first &&
+                                         next->first.second == last->first.second + 1;
+             ++next)
+            last = next;
+        marks.select(run->second, last->second);
+        run = std::next(last);
+    }
+    if (!marks.isEmpty())
+        selectionModel()->select(marks, QItemSelectionModel::Select);
 }
 
 // --- Following the model ---
@@ -345,17 +370,15 @@ void CVeskElementsTreeCtrl::InsertAddedChild(const CVeskElementPtr& child)
         previous.Get() != nullptr ? FindItemByData(static_cast<quint32>(previous->GetId()))
                                   : nullptr;
     QTreeWidgetItem* item = MakeItem(child.Get());
-    if (parentItem != nullptr) {
-        const int row = previousItem != nullptr && previousItem->parent() == parentItem
-                            ? parentItem->indexOfChild(previousItem) + 1
-                            : 0;
+    // The view's index of an item finds its row from the last one it gave, or searching from
+    // the back; the item's own search from the front made appending n children quadratic.
+    const int row = previousItem != nullptr && previousItem->parent() == parentItem
+                        ? indexFromItem(previousItem).row() + 1
+                        : 0;
+    if (parentItem != nullptr)
         parentItem->insertChild(row, item);
-    } else {
-        const int row = previousItem != nullptr && previousItem->parent() == nullptr
-                            ? indexOfTopLevelItem(previousItem) + 1
-                            : 0;
+    else
         insertTopLevelItem(row, item);
-    }
     const int id = child->GetId();
     CacheItemForData(static_cast<quint32>(id), item);
     if (m_selection.Get() != nullptr && m_selection->Contains(id))
@@ -369,7 +392,11 @@ void CVeskElementsTreeCtrl::RemoveChildItem(const CVeskElementPtr& child)
     QTreeWidgetItem* item = FindItemByData(static_cast<quint32>(child->GetId()));
     if (item == nullptr)
         return;
-    SetItemSelected(item, false);
+    // The view drops the marks of the rows it removes; only the caret must move to another
+    // marked item first. Unmarking each item apart would make the view split its ranges
+    // once per item.
+    if (item == currentItem())
+        SetItemSelected(item, false);
     VESK_CHECK_INTERNAL(DeleteItem(item));
 }
 

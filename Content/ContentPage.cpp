@@ -704,11 +704,20 @@ void CContentPage::CreateTemplateFromSelection(CContentTemplates* templates)
 void CContentPage::OnTemplatesPanelNotify(TemplatesPanelRecord* record)
 {
     switch (record->code) {
-    case kTemplateInsert:
+    case kTemplateInsert: {
+        // A template written by hand into a project or the public list may not parse: the
+        // user is told why and the content stays as it was.
+        CXmlNode fragment;
+        try {
+            fragment = XmlParseFragment(kProgramNamespaceDeclarations, record->contentText);
+        } catch (const CVeskException& error) {
+            error.ReportError(MB_OK | MB_ICONWARNING);
+            break;
+        }
         ExecuteContentCommand(std::make_unique<CAddElementsContentCmd>(
-            m_document, &m_selectionInfo, m_treeSelection,
-            XmlParseFragment(kProgramNamespaceDeclarations, record->contentText)));
+            m_document, &m_selectionInfo, m_treeSelection, fragment));
         break;
+    }
     case kTemplateDelete:
         VESK_CHECK_INTERNAL(record->templates != nullptr && record->index >= 0 &&
                             record->index < record->templates->GetCount());

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Shared/VeskDoc.h"
 #include "Shared/VeskElement.h"
 #include "Shared/VeskException.h"
 
@@ -97,6 +98,11 @@ bool ElementMatchesText(const CVeskElementPtr& element, const std::string& text,
     std::vector<std::string> names;
     element->GetPropertyNames(&names, true, false);
     for (const std::string& name : names) {
+        // The program's own attributes ("kxid") are on every element and never saved: a
+        // search for "id" or a number would stop everywhere. The text pseudo-properties stay.
+        if (IsInternalPropertyName(name) && name != kTextPropertyName &&
+            name != kCDataPropertyName)
+            continue;
         if (TextContains(name, text, matchCase, wholeWord) ||
             TextContains(element->GetProperty(name), text, matchCase, wholeWord))
             return true;

@@ -4,8 +4,8 @@
 // pseudo-property creates an empty text node where an element had none).
 //
 // Document order is pre-order: an element, then each child with its subtree. No search wraps
-// around. Element properties include the program's own attributes ("kxid") and the
-// pseudo-properties "element-name", "kxtext" and, where there is one, "kxcdata".
+// around. Element properties are the attributes but the program's own ("kxid", removed on
+// save), and the pseudo-properties "element-name", "kxtext" and, where there is one, "kxcdata".
 #pragma once
 
 #include <string>

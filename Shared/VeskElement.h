@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -161,7 +162,9 @@ private:
                                 bool* found);
 
     std::map<int, CVeskElementPtr> m_children;  // by the child's id at insertion
-    std::vector<int> m_childOrder;              // the same ids in document order
+    // The same ids in document order; a deque, since taking every child away one by one from
+    // the front (a result of 100,000 rows) must not move the rest each time.
+    std::deque<int> m_childOrder;
     CXmlNode m_xmlElement;
     CVeskElement* m_parent = nullptr;  // not counted
     int m_useCount = 0;

@@ -1,6 +1,7 @@
 // Speed of the database import: a query returning 100,000 rows of four columns from a SQLite
 // data source, read through ODBC into a one-element row template with four placeholders; and
-// the refresh command that puts such a result into a content tree, then its undo and redo.
+// the refresh command that puts such a result into a content tree, then its undo and redo,
+// alone and with the content page's element tree showing the content (offscreen).
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -10,9 +11,11 @@
 #include <memory>
 #include <string>
 
+#include <QWidget>
 #include <benchmark/benchmark.h>
 
 #include "Content/Commands/RefreshContentDatabaseCmd.h"
+#include "Content/ContentPage.h"
 #include "DbImport/DatabaseImport.h"
 #include "Shared/ContentDocument.h"
 #include "Shared/ErrorTextStore.h"
@@ -100,5 +103,40 @@ void BM_RefreshContentDatabase(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RefreshContentDatabase)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same refresh with the page's tree following every element that comes and goes, the
+// page shown and drawn after each step.
+void BM_RefreshContentDatabaseInPage(benchmark::State& state)
+{
+    PrepareDataSource();
+    QWidget window;
+    auto* page = new CContentPage(&window);
+    page->Create(CContentPage::kTemplateId, &window);
+    window.resize(900, 600);
+    page->setGeometry(0, 0, 900, 600);
+    window.show();
+    for (auto _ : state) {
+        state.PauseTiming();
+        CXmlNode project;
+        XmlCreateDocument(project);
+        project.LoadXml(std::string("<kx:website ") + kProgramNamespaceDeclarations +
+                        "><kx:content id=\"content\"><kx:database id=\"db\">"
+                        "<kx:result-template id=\"t\">" + kRowTemplate +
+                        "</kx:result-template><kx:result id=\"r\"/></kx:database>"
+                        "</kx:content><kx:layout/></kx:website>");
+        page->SetDocument(project);
+        const CVeskElementPtr content = page->GetDocument();
+        CRefreshContentDatabaseCmd command("", content->FindElementByProperty("id", "db"),
+                                           content);
+        state.ResumeTiming();
+        command.Execute();
+        benchmark::DoNotOptimize(window.grab());
+        command.Undo();
+        benchmark::DoNotOptimize(window.grab());
+        command.Redo();
+        benchmark::DoNotOptimize(window.grab());
+    }
+}
+BENCHMARK(BM_RefreshContentDatabaseInPage)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -89,9 +89,12 @@ TEST(ElementTextSearchTest, ElementPropertiesNamesAndValuesMatch)
     EXPECT_TRUE(ElementMatchesText(items[4], "cdata", false, true));  // the CDATA section
     EXPECT_TRUE(ElementMatchesText(items[0], "element-name", false, true));
     EXPECT_FALSE(ElementMatchesText(items[0], "", false, false));
-    // The internal id takes part: every element's "kxid" holds its own number.
+    // The program's own "kxid", on every element, takes no part: neither its name nor its
+    // number.
     const std::string id = std::to_string(items[2]->GetId());
-    EXPECT_TRUE(ElementMatchesText(items[2], id, true, true));
+    EXPECT_FALSE(ElementMatchesText(items[2], id, true, true));
+    EXPECT_FALSE(ElementMatchesText(items[2], "kxid", false, false));
+    EXPECT_FALSE(ElementMatchesText(items[2], "id", false, false));
     EXPECT_TRUE(Thrown([] { ElementMatchesText(CVeskElementPtr(), "x", false, false); }));
 }
 

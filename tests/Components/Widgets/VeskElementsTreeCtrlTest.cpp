@@ -313,6 +313,28 @@ TEST(VeskElementsTreeCtrl, SelectionChangesElsewhereReselectWithoutRevealingUnli
     EXPECT_FALSE(stage.tree->visualItemRect(stage.Item("em")).isEmpty());
 }
 
+TEST(VeskElementsTreeCtrl, AClickClearsTheMarksInsideCollapsedParentsToo)
+{
+    // "em" is selected from elsewhere while its parents are closed; a plain click on another
+    // item then leaves it alone in the selection, and opening the parents shows no old mark.
+    ElementTreeStage stage;
+    stage.tree->ExpandAllItems(nullptr, CTreeCtrlEx::kCollapse);
+    stage.selection->Select(stage.Element("em"), true, true);
+    ASSERT_FALSE(stage.tree->IsItemVisible(stage.Item("em")));
+    QTest::mouseClick(stage.Port(), Qt::LeftButton, {}, stage.On("about"));
+    EXPECT_EQ(stage.SelectionTags(), "about");
+    stage.tree->ExpandAllItems(nullptr, CTreeCtrlEx::kExpand);
+    EXPECT_FALSE(stage.Item("em")->isSelected());
+    EXPECT_EQ(stage.Selected(), "about");
+
+    // The same when the selection itself moves on.
+    stage.tree->ExpandAllItems(nullptr, CTreeCtrlEx::kCollapse);
+    stage.selection->Select(stage.Element("p"), true, true);
+    stage.selection->Select(stage.Element("img"), true, true);
+    stage.tree->ExpandAllItems(nullptr, CTreeCtrlEx::kExpand);
+    EXPECT_EQ(stage.Selected(), "img");
+}
+
 TEST(VeskElementsTreeCtrl, AViewStateComesBackForItsPage)
 {
     ElementTreeStage stage;

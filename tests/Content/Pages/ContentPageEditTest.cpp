@@ -369,3 +369,42 @@ TEST_F(PageEditTest, FindNextAfterTheFindDialogGoesOnUntilNoMoreMatches)
     m_page->FindNext();
     EXPECT_EQ(messages.shown, std::vector<std::string>{"No more matches"});
 }
+
+TEST_F(PageEditTest, FindDoesNotMatchTheProgramsOwnAttributes)
+{
+    // Every element carries the program's numeric "kxid" while it is open; only "a" has an
+    // "id" of its own.
+    Open("<kx:content id=\"content\"><a id=\"a\">x</a><b>no</b><c title=\"t\"/></kx:content>");
+    const CVeskElementPtr b = m_page->GetDocument()->FindElementByProperty("title", "t");
+    ASSERT_NE(b.Get(), nullptr);
+    struct Case {
+        std::string text;
+        const char* found;  // the tags found one after the other until "No more matches"
+    };
+    const Case cases[] = {
+        {"id", "a"},
+        {"kxid", ""},
+        {std::to_string(b->GetId()), ""},
+        {"no", "b"},  // the element's text still takes part
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.text);
+        MessageLog messages;
+        WhenModalDialogShown<CFindElementDialog>([&](CFindElementDialog* dialog) {
+            dialog->GetTextField()->clear();
+            QTest::keyClicks(dialog->GetTextField(), QString::fromStdString(test.text));
+            QTest::mouseClick(dialog->GetFindNextButton(), Qt::LeftButton);
+            dialog->reject();
+        });
+        m_page->Find();
+        std::string found;
+        for (int guard = 0; messages.shown.empty() && guard < 10; ++guard) {
+            const CSharedPointer<CVeskSelection> selection = m_page->GetTreeSelection();
+            ASSERT_EQ(selection->GetCount(), 1);
+            found += (found.empty() ? "" : " ") + (*selection->Begin())->GetTagName();
+            m_page->FindNext();
+        }
+        EXPECT_EQ(found, test.found);
+        EXPECT_EQ(messages.shown, std::vector<std::string>{"No more matches"});
+    }
+}

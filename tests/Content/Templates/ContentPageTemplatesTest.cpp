@@ -234,3 +234,28 @@ TEST_F(TemplatesThroughTheTreeTest, InsertIntoTheSelectedElementAndCreateFromThe
     Click("about");
     EXPECT_FALSE(window->isVisible());
 }
+
+TEST_F(TemplatesThroughTheTreeTest, ATemplateThatDoesNotParseIsReportedAndChangesNothing)
+{
+    const std::string path = m_dir / "broken.ksp";
+    WriteFileBytes(path, "<?xml version=\"1.0\"?>\n<kx:website " +
+                             std::string(kProgramNamespaceDeclarations) +
+                             "><kx:content id=\"content\"><news id=\"news\"/></kx:content>"
+                             "<kx:layout/></kx:website>\n");
+    m_page->SetDocument(LoadProject(path));
+    // A template text that does not parse, as a list written by another hand could hold.
+    m_page->GetContentTemplates().Add({"Broken", "<item><title>News</item>"});
+    // The content as it stands (a save would stop at the broken template too).
+    const auto content = [this] { return XmlGetXml(m_page->GetDocument()->GetXmlElement()); };
+    Click("news");
+    const std::string before = content();
+    m_page->OpenTemplatesWindow();
+    CContentAddTemplateTagDlg* window = m_page->GetTemplatesWindow();
+    ASSERT_NE(window, nullptr);
+    QTest::mouseClick(window->GetPanel()->GetButtonPanel()->GetButtonWindow(0), Qt::LeftButton);
+    EXPECT_EQ(m_messages.rfind("Error parsing XML source\n\n", 0), 0u) << m_messages;
+    EXPECT_NE(m_messages.find("XML Error at line 1"), std::string::npos) << m_messages;
+    EXPECT_EQ(content(), before);
+    EXPECT_EQ(SelectedIds(), "news");
+    EXPECT_FALSE(m_page->CanUndo());
+}

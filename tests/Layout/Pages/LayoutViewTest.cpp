@@ -183,7 +183,8 @@ TEST_F(LayoutViewTest, SelectElementByIdSelectsTheElementWithItsPage)
         const char* elements;
         size_t messages;
     } cases[] = {
-        {"a page alone", "news", "news", "n", 0},
+        // The element tree follows the new page and empties the elements selection.
+        {"a page alone", "news", "news", "", 0},
         {"an element and its page", "menu", "index", "menu", 0},
         {"an id not in the layout", "", "index", "n", 0},
         {"an element outside any page", "loose", "index", "n", 1},

@@ -1,0 +1,17 @@
+#include "Layout/Commands/DeletePageLayoutCmd.h"
+
+#include "Shared/LayoutFunctions.h"
+
+CDeletePageLayoutCmd::CDeletePageLayoutCmd(CVeskSelectionInfo* selectionInfo,
+                                           const CSharedPointer<CVeskSelection>& pagesSelection,
+                                           const CSharedPointer<CVeskSelection>& elementsSelection,
+                                           int focusGroup)
+    : CDeleteElementCmd(selectionInfo, pagesSelection, focusGroup),
+      m_elementsSelection(elementsSelection)
+{
+}
+
+CVeskElementPtr CDeletePageLayoutCmd::GetElementToSelect()
+{
+    return GetElementToSelectAfterDelete(m_selection);
+}

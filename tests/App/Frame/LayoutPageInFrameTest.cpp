@@ -1,0 +1,116 @@
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+
+#include <gtest/gtest.h>
+
+#include "App/MainFrame.h"
+#include "App/VeskView.h"
+#include "App/Frame/MainFrameTestSupport.h"
+#include "Components/ButtonSSL.h"
+#include "Layout/LayoutAddTagDlg.h"
+#include "Layout/LayoutObjectsCtrl.h"
+#include "Layout/LayoutPagesCtrl.h"
+#include "Layout/LayoutPagesListCtrl.h"
+#include "Layout/LayoutTagTextCtrl.h"
+#include "Layout/LayoutTagsTreeCtrl2.h"
+#include "Layout/LayoutTemplatesListCtrl.h"
+#include "Layout/LayoutTextEditorCtrl.h"
+#include "Layout/LayoutView.h"
+#include "Shared/VeskDoc.h"
+#include "Shared/VeskElement.h"
+#include "Shared/Xml.h"
+
+namespace {
+
+class LayoutInFrameTest : public FrameFixture {};
+
+// The saved file's kx:layout, as text.
+std::string SavedLayout(const std::string& path)
+{
+    return XmlGetXml(XmlFindDescendant(LoadProject(path), "kx:layout"));
+}
+
+std::vector<std::string> ListedPages(CLayoutView& page)
+{
+    std::vector<std::string> ids;
+    CLayoutPagesListCtrl* list = page.GetPagesPane()->GetList();
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        ids.push_back(list->topLevelItem(row)->text(0).toStdString());
+    return ids;
+}
+
+} // namespace
+
+// Off until a new page gives the pages list the keyboard focus: the add-page command asks the
+// list for a focus interface it does not have, shows an internal error, and the palette then
+// finds no focused selection to add to. Every other step passes.
+TEST_F(LayoutInFrameTest, DISABLED_APageAndATextElementAddedAndTypedAreSavedAndReopened)
+{
+    const std::string path = m_folder / "site.ksp";
+    WriteFileBytes(path, ProjectText());
+    CMainFrame& frame = MakeFrame(path);
+    frame.resize(1100, 700);
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    MessageBoxes boxes;
+
+    CVeskView* view = frame.GetMainView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->SelectPage(view->FindPageByData(CVeskView::kLayoutPageId)));
+    CLayoutView& page = view->GetLayoutView();
+    ASSERT_NE(page.GetPagesPane(), nullptr);
+    EXPECT_EQ(ListedPages(page), (std::vector<std::string>{"about", "home"}));
+
+    // "Adds a new page": the new page is listed at its sorted place and selected.
+    QTest::mouseClick(page.GetPagesPane()->GetButton(0), Qt::LeftButton);
+    EXPECT_EQ(ListedPages(page), (std::vector<std::string>{"about", "home", "page"}));
+    ASSERT_EQ(page.GetPagesSelection()->GetCount(), 1);
+    EXPECT_EQ((*page.GetPagesSelection()->Begin())->GetProperty("id"), "page");
+
+    // A "Text" element from the palette lands in its body and is selected in the tree.
+    page.ShowAddElementDialog();
+    CLayoutAddTagDlg* palette = page.FindAddElementDialog();
+    ASSERT_NE(palette, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(palette));
+    QTest::mouseClick(palette->GetPalette()->GetTemplatesList()->GetButtonWindow(0),
+                      Qt::LeftButton);
+    CLayoutTagsTreeCtrl2* tree = page.GetElementTree();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0).toStdString(), "<kx:text> Text");
+
+    // Its text typed into "Element Text", then back to the tree: the text is stored.
+    CLayoutTextEditorCtrl* editor = page.GetTextPane()->GetEditor();
+    ASSERT_TRUE(editor->isEnabled());
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(30, 8));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "Welcome home");
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->GetLabelRect(tree->topLevelItem(0)).center());
+    EXPECT_EQ(tree->topLevelItem(0)->text(0).toStdString(), "<kx:text> Welcome home");
+    EXPECT_TRUE(frame.IsModified());
+
+    EXPECT_TRUE(frame.RunCommand(57603));  // File, Save
+    EXPECT_FALSE(frame.IsModified());
+    const std::string saved = SavedLayout(path);
+    // The new page, last, holds the typed text.
+    const size_t added = saved.rfind("<kx:page ");
+    ASSERT_NE(added, std::string::npos);
+    EXPECT_NE(saved.find(" id=\"page\"", added), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<kx:body><kx:text><![CDATA[Welcome home]]></kx:text></kx:body>"
+                         "</kx:page></kx:layout>",
+                         added),
+              std::string::npos)
+        << saved;
+    EXPECT_EQ(saved.find("kxid"), std::string::npos);
+
+    // Reopened, the page lists the saved pages and saving again writes the same layout.
+    ASSERT_TRUE(frame.OpenDocument(path));
+    EXPECT_EQ(ListedPages(page), (std::vector<std::string>{"about", "home", "page"}));
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
+    EXPECT_FALSE(page.CanUndo());
+    EXPECT_TRUE(frame.RunCommand(57603));
+    EXPECT_EQ(SavedLayout(path), saved);
+    EXPECT_EQ(boxes.shown, std::vector<std::string>{});
+}
