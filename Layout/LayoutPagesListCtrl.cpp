@@ -289,3 +289,5 @@ bool CLayoutPagesListCtrl::viewportEvent(QEvent* event)
         ++m_paintCount;
     return CListCtrlEx::viewportEvent(event);
 }
+
+void CLayoutPagesListCtrl::TakeKeyboardFocus() { setFocus(Qt::OtherFocusReason); }

@@ -13,13 +13,14 @@
 #include <QItemSelection>
 
 #include "Components/ListCtrlEx.h"
+#include "Shared/FocusTarget.h"
 #include "Shared/Observer.h"
 #include "Shared/SharedPointer.h"
 #include "Shared/VeskElementPtr.h"
 
 class CVeskSelection;
 
-class CLayoutPagesListCtrl : public CListCtrlEx, public CObserver, public CSubject {
+class CLayoutPagesListCtrl : public CListCtrlEx, public CObserver, public CSubject, public CFocusTarget {
     Q_OBJECT
 public:
     static constexpr int kControlId = 159;
@@ -42,6 +43,8 @@ public:
     int GetPaintCount() const { return m_paintCount; }
 
     void Update(NotificationRecord* record) override;
+    // Commands that add or paste pages hand the focus to the list, the selection's source.
+    void TakeKeyboardFocus() override;
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

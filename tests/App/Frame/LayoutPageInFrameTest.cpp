@@ -42,10 +42,7 @@ std::vector<std::string> ListedPages(CLayoutView& page)
 
 } // namespace
 
-// Off until a new page gives the pages list the keyboard focus: the add-page command asks the
-// list for a focus interface it does not have, shows an internal error, and the palette then
-// finds no focused selection to add to. Every other step passes.
-TEST_F(LayoutInFrameTest, DISABLED_APageAndATextElementAddedAndTypedAreSavedAndReopened)
+TEST_F(LayoutInFrameTest, APageAndATextElementAddedAndTypedAreSavedAndReopened)
 {
     const std::string path = m_folder / "site.ksp";
     WriteFileBytes(path, ProjectText());
