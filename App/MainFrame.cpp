@@ -291,6 +291,8 @@ bool CMainFrame::Create(const std::string& commandLine)
     if (!m_view->Create()) {
         return false;
     }
+    // The pages pane's preview button builds through the frame, which the page cannot reach.
+    m_view->GetLayoutView().SetPreviewRequest([this] { PreviewSelectedPages(); });
     m_splitter = new CSplitterView(client);
     connect(m_splitter, &CSplitterView::layoutRequested, this, &CMainFrame::RecalcLayout);
     m_pendingSplitterPos = GetConfigInt(kConfigLayoutSplitterPos);

@@ -16,9 +16,13 @@
 #include "App/MainFrameBuild.h"
 #include "App/OutputView.h"
 #include "App/VeskView.h"
+#include "Components/ButtonSSL.h"
 #include "Components/SplitterView.h"
 #include "Components/TextEditorCtrl.h"
 #include "Components/Widgets/ModalDialogDriver.h"
+#include "Layout/LayoutPagesCtrl.h"
+#include "Layout/LayoutPagesListCtrl.h"
+#include "Layout/LayoutView.h"
 #include "Publishing/UploadSettings.h"
 #include "Shared/DirUtils.h"
 #include "Shared/VeskDoc.h"
@@ -173,6 +177,22 @@ TEST_F(BuildSideTest, APreviewDuringAnFtpPublishWaitsAndLeavesThePublishSettings
     for (const auto& [target, record] : published.uploadedFiles)
         targets += target + " ";
     EXPECT_NE(targets.find("about.htm"), std::string::npos) << targets;
+}
+
+TEST_F(BuildSideTest, ThePagesPanePreviewButtonBuildsTheSelectedPageThroughTheWindow)
+{
+    CMainFrame& frame = OpenProject(LocalEntry());
+    CLayoutView& page = frame.GetMainView()->GetLayoutView();
+    ASSERT_NE(page.GetPagesPane(), nullptr);
+    CLayoutPagesListCtrl* list = page.GetPagesPane()->GetList();
+    ASSERT_GT(list->topLevelItemCount(), 0);
+    list->topLevelItem(0)->setSelected(true);
+    ASSERT_EQ(page.GetPagesSelection()->GetCount(), 1);
+    QTest::mouseClick(page.GetPagesPane()->GetButton(6), Qt::LeftButton);
+    EXPECT_TRUE(frame.IsBuildRunning());
+    FinishBuilds(frame);
+    EXPECT_NE(Log(frame, kOutputTabBuild).find("Success!"), std::string::npos)
+        << Log(frame, kOutputTabBuild);
 }
 
 TEST_F(BuildSideTest, ACancelledLogInFailsThePublishAndTheWindowClosesOnlyAfterTheBuild)
