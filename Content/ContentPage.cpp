@@ -263,7 +263,7 @@ bool CContentPage::StoreToDocument(const CXmlNode& siteDocument)
         return false;
     CommitPaneEdits();
     RemoveContentElement(siteDocument);
-    const CXmlNode copy = GetContentDocument()->CloneXmlElement(true);
+    const CXmlNode copy = GetContentDocument()->CloneXmlElementInto(siteDocument, true);
     if (copy.IsNull())
         return false;
     AppendWebsitePart(copy, siteDocument);

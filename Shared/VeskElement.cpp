@@ -182,10 +182,19 @@ CXmlNode CVeskElement::CloneXmlElement(bool stripInternal) const
 {
     if (m_xmlElement.IsNull())
         return CXmlNode();
-    CXmlNode clone = m_xmlElement.CloneNode(true);
+    return CloneXmlElementInto(m_xmlElement, stripInternal);
+}
+
+CXmlNode CVeskElement::CloneXmlElementInto(const CXmlNode& document, bool stripInternal) const
+{
+    VESK_CHECK_ARGS(!document.IsNull());
+    if (m_xmlElement.IsNull())
+        return CXmlNode();
+    // Left out as the copy is made: copying the program's attributes of a large part only to
+    // remove them again was much of the time of a save.
+    CXmlNode clone = XmlCloneElementInto(m_xmlElement, document,
+                                         stripInternal ? IsInternalPropertyName : nullptr);
     VESK_CHECK_INTERNAL(!clone.IsNull() && clone.GetNodeType() == kXmlNodeElement);
-    if (stripInternal)
-        StripInternalAttributes(clone);
     return clone;
 }
 

@@ -74,6 +74,9 @@ public:
     // A detached deep copy; with stripInternal the program's own attributes are removed from
     // it and everything below. Null without DOM element.
     CXmlNode CloneXmlElement(bool stripInternal) const;
+    // The same copy made in the document of `document` (any node of it), ready to be
+    // inserted there without a move between documents.
+    CXmlNode CloneXmlElementInto(const CXmlNode& document, bool stripInternal) const;
     // Removes every attribute that IsInternalPropertyName calls internal, in the subtree.
     static void StripInternalAttributes(const CXmlNode& element);
     std::string GetTagName() const;

@@ -128,8 +128,12 @@ int XmlSaveDocument(const CXmlNode& document, std::string_view path)
 {
     VESK_CHECK_ARGS(!document.IsNull() && !path.empty());
     try {
-        const std::string text =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + document.GetXml();
+        // Written into one string: a large project's text is not copied on its way.
+        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+        if (XmlRawNamespace(document) != nullptr)
+            text += document.GetXml();
+        else
+            XmlSerializeTo(XmlRawNode(document), text);
         WriteTextFile(text, path);
         return 1;
     } catch (...) {

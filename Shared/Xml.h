@@ -219,6 +219,12 @@ void XmlRemoveEmptyAttributes(const CXmlNode& element);
 // Removes, from the element and every element below it, the attributes and namespace
 // declarations whose qualified name ("kxid", "xmlns:kx") the predicate accepts.
 void XmlRemoveAttributesWhere(const CXmlNode& element, bool (*accepts)(std::string_view name));
+// A deep copy of the element, out of the tree, in the document of `document` (any node of
+// it, the element's own or another), without the attributes and namespace declarations
+// whose qualified name `drops` accepts (null keeps them all). The copy is what CloneNode,
+// XmlRemoveAttributesWhere and a move into that document make, in one walk.
+CXmlNode XmlCloneElementInto(const CXmlNode& element, const CXmlNode& document,
+                             bool (*drops)(std::string_view name));
 
 // --- Text and CDATA content ---
 

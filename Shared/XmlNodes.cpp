@@ -312,6 +312,16 @@ void XmlRemoveAttributesWhere(const CXmlNode& element, bool (*accepts)(std::stri
     }
 }
 
+CXmlNode XmlCloneElementInto(const CXmlNode& element, const CXmlNode& document,
+                             bool (*drops)(std::string_view name))
+{
+    VESK_CHECK_ARGS(!element.IsNull() && !document.IsNull());
+    xmlNodePtr source = XmlRawNode(element);
+    xmlNodePtr target = XmlRawNode(document);
+    VESK_CHECK_ARGS(source != nullptr && source->type == XML_ELEMENT_NODE && target != nullptr);
+    return XmlWrap(XmlCloneElementInto(source, target->doc, drops));
+}
+
 void XmlRemoveEmptyAttributes(const CXmlNode& element)
 {
     VESK_CHECK_ARGS(!element.IsNull());

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include <libxml/globals.h>
 #include <libxml/parser.h>
@@ -282,15 +283,26 @@ void FixRefsIn(xmlNodePtr node, xmlDocPtr doc, std::vector<xmlNsPtr>& scope)
     scope.resize(mark);
 }
 
+// True when libxml2 would write the URI of a declaration so that the text does not parse.
+bool UriNeedsEscaping(const xmlChar* uri)
+{
+    return uri != nullptr && std::strpbrk(FromXml(uri), "&<>\"\t\n\r") != nullptr;
+}
+
 // True when every namespace the subtree uses is declared inside it, so its text needs no
-// declaration added.
-bool IsNamespaceComplete(xmlNodePtr node, std::vector<xmlNsPtr>& scope)
+// declaration added. Then every declaration of the subtree has been seen, and
+// `escapedUris`, when given, tells whether one of them has a URI that needs escaping.
+bool IsNamespaceComplete(xmlNodePtr node, std::vector<xmlNsPtr>& scope,
+                         bool* escapedUris = nullptr)
 {
     if (node->type != XML_ELEMENT_NODE)
         return true;
     const size_t mark = scope.size();
-    for (xmlNsPtr ns = node->nsDef; ns != nullptr; ns = ns->next)
+    for (xmlNsPtr ns = node->nsDef; ns != nullptr; ns = ns->next) {
         scope.push_back(ns);
+        if (escapedUris != nullptr && UriNeedsEscaping(ns->href))
+            *escapedUris = true;
+    }
     auto declared = [&scope](xmlNsPtr ns) {
         if (ns == nullptr || (ns->prefix != nullptr && xmlStrEqual(ns->prefix, ToXml("xml"))))
             return true;
@@ -304,7 +316,7 @@ bool IsNamespaceComplete(xmlNodePtr node, std::vector<xmlNsPtr>& scope)
     for (xmlAttrPtr attr = node->properties; complete && attr != nullptr; attr = attr->next)
         complete = declared(attr->ns);
     for (xmlNodePtr child = node->children; complete && child != nullptr; child = child->next)
-        complete = IsNamespaceComplete(child, scope);
+        complete = IsNamespaceComplete(child, scope, escapedUris);
     scope.resize(mark);
     return complete;
 }
@@ -350,8 +362,7 @@ private:
         if (node->type != XML_ELEMENT_NODE)
             return;
         for (xmlNsPtr ns = node->nsDef; ns != nullptr; ns = ns->next) {
-            const char* uri = FromXml(ns->href);
-            if (uri == nullptr || std::strpbrk(uri, "&<>\"\t\n\r") == nullptr)
+            if (!UriNeedsEscaping(ns->href))
                 continue;
             const std::string text = EscapeAttributeValue(node->doc, ns->href);
             xmlChar* escaped = xmlStrdup(ToXml(text.c_str()));
@@ -375,22 +386,19 @@ private:
     std::vector<std::pair<xmlNsPtr, const xmlChar*>> m_originals;
 };
 
-// Writes the node's text to the callback in pieces.
-void DumpNodeTo(xmlNodePtr node, xmlOutputWriteCallback write, void* context)
+// Writes the node's text to the callback in pieces. Without `escapedUris` the caller knows
+// that no declaration of the subtree needs its URI escaped (a walk less for a large tree).
+void DumpNodeTo(xmlNodePtr node, xmlOutputWriteCallback write, void* context,
+                bool escapedUris = true)
 {
-    const CEscapedNamespaceUris escaped(node);
+    std::optional<CEscapedNamespaceUris> escaped;
+    if (escapedUris)
+        escaped.emplace(node);
     xmlSaveCtxtPtr save = xmlSaveToIO(write, nullptr, context, "UTF-8",
                                       XML_SAVE_NO_DECL | XML_SAVE_AS_XML);
     VESK_CHECK_INTERNAL(save != nullptr);
     xmlSaveTree(save, node);
     xmlSaveClose(save);
-}
-
-std::string DumpNode(xmlNodePtr node)
-{
-    std::string text;
-    DumpNodeTo(node, AppendToString, &text);
-    return text;
 }
 
 int AppendToCrc(void* context, const char* buffer, int length)
@@ -1144,6 +1152,154 @@ xmlNodePtr XmlCloneRaw(xmlNodePtr node, bool deep)
     return copy;
 }
 
+namespace {
+
+// The walk of XmlCloneElementInto. A reference to a declaration copied along points to its
+// copy, any other to a floating declaration of the target; either is then resolved against
+// the copies in scope, as XmlFixNamespaceRefs resolves it.
+class CElementCopier {
+public:
+    CElementCopier(xmlDocPtr target, bool (*drops)(std::string_view name))
+        : m_target(target), m_drops(drops)
+    {
+    }
+
+    xmlNodePtr CopyElement(xmlNodePtr element)
+    {
+        xmlNodePtr copy = xmlNewDocNodeEatName(m_target, nullptr, TargetName(element->name),
+                                               nullptr);
+        VESK_CHECK_INTERNAL(copy != nullptr);
+        std::unique_ptr<xmlNode, void (*)(xmlNodePtr)> guard(copy, xmlFreeNode);
+        const size_t mark = m_copies.size();
+        xmlNsPtr* tail = &copy->nsDef;
+        for (xmlNsPtr ns = element->nsDef; ns != nullptr; ns = ns->next) {
+            if (m_drops != nullptr && m_drops(XmlDeclarationName(ns)))
+                continue;
+            xmlNsPtr declared = xmlNewNs(nullptr, ns->href, ns->prefix);
+            VESK_CHECK_INTERNAL(declared != nullptr);
+            *tail = declared;
+            tail = &declared->next;
+            m_originals.push_back(ns);
+            m_copies.push_back(declared);
+        }
+        copy->ns = MapNamespace(element->ns);
+        xmlAttrPtr last = nullptr;
+        for (xmlAttrPtr attribute = element->properties; attribute != nullptr;
+             attribute = attribute->next) {
+            if (Drops(attribute))
+                continue;
+            xmlAttrPtr made = xmlNewDocProp(m_target, attribute->name, nullptr);
+            VESK_CHECK_INTERNAL(made != nullptr);
+            made->parent = copy;
+            made->prev = last;
+            if (last != nullptr)
+                last->next = made;
+            else
+                copy->properties = made;
+            last = made;
+            made->ns = MapNamespace(attribute->ns);
+            CopyChildren(reinterpret_cast<xmlNodePtr>(attribute), reinterpret_cast<xmlNodePtr>(made));
+        }
+        CopyChildren(element, copy);
+        m_originals.resize(mark);
+        m_copies.resize(mark);
+        return guard.release();
+    }
+
+private:
+    // Element names are few and repeat: the target's dictionary holds them.
+    xmlChar* TargetName(const xmlChar* name)
+    {
+        if (m_target->dict == nullptr)
+            return xmlStrdup(name);
+        if (xmlDictOwns(m_target->dict, name) == 1)
+            return const_cast<xmlChar*>(name);
+        return const_cast<xmlChar*>(xmlDictLookup(m_target->dict, name, -1));
+    }
+
+    bool Drops(xmlAttrPtr attribute)
+    {
+        if (m_drops == nullptr)
+            return false;
+        const char* name = FromXml(attribute->name);
+        if (attribute->ns == nullptr || attribute->ns->prefix == nullptr)
+            return m_drops(name);
+        m_name.assign(FromXml(attribute->ns->prefix)).append(":").append(name);
+        return m_drops(m_name);
+    }
+
+    xmlNsPtr MapNamespace(xmlNsPtr ns)
+    {
+        if (ns == nullptr)
+            return nullptr;
+        xmlNsPtr mapped = nullptr;
+        for (size_t i = m_originals.size(); mapped == nullptr && i-- > 0;) {
+            if (m_originals[i] == ns)
+                mapped = m_copies[i];
+        }
+        if (mapped == nullptr)
+            mapped = ns->prefix != nullptr && xmlStrEqual(ns->prefix, ToXml("xml"))
+                         ? XmlXmlNamespace(m_target)
+                         : XmlFloatingNamespace(m_target, ns->href, ns->prefix);
+        return ResolveNamespace(mapped, m_target, m_copies);
+    }
+
+    // Copies and appends the children of an element or of an attribute.
+    void CopyChildren(xmlNodePtr from, xmlNodePtr to)
+    {
+        for (xmlNodePtr child = from->children; child != nullptr; child = child->next) {
+            xmlNodePtr made = nullptr;
+            switch (child->type) {
+            case XML_ELEMENT_NODE:
+                made = CopyElement(child);
+                break;
+            case XML_TEXT_NODE:
+                made = xmlNewDocText(m_target, child->content);
+                // Text written without escaping keeps its mark.
+                if (made != nullptr && child->name == xmlStringTextNoenc)
+                    made->name = xmlStringTextNoenc;
+                break;
+            case XML_CDATA_SECTION_NODE:
+                made = xmlNewCDataBlock(m_target, child->content, xmlStrlen(child->content));
+                break;
+            case XML_COMMENT_NODE:
+                made = xmlNewDocComment(m_target, child->content);
+                break;
+            case XML_PI_NODE:
+                made = xmlNewDocPI(m_target, child->name, child->content);
+                break;
+            case XML_ENTITY_REF_NODE:
+                made = xmlNewReference(m_target, child->name);
+                break;
+            default:
+                break;
+            }
+            VESK_CHECK_INTERNAL(made != nullptr);
+            LinkChild(to, made, nullptr);
+        }
+    }
+
+    xmlDocPtr m_target;
+    bool (*m_drops)(std::string_view name);
+    // The declarations in scope and their copies, outermost first.
+    std::vector<xmlNsPtr> m_originals;
+    std::vector<xmlNsPtr> m_copies;
+    std::string m_name;
+};
+
+}  // namespace
+
+xmlNodePtr XmlCloneElementInto(xmlNodePtr element, xmlDocPtr target,
+                               bool (*drops)(std::string_view name))
+{
+    VESK_CHECK_INTERNAL(element != nullptr && element->type == XML_ELEMENT_NODE &&
+                        target != nullptr);
+    CElementCopier copier(target, drops);
+    xmlNodePtr copy = copier.CopyElement(element);
+    XmlOwnerOfDoc(target)->AddDetached(copy);
+    return copy;
+}
+
 void XmlNormalizeRaw(xmlNodePtr node)
 {
     xmlNodePtr child = node->children;
@@ -1231,36 +1387,47 @@ xmlDocPtr XmlCopyToStandaloneDocument(xmlNodePtr node, bool childrenOnly)
 // ---------------------------------------------------------------------------------------
 // Text
 
-std::string XmlSerialize(xmlNodePtr node)
+void XmlSerializeTo(xmlNodePtr node, std::string& text)
 {
     switch (node->type) {
     case XML_DOCUMENT_NODE:
-    case XML_HTML_DOCUMENT_NODE: {
-        std::string text;
+    case XML_HTML_DOCUMENT_NODE:
+        for (xmlNodePtr child = node->children; child != nullptr; child = child->next) {
+            XmlSerializeTo(child, text);
+            text += '\n';
+        }
+        return;
+    case XML_DOCUMENT_FRAG_NODE:
         for (xmlNodePtr child = node->children; child != nullptr; child = child->next)
-            text += XmlSerialize(child) + "\n";
-        return text;
-    }
-    case XML_DOCUMENT_FRAG_NODE: {
-        std::string text;
-        for (xmlNodePtr child = node->children; child != nullptr; child = child->next)
-            text += XmlSerialize(child);
-        return text;
-    }
+            XmlSerializeTo(child, text);
+        return;
     case XML_ATTRIBUTE_NODE:
-        return SerializeAttribute(reinterpret_cast<xmlAttrPtr>(node));
+        text += SerializeAttribute(reinterpret_cast<xmlAttrPtr>(node));
+        return;
     case XML_ELEMENT_NODE: {
         std::vector<xmlNsPtr> scope;
-        if (IsNamespaceComplete(node, scope))
-            return DumpNode(node);
-        xmlDocPtr copy = XmlCopyToStandaloneDocument(node);
-        std::string text = copy->children != nullptr ? DumpNode(copy->children) : std::string();
-        xmlFreeDoc(copy);
-        return text;
+        bool escapedUris = false;
+        if (IsNamespaceComplete(node, scope, &escapedUris)) {
+            DumpNodeTo(node, AppendToString, &text, escapedUris);
+            return;
+        }
+        const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> copy(XmlCopyToStandaloneDocument(node),
+                                                                xmlFreeDoc);
+        if (copy->children != nullptr)
+            DumpNodeTo(copy->children, AppendToString, &text);
+        return;
     }
     default:
-        return DumpNode(node);
+        DumpNodeTo(node, AppendToString, &text);
+        return;
     }
+}
+
+std::string XmlSerialize(xmlNodePtr node)
+{
+    std::string text;
+    XmlSerializeTo(node, text);
+    return text;
 }
 
 std::uint32_t XmlSerializedCrc32(xmlNodePtr element)
@@ -1268,8 +1435,9 @@ std::uint32_t XmlSerializedCrc32(xmlNodePtr element)
     VESK_CHECK_INTERNAL(element->type == XML_ELEMENT_NODE);
     std::uint32_t crc = 0;
     std::vector<xmlNsPtr> scope;
-    if (IsNamespaceComplete(element, scope)) {
-        DumpNodeTo(element, AppendToCrc, &crc);
+    bool escapedUris = false;
+    if (IsNamespaceComplete(element, scope, &escapedUris)) {
+        DumpNodeTo(element, AppendToCrc, &crc, escapedUris);
         return crc;
     }
     {

@@ -180,6 +180,12 @@ void XmlFreeIfUnreferenced(xmlNodePtr node);
 void XmlInsertNode(xmlNodePtr parent, xmlNodePtr node, xmlNodePtr reference);
 // A detached copy in the same document.
 xmlNodePtr XmlCloneRaw(xmlNodePtr node, bool deep);
+// A detached deep copy of an element made in `target` (its own document or another) in one
+// walk, without the attributes and declarations whose qualified name `drops` accepts (null
+// keeps all). Names come from the target's dictionary, texts are plain allocations; the
+// namespace references are what XmlFixNamespaceRefs makes of them.
+xmlNodePtr XmlCloneElementInto(xmlNodePtr element, xmlDocPtr target,
+                               bool (*drops)(std::string_view name));
 void XmlNormalizeRaw(xmlNodePtr node);
 // Creates or replaces the attribute with the namespace it had where it came from: the
 // declaration in scope when it binds the prefix to that URI, else a floating one.
@@ -197,6 +203,8 @@ xmlDocPtr XmlCopyToStandaloneDocument(xmlNodePtr node, bool childrenOnly = false
 // ---- Text ----
 
 std::string XmlSerialize(xmlNodePtr node);
+// Appends XmlSerialize's text to `text`.
+void XmlSerializeTo(xmlNodePtr node, std::string& text);
 std::string XmlSerializeDeclaration(xmlNsPtr ns);
 // The CRC-32 of XmlSerialize's text of an element, computed as the text is written.
 std::uint32_t XmlSerializedCrc32(xmlNodePtr element);

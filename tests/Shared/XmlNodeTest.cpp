@@ -217,6 +217,80 @@ TEST(XmlLifetimeTest, SubtreesCopiedOrMovedIntoAnotherDocumentOwnTheirStrings)
     }
 }
 
+bool DropsProgramNames(std::string_view name)
+{
+    return name.starts_with("kx") || name == "xmlns:kx";
+}
+constexpr bool (*DropsNothing)(std::string_view) = nullptr;
+
+TEST(XmlLifetimeTest, AnElementCopiedIntoADocumentIsWhatACopyARemovalAndAMoveMake)
+{
+    // Prefixes declared above the element, inside it, redeclared and shadowed, a default
+    // namespace, one left floating by a removed declaration, and every kind of node.
+    struct Source {
+        const char* name;
+        std::string text;
+        const char* removedDeclaration;  // taken off <a> after parsing, or null
+    };
+    const Source sources[] = {
+        {"namespaces",
+         "<r xmlns:p=\"urn:p\" xmlns:kx=\"urn:k\"><a kxid=\"1\" p:x=\"1\" xmlns:q=\"urn:q\" "
+         "kx:z=\"2\"><q:b xmlns:p=\"urn:other\" p:y=\"2\"><p:c/></q:b><kx:d xmlns:kx=\"urn:k\" "
+         "kxid=\"3\"/><e xmlns=\"urn:d\" kxold=\"\"><f/></e></a></r>",
+         nullptr},
+        {"floating", "<r><a xmlns:q=\"urn:q\" kxid=\"1\"><q:b q:y=\"1\"/></a></r>", "xmlns:q"},
+        {"nodes",
+         "<!DOCTYPE r [<!ENTITY e \"ent<i>ity</i>\">]><r><a kxid=\"1\" v=\"&quot;&amp;&#10;\">"
+         "<!-- note --><?pi data?><![CDATA[c<d]]>&e;&#233; &lt;&gt;<b kxid=\"2\">t</b></a></r>",
+         nullptr},
+    };
+    enum class Target { SameDocument, ParsedDocument, CreatedDocument };
+    for (const Source& source : sources) {
+        for (Target where : {Target::SameDocument, Target::ParsedDocument, Target::CreatedDocument}) {
+            for (bool (*drops)(std::string_view) : {&DropsProgramNames, DropsNothing}) {
+                SCOPED_TRACE(testing::Message() << source.name << static_cast<int>(where)
+                                                << (drops != nullptr));
+                CXmlNode document;
+                ASSERT_EQ(XmlCreateDocument(document), 1);
+                document.SetValidateOnParse(false);
+                ASSERT_TRUE(document.LoadXml(source.text)) << document.GetParseError().reason;
+                CXmlNode a = XmlFindDescendant(document, "a");
+                if (source.removedDeclaration != nullptr)
+                    a.RemoveAttribute(source.removedDeclaration);
+                const std::string sourceText = a.GetXml();
+                CXmlNode target = document;
+                if (where == Target::ParsedDocument) {
+                    target = ParseDocument("<t xmlns:p=\"urn:x\" xmlns:kx=\"urn:k\"/>");
+                } else if (where == Target::CreatedDocument) {
+                    ASSERT_EQ(XmlCreateDocument(target), 1);
+                    target.AppendChild(target.CreateElement("t"));
+                }
+                const CXmlNode parent = target.GetDocumentElement();
+
+                CXmlNode expected = a.CloneNode(true);
+                if (drops != nullptr)
+                    XmlRemoveAttributesWhere(expected, drops);
+                const std::string detachedText = expected.GetXml();
+                parent.AppendChild(expected);
+
+                CXmlNode copy = XmlCloneElementInto(a, parent, drops);
+                EXPECT_TRUE(copy.GetParentNode().IsNull());
+                EXPECT_TRUE(copy.GetOwnerDocument() == target);
+                EXPECT_EQ(copy.GetXml(), detachedText);
+                parent.AppendChild(copy);
+                EXPECT_EQ(copy.GetXml(), expected.GetXml());
+                EXPECT_EQ(a.GetXml(), sourceText);
+                // The copy owns its strings: its text survives the source.
+                if (where != Target::SameDocument) {
+                    const std::string text = copy.GetXml();
+                    document = a = CXmlNode();
+                    EXPECT_EQ(copy.GetXml(), text);
+                }
+            }
+        }
+    }
+}
+
 TEST(XmlNamespaceAttributeTest, DeclarationsAreListedReadSetAndRemoved)
 {
     CXmlNode document = ParseDocument("<r xmlns:kx=\"" + kKx + "\" kxid=\"1\"><kx:a kx:b=\"2\"/></r>");

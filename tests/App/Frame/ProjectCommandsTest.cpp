@@ -126,6 +126,52 @@ TEST_F(ProjectTest, OpenSaveAndReopenKeepEveryPartAndDropUnknownOnes)
     EXPECT_EQ(ReadFileBytes(saved), first);
 }
 
+TEST_F(ProjectTest, TheContentAndLayoutAreSavedAsTheyWereWrittenWithoutTheProgramsIds)
+{
+    // Declarations of their own, a redeclared and a shadowed prefix, the program's namespace
+    // declared again inside the content, a default namespace, every kind of node, and texts
+    // and values that need escaping.
+    const std::string content =
+        "<kx:content><items xmlns:p=\"urn:p\" p:lang=\"de\" kxold=\"x\">"
+        "<item p:n=\"1\" q=\"say &quot;hi&quot;&#9;&#10;&lt;&amp;&gt;\"><name>Caf&#233; &amp; "
+        "&lt;b&gt; ]]&gt;</name><p:note>x</p:note><!-- a comment --><?proc some data?>"
+        "<![CDATA[raw <b> & text]]></item>"
+        "<item xmlns=\"urn:default\"><deep xmlns:kx=\"" + std::string(kProgramNamespaceUri) +
+        "\"><kx:mark kx:level=\"2\" level=\"3\">m</kx:mark></deep><plain/></item>"
+        "<item xmlns:p=\"urn:other\"><p:x p:y=\"z\"/></item></items></kx:content>";
+    const std::string layout =
+        "<kx:page kxid=\"6\" id=\"extra\" output=\"extra.htm\"><kx:head><title>T</title>"
+        "</kx:head><kx:body><xsl:value-of select=\"'a'\"/><p class=\"c&amp;d\" kxid=\"7\">t"
+        "<!--c--></p><kx:text kxid=\"8\"><![CDATA[x<y]]></kx:text></kx:body></kx:page>";
+    std::string text = ProjectText({}, layout);
+    const std::string defaultContent = "<kx:content><item>one</item><item>two</item></kx:content>";
+    text.replace(text.find(defaultContent), defaultContent.size(), content);
+    const std::string original = m_folder / "site.ksp";
+    WriteFileBytes(original, text);
+
+    CMainFrame& frame = MakeFrame(original);
+    const std::string saved = m_folder / "saved.ksp";
+    frame.SaveDocument(saved);
+    const std::string bytes = ReadFileBytes(saved);
+    const std::size_t from = bytes.find("<kx:content");
+    const std::size_t to = bytes.find("<kx:stylesheet");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    EXPECT_EQ(bytes.substr(from, to - from),
+              "<kx:content><items xmlns:p=\"urn:p\" p:lang=\"de\"><item p:n=\"1\" q=\"say "
+              "&quot;hi&quot;&#9;&#10;&lt;&amp;&gt;\"><name>Caf\xC3\xA9 &amp; &lt;b&gt; ]]&gt;"
+              "</name><p:note>x</p:note><!-- a comment --><?proc some data?><![CDATA[raw <b> & "
+              "text]]></item><item xmlns=\"urn:default\"><deep><kx:mark level=\"3\">m</kx:mark>"
+              "</deep><plain/></item><item xmlns:p=\"urn:other\"><p:x p:y=\"z\"/></item></items>"
+              "</kx:content><kx:content-templates/><kx:layout><kx:page id=\"home\" "
+              "output=\"index.htm\"><kx:head/><kx:body><kx:list src=\"/kx:website/kx:content/"
+              "item\"><kx:text>=.</kx:text></kx:list></kx:body></kx:page><kx:page id=\"about\" "
+              "output=\"about.htm\"><kx:head/><kx:body><kx:text>About us</kx:text></kx:body>"
+              "</kx:page><kx:page id=\"extra\" output=\"extra.htm\"><kx:head><title>T</title>"
+              "</kx:head><kx:body><xsl:value-of select=\"'a'\"/><p class=\"c&amp;d\">t<!--c-->"
+              "</p><kx:text><![CDATA[x<y]]></kx:text></kx:body></kx:page></kx:layout>");
+}
+
 TEST_F(ProjectTest, SaveCopyAsLeavesTheTitleAndTheRecentListAlone)
 {
     const std::string original = WriteFullProject("site.ksp");
