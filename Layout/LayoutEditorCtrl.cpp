@@ -193,6 +193,8 @@ int CLayoutEditorCtrl::Navigate(const QString& pathOrUrl)
     emit navigationRequested(m_requestedUrl);
     if (m_browser != nullptr)
         m_browser->load(m_requestedUrl);
+    else if (isVisible())
+        CreateBrowser();
     return 1;
 }
 
@@ -327,7 +329,8 @@ void CLayoutEditorCtrl::focusInEvent(QFocusEvent* event)
 void CLayoutEditorCtrl::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    CreateBrowser();
+    if (!m_requestedUrl.isEmpty())
+        CreateBrowser();
 }
 
 void CLayoutEditorCtrl::resizeEvent(QResizeEvent* event)

@@ -5,8 +5,9 @@
 // it with Ctrl or Shift (bits 2 and 4 of "keys"). The pane is therefore a source of the
 // elements selection (codes of Shared/VeskSelectionRecords.h).
 //
-// The browser engine starts when the pane is first shown; a page asked for before then is
-// loaded at that moment. User-interface thread only.
+// The browser engine starts when the pane first shows a page (a page asked for while the pane
+// is hidden is loaded when it shows), so the layout page costs no browser process until the
+// overview is looked at. User-interface thread only.
 #pragma once
 
 #include <QString>
@@ -71,7 +72,7 @@ public:
     // same selection takes it.
     void TakeKeyboardFocus() override;
 
-    // Null until the pane was first shown.
+    // Null until the pane first showed a page.
     CWebBrowserEx* GetBrowser() const { return m_browser; }
     CTitleCtrl* GetTitle() const { return m_title; }
     // The button of the command id; null for any other.

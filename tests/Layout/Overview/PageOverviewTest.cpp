@@ -5,6 +5,7 @@
 #include <QWebEnginePage>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -296,6 +297,20 @@ TEST_F(PageOverviewTest, ChangesInOneUpdateDrawOnceAtItsEnd)
     // An element selection only moves the highlight.
     SelectElements({"left"});
     EXPECT_EQ(navigations.count(), 2);
+}
+
+TEST_F(PageOverviewTest, APageFileThatCannotBeWrittenShowsTheEmptyPage)
+{
+    SelectPages({"home"});
+    const std::string file = m_page->GetPresenter()->GetPageFile();
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(Overview()->GetRequestedUrl(), QUrl::fromLocalFile(QString::fromStdString(file)));
+    // A folder in the file's place: the old drawing must not stand for the new state.
+    ASSERT_TRUE(std::filesystem::remove(file));
+    ASSERT_TRUE(std::filesystem::create_directory(file));
+    Named("left")->SetProperty("width", "10");
+    EXPECT_EQ(Overview()->GetRequestedUrl().toString(), "about:blank");
+    std::filesystem::remove(file);
 }
 
 TEST_F(PageOverviewTest, TheBrowserShowsThePageHighlightsAndSelectsByClicks)

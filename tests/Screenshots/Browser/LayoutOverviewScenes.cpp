@@ -36,6 +36,7 @@ std::unique_ptr<QWidget> OverviewOfShop()
     if (!page->Create(CLayoutView::kTemplateId, window.get()))
         return window;
     page->setGeometry(0, 0, 1000, 560);
+    page->show();
     page->SetDocument(LoadProject(path));
     const CVeskElementPtr layout = page->GetDocument();
     page->GetPagesSelection()->Select(layout->FindElementByProperty("id", "home"), true, true);
