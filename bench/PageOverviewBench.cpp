@@ -61,11 +61,13 @@ struct OverviewStage {
         page->Create(CLayoutView::kTemplateId, &window);
         window.resize(1000, 600);
         page->setGeometry(0, 0, 1000, 600);
+        page->show();
         window.show();
         CXmlNode document;
         XmlCreateDocument(document);
         document.LoadXml(LargePageProject());
         page->SetDocument(document);
+        page->GetPagesSelection()->Select(Named("home"), true, true);
         page->GetPageEditorPane()->GetTabBar()->setCurrentIndex(
             CLayoutPageEditorCtrl::kOverviewTab);
         QObject::connect(page->GetOverview()->GetBrowser()->GetBrowserPage(),
@@ -109,7 +111,6 @@ struct OverviewStage {
 void BM_DrawLargePage(benchmark::State& state)
 {
     OverviewStage stage;
-    stage.page->GetPagesSelection()->Select(stage.Named("home"), true, true);
     if (!stage.WaitLoadReport()) {
         state.SkipWithError("the drawing did not load");
         return;
@@ -128,7 +129,6 @@ BENCHMARK(BM_DrawLargePage)->Unit(benchmark::kMillisecond)->Iterations(10);
 void BM_HighlightSelection(benchmark::State& state)
 {
     OverviewStage stage;
-    stage.page->GetPagesSelection()->Select(stage.Named("home"), true, true);
     if (!stage.WaitLoadReport()) {
         state.SkipWithError("the drawing did not load");
         return;
