@@ -30,7 +30,6 @@ bool CLayoutTemplatesListCtrl::Create(const LayoutObjectTemplateList& templates,
     setParent(parent);
     setGeometry(rect);
     setProperty("controlId", controlId);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_categories.clear();
     m_templates.clear();
     for (const LayoutObjectTemplate& entry : templates)

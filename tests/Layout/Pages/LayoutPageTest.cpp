@@ -406,3 +406,27 @@ TEST_F(LayoutPageTest, DropsMoveOrCopyTheDraggedElementsAndRefuseOtherPositionsA
     }
     EXPECT_TRUE(m_messages.empty());
 }
+
+TEST_F(LayoutPageTest, OpeningAnotherProjectRefillsThePanes)
+{
+    Open(kLayout);
+    ClickPage("news");
+    ClickElement(Named("n"));
+    ASSERT_EQ(Selected(m_page->GetElementsSelection()), "n");
+    ASSERT_FALSE(m_page->GetAttributesPane()->GetPropertyList()->GetShownNames().empty());
+
+    Open("<kx:layout><kx:page id=\"shop\"><kx:body><kx:text id=\"t\"/></kx:body></kx:page>"
+         "<kx:page id=\"cart\"/></kx:layout>");
+    CLayoutPagesListCtrl* list = m_page->GetPagesPane()->GetList();
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(0)->text(0).toStdString(), "cart");
+    EXPECT_EQ(list->topLevelItem(1)->text(0).toStdString(), "shop");
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_EQ(Tree()->topLevelItemCount(), 0);
+    EXPECT_TRUE(m_page->GetAttributesPane()->GetPropertyList()->GetShownNames().empty());
+
+    // The new project's pages work as the old ones did.
+    ClickPage("shop");
+    EXPECT_EQ(TreeLabels(), std::vector<std::string>{"<kx:text>"});
+    EXPECT_TRUE(m_messages.empty());
+}

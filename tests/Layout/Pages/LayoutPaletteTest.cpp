@@ -14,6 +14,8 @@
 #include "Layout/LayoutObjectsCtrl.h"
 #include "Layout/LayoutTemplatesListCtrl.h"
 #include "Layout/Pages/LayoutTreeTestSupport.h"
+#include "Shared/ConfigFile.h"
+#include "Shared/ConfigKeys.h"
 #include "Shared/Paths/PathParts.h"
 #include "Shared/Paths/ProgramFolder.h"
 #include "Shared/VeskException.h"
@@ -226,4 +228,24 @@ TEST_F(LayoutPaletteTest, AnEmptyTemplateListGivesAnEmptyWindow)
     dialog.ShowPalette(true);
     EXPECT_TRUE(dialog.isVisible());
     dialog.ShowPalette(false);
+}
+
+TEST_F(LayoutPaletteTest, TheWindowComesBackWithTheSizeItWasLeftWith)
+{
+    {
+        QWidget window;
+        auto* page = new CLayoutView(&window);
+        ASSERT_TRUE(page->Create(CLayoutView::kTemplateId, &window));
+        CLayoutAddTagDlg* dialog = page->GetAddElementDialog();
+        dialog->ShowPalette(true);
+        dialog->resize(510, 270);
+        dialog->ShowPalette(false);
+    }
+    EXPECT_EQ(GetConfigInt(kConfigLayoutLayoutTagDlgWidth), 510);
+    EXPECT_EQ(GetConfigInt(kConfigLayoutLayoutTagDlgHeight), 270);
+    CLayoutAddTagDlg* dialog = m_page->GetAddElementDialog();
+    dialog->ShowPalette(true);
+    EXPECT_EQ(dialog->size(), QSize(510, 270));
+    // The palette stretches with the window.
+    EXPECT_EQ(dialog->GetPalette()->geometry(), QRect(QPoint(2, 5), QPoint(507, 267)));
 }

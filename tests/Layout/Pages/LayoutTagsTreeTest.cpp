@@ -9,6 +9,7 @@
 
 #include "Components/ControlImages.h"
 #include "Layout/Pages/LayoutTreeTestSupport.h"
+#include "Shared/LayoutDocument.h"
 #include "Shared/Paths/PathParts.h"
 #include "Shared/Paths/ProgramFolder.h"
 
@@ -151,5 +152,23 @@ TEST_F(LayoutTagsTreeTest, AnElementRemovedFromTheShownPageLeavesTheTreeAndOther
     // A change on a page that is not shown does not reach the tree.
     const CVeskElementPtr more = Named("more");
     more->GetParent()->RemoveChild(more->GetId());
+    EXPECT_EQ(Labels(), "<a> m\n  <img> l\n");
+}
+
+TEST_F(LayoutTagsTreeTest, TheTreeRepaintsOnlyWhenTheOutermostDocumentUpdateCloses)
+{
+    Open(kTwoPages);
+    SelectPages({"index"});
+    CLayoutDocument* document = m_page->GetLayoutDocument();
+    EXPECT_TRUE(Tree()->updatesEnabled());
+    document->BeginUpdate();
+    EXPECT_FALSE(Tree()->updatesEnabled());
+    document->BeginUpdate();
+    document->EndUpdate();
+    EXPECT_FALSE(Tree()->updatesEnabled()) << "an inner update changes nothing";
+    const CVeskElementPtr banner = Named("banner");
+    banner->GetParent()->RemoveChild(banner->GetId());
+    document->EndUpdate();
+    EXPECT_TRUE(Tree()->updatesEnabled());
     EXPECT_EQ(Labels(), "<a> m\n  <img> l\n");
 }

@@ -1,5 +1,4 @@
-// The layout page in a shown window over a project written as text, with its elements pane:
-// the page's own when the page has one, else one made here and wired as the page wires it.
+// The layout page in a shown window over a project written as text, and its elements pane.
 #pragma once
 
 #include <QTest>
@@ -18,7 +17,6 @@
 #include "Shared/UiServices.h"
 #include "Shared/VeskDoc.h"
 #include "Shared/VeskElement.h"
-#include "Shared/VeskFocus.h"
 #include "Shared/Xml.h"
 #include "Support/TestFiles.h"
 
@@ -34,21 +32,9 @@ protected:
         m_window.resize(1000, 640);
         m_page->setGeometry(0, 0, 1000, 640);
         CLayoutPageEditorCtrl* editor = m_page->GetPageEditorPane();
-        m_pane = editor != nullptr ? dynamic_cast<CLayoutTagsCtrl*>(editor->GetElementsPane())
-                                   : nullptr;
-        if (m_pane == nullptr) {
-            m_pane = new CLayoutTagsCtrl(m_page);
-            ASSERT_TRUE(m_pane->Create(m_page->GetObjectTemplates(), QRect(0, 0, 420, 600),
-                                       &m_window, 107));
-            CLayoutTagsTreeCtrl2* tree = m_pane->GetTree();
-            m_page->GetElementsSelection()->SetSource(m_page->GetDocument(), tree);
-            m_page->GetSelectionInfo().AddSelection(tree, m_page->GetElementsSelection(),
-                                                    m_page->GetPagesSelection());
-            m_page->GetSelectionInfo().GetFocus().AddSource(tree, CLayoutView::kFocusGroup);
-            tree->Bind(m_page->GetPagesSelection(), m_page->GetDocument(),
-                       m_page->GetElementsSelection());
-            m_pane->raise();
-        }
+        ASSERT_NE(editor, nullptr);
+        m_pane = dynamic_cast<CLayoutTagsCtrl*>(editor->GetElementsPane());
+        ASSERT_NE(m_pane, nullptr);
         m_page->show();
         m_window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
