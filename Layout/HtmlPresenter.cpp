@@ -9,7 +9,6 @@
 #include "Shared/LayoutFunctions.h"
 #include "Shared/PageParts.h"
 #include "Shared/Paths/ProgramFolder.h"
-#include "Shared/StringFormat.h"
 #include "Shared/VeskDoc.h"
 #include "Shared/VeskElement.h"
 #include "Shared/VeskElementRecords.h"
