@@ -13,6 +13,7 @@
 
 #include "Components/Browser/WebBrowserEx.h"
 #include "Components/ButtonSSL.h"
+#include "Components/TitleCtrl.h"
 #include "Layout/Commands/AddElementLayoutCmd.h"
 #include "Layout/HtmlPresenter.h"
 #include "Layout/LayoutAddTagDlg.h"
@@ -368,7 +369,15 @@ TEST_F(PageOverviewTest, TheFocusAndTheButtons)
     for (int i = 0; i < 100 && Run("selColor").toString() != "blue"; ++i)
         QTest::qWait(50);
     EXPECT_EQ(Run("selColor").toString(), "blue");
+    m_page->GetPagesPane()->GetList()->setFocus();
+    EXPECT_EQ(log.codes, (std::vector<int>{kSourceFocusGained, kSourceFocusLost}));
     Overview()->Detach(&log);
+
+    EXPECT_EQ(Overview()->GetTitle()->GetCaption(), "Overview");
+    EXPECT_EQ(Overview()->GetButton(CLayoutEditorCtrl::kAddCommand)->GetToolTipText(),
+              "Adds a new layout element");
+    EXPECT_EQ(Overview()->GetButton(CLayoutEditorCtrl::kDeleteCommand)->GetToolTipText(),
+              "Removes one or more selected layout elements");
 
     // The delete button deletes the selected elements through the page.
     SelectElements({"loose"});
