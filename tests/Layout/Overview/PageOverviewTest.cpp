@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +22,6 @@
 #include "Layout/LayoutPagesListCtrl.h"
 #include "Layout/LayoutTagsTreeCtrl2.h"
 #include "Layout/LayoutView.h"
-#include "Publishing/SiteTestSupport.h"
 #include "Shared/DocumentUpdateScope.h"
 #include "Shared/LayoutDocument.h"
 #include "Shared/PageParts.h"
