@@ -4,7 +4,9 @@
 #include <QResizeEvent>
 #include <QTabBar>
 
+#include "Layout/LayoutEditorCtrl.h"
 #include "Layout/LayoutTagsCtrl.h"
+#include "Layout/LayoutTagsTreeCtrl2.h"
 #include "Layout/LayoutView.h"
 
 namespace {
@@ -33,7 +35,12 @@ bool CLayoutPageEditorCtrl::Create(const LayoutObjectTemplateList* templates, co
     m_tabBar->setObjectName(QString::number(kTabBarId));
     m_tabBar->setDrawBase(true);
     m_tabBar->setExpanding(false);
-    m_overviewPane = new QWidget(this);
+    // --- page overview (l-overview) ---
+    auto* overview = new CLayoutEditorCtrl(m_page);
+    m_overviewPane = overview;
+    if (!overview->Create(QRect(), this, kOverviewPaneId))
+        return false;
+    // --- end of page overview ---
     m_overviewPane->setObjectName(QString::number(kOverviewPaneId));
     m_overviewPane->hide();
     m_elementsPane = new CLayoutTagsCtrl(m_page);
@@ -55,6 +62,12 @@ void CLayoutPageEditorCtrl::OnTabChanged(int index)
         return;
     m_elementsPane->setVisible(index == kEditorTab);
     m_overviewPane->setVisible(index != kEditorTab);
+    // --- page overview (l-overview) ---
+    // The add command gives the focus to the first source of the elements selection, which
+    // may be the tree while the overview shows: the tree then hands it on.
+    if (QWidget* tree = m_elementsPane->GetTree())
+        tree->setFocusProxy(index == kEditorTab ? nullptr : m_overviewPane);
+    // --- end of page overview ---
 }
 
 void CLayoutPageEditorCtrl::resizeEvent(QResizeEvent* event)
@@ -75,3 +88,10 @@ void CLayoutPageEditorCtrl::LayoutPanes()
     m_elementsPane->setGeometry(page);
     m_overviewPane->setGeometry(page);
 }
+
+// --- page overview (l-overview) ---
+CLayoutEditorCtrl* CLayoutPageEditorCtrl::GetOverview() const
+{
+    return static_cast<CLayoutEditorCtrl*>(m_overviewPane);
+}
+// --- end of page overview ---

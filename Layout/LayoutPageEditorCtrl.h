@@ -9,6 +9,7 @@
 
 #include "Shared/LayoutObjectTemplate.h"
 
+class CLayoutEditorCtrl;
 class CLayoutTagsCtrl;
 class CLayoutView;
 class QFont;
@@ -34,6 +35,10 @@ public:
     CLayoutTagsCtrl* GetElementsPane() const { return m_elementsPane; }
     QWidget* GetOverviewPane() const { return m_overviewPane; }
     CLayoutView* GetPage() const { return m_page; }
+    // --- page overview (l-overview) ---
+    // The overview pane; null before Create.
+    CLayoutEditorCtrl* GetOverview() const;
+    // --- end of page overview ---
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -8,6 +8,8 @@
 #include "Layout/Commands/DeleteElementLayoutCmd.h"
 #include "Layout/Commands/PasteClipboardLayoutCmd.h"
 #include "Layout/FindLayoutElementDialog.h"
+#include "Layout/HtmlPresenter.h"
+#include "Layout/LayoutEditorCtrl.h"
 #include "Layout/LayoutPageEditorCtrl.h"
 #include "Layout/LayoutPagesCtrl.h"
 #include "Layout/LayoutPagesListCtrl.h"
@@ -247,6 +249,9 @@ void CLayoutView::WirePanes()
         m_selectionInfo.AddSelection(tree, m_elementsSelection, m_pagesSelection);
         m_selectionInfo.GetFocus().AddSource(tree, kFocusGroup);
     }
+    // --- page overview (l-overview) ---
+    WireOverview();
+    // --- end of page overview ---
 
     // The attribute list and the text editor show the selected elements' attributes and
     // commit pending edits when the page asks; the page runs what they report.
@@ -861,3 +866,25 @@ void CLayoutView::AddTagDialogDeleter::operator()(CLayoutAddTagDlg* dialog) cons
     delete dialog;
 }
 // --- end of elements tree, templates list and palette ---
+
+// --- page overview (l-overview) ---
+CLayoutEditorCtrl* CLayoutView::GetOverview() const
+{
+    return m_pageEditorPane == nullptr ? nullptr : m_pageEditorPane->GetOverview();
+}
+
+void CLayoutView::WireOverview()
+{
+    if (!m_presenter)
+        m_presenter = std::make_unique<CHtmlPresenter>();
+    CLayoutEditorCtrl* overview = GetOverview();
+    if (overview == nullptr)
+        return;
+    m_elementsSelection->SetSource(m_document, overview);
+    m_selectionInfo.AddSelection(overview, m_elementsSelection, m_pagesSelection);
+    m_selectionInfo.GetFocus().AddSource(overview, kPagesFocusGroup);
+    m_selectionInfo.GetFocus().AddSource(overview, kFocusGroup);
+    m_presenter->Init(GetLayoutDocument(), m_pagesSelection.Get(), m_elementsSelection.Get(),
+                      overview);
+}
+// --- end of page overview ---

@@ -26,7 +26,9 @@
 #include "Shared/VeskSelection.h"
 #include "Shared/VeskSelectionInfo.h"
 
+class CHtmlPresenter;
 class CLayoutDocument;
+class CLayoutEditorCtrl;
 class CLayoutPageEditorCtrl;
 class CLayoutPagesCtrl;
 class CLayoutTagPropertiesCtrl;
@@ -225,6 +227,12 @@ public:
     CLayoutAddTagDlg* FindAddElementDialog() const { return m_addElementDialog.get(); }
     // --- end of elements tree, templates list and palette ---
 
+    // --- page overview (l-overview) ---
+    // The "Overview" pane; null until the page is built.
+    CLayoutEditorCtrl* GetOverview() const;
+    CHtmlPresenter* GetPresenter() const { return m_presenter.get(); }
+    // --- end of page overview ---
+
 protected:
     bool BuildPage() override;
     void resizeEvent(QResizeEvent* event) override;
@@ -286,4 +294,10 @@ private:
     };
     std::unique_ptr<CLayoutAddTagDlg, AddTagDialogDeleter> m_addElementDialog;
     // --- end of elements tree, templates list and palette ---
+    // --- page overview (l-overview) ---
+    // The overview is the other source of the elements selection, in both focus groups; the
+    // presenter draws the selected page into it.
+    void WireOverview();
+    std::unique_ptr<CHtmlPresenter> m_presenter;
+    // --- end of page overview ---
 };

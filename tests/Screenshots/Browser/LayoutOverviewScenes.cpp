@@ -1,0 +1,65 @@
+// The layout page's "Overview" tab over a page of two tables of cells, one cell selected.
+#include <QTabBar>
+#include <QWebEngineView>
+
+#include "Layout/LayoutEditorCtrl.h"
+#include "Layout/LayoutPageEditorCtrl.h"
+#include "Layout/LayoutView.h"
+#include "Screenshots/Browser/BrowserPainted.h"
+#include "Screenshots/ScreenshotScene.h"
+#include "Shared/VeskDoc.h"
+#include "Shared/VeskElement.h"
+#include "Shared/VeskSelection.h"
+#include "Shared/Xml.h"
+#include "Support/TestFiles.h"
+
+namespace {
+
+const char* const kShopLayout = R"layout(
+<kx:layout><kx:page id="home"><kx:body>
+<table id="frame"><tr><td id="banner" colspan="2" height="60">Banner</td></tr>
+<tr><td id="menu" width="25%"><kx:text id="links"/></td>
+<td id="main"><table id="news"><tr><td id="first">News</td><td id="second">More</td></tr>
+<tr><td id="third" colspan="2"><kx:text id="story"/></td></tr></table></td></tr>
+<tr><td id="footer" colspan="2" height="30">Footer</td></tr></table>
+</kx:body></kx:page></kx:layout>)layout";
+
+std::unique_ptr<QWidget> OverviewOfShop()
+{
+    static ScopedTempDir folder;
+    const std::string path = folder / "shop.ksp";
+    WriteFileBytes(path, "<?xml version=\"1.0\"?>\n<kx:website " +
+                             std::string(kProgramNamespaceDeclarations) +
+                             "><kx:content id=\"content\"/>" + kShopLayout + "</kx:website>\n");
+    auto window = std::make_unique<QWidget>();
+    auto* page = new CLayoutView(window.get());
+    if (!page->Create(CLayoutView::kTemplateId, window.get()))
+        return window;
+    page->setGeometry(0, 0, 1000, 560);
+    page->show();
+    page->SetDocument(LoadProject(path));
+    const CVeskElementPtr layout = page->GetDocument();
+    page->GetPagesSelection()->Select(layout->FindElementByProperty("id", "home"), true, true);
+    page->GetElementsSelection()->Select(layout->FindElementByProperty("id", "menu"), true, true);
+    page->GetPageEditorPane()->GetTabBar()->setCurrentIndex(CLayoutPageEditorCtrl::kOverviewTab);
+    return window;
+}
+
+// The highlight comes once the page has reported its load: wait for its grey.
+bool OverviewHighlighted(QWidget& widget)
+{
+    if (!BrowserPainted(widget))
+        return false;
+    auto* view = widget.findChild<QWebEngineView*>();
+    const QImage image = view->grab().toImage();
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            if (image.pixel(x, y) == qRgb(128, 128, 128))
+                return true;
+    return false;
+}
+
+const bool registered =
+    RegisterScreenshotScene({"layout-page-overview", {1000, 560}, OverviewOfShop, OverviewHighlighted});
+
+} // namespace
