@@ -186,3 +186,42 @@ TEST_F(LayoutPageOperationsTest, ElementOperationsRunAsUndoableCommandsOfThePage
     EXPECT_FALSE(m_page->CanDeleteElements());
     EXPECT_EQ(m_messages, std::vector<std::string>{});
 }
+
+TEST_F(LayoutPageOperationsTest, PagesAddedWithTheButtonTakeTheFirstFreeIdAndKeepItThroughUndo)
+{
+    Open("<kx:layout/>");
+    CLayoutPagesCtrl* pane = m_page->GetPagesPane();
+    ASSERT_NE(pane, nullptr);
+    CLayoutPagesListCtrl* list = pane->GetList();
+    const auto Rows = [list] {
+        std::string rows;
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            const QTreeWidgetItem* item = list->topLevelItem(row);
+            rows += (rows.empty() ? "" : ",") + item->text(0).toStdString() +
+                    (item->isSelected() ? "*" : "");
+        }
+        return rows;
+    };
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(pane->GetButton(0), Qt::LeftButton);
+    EXPECT_EQ(Rows(), "page,page-1,page-2*");
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_TRUE(m_page->IsModified());
+
+    // Delete in the list deletes the selected page; the next add takes its id again.
+    SelectPages({"page-1"});
+    pane->setFocus();
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(Rows(), "page,page-2*");
+    EXPECT_TRUE(list->hasFocus());
+    QTest::mouseClick(pane->GetButton(0), Qt::LeftButton);
+    EXPECT_EQ(Rows(), "page,page-1*,page-2");
+    const CVeskElementPtr added = Named("page-1");
+
+    m_page->Undo();
+    EXPECT_EQ(Rows(), "page,page-2*");
+    m_page->Redo();
+    EXPECT_EQ(Rows(), "page,page-1*,page-2");
+    EXPECT_EQ(Named("page-1").Get(), added.Get());
+    EXPECT_EQ(m_messages, std::vector<std::string>{});
+}
