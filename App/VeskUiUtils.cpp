@@ -413,4 +413,3 @@ bool EditIteratorSource(QWidget* parent, CVeskElementPtr contentRoot,
     });
 }
 
-// --- end of expression launchers ---

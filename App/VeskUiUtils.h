@@ -142,4 +142,3 @@ bool EditShowWhen(QWidget* parent, CVeskElementPtr contentRoot, CVeskElementPtr 
 bool EditIteratorSource(QWidget* parent, CVeskElementPtr contentRoot,
                         CVeskElementPtr layoutElement, bool relativeAllowed, std::string* text);
 
-// --- end of expression launchers ---

@@ -673,7 +673,7 @@ void CContentPage::OnRenameProperty(RenamePropertyRecord* record)
         record->message = "Invalid attribute name.";
 }
 
-// --- templates window (c-templates) ---
+// --- Templates window ---
 void CContentPage::OpenTemplatesWindow()
 {
     if (m_templatesWindow == nullptr) {
@@ -735,9 +735,8 @@ void CContentPage::OnTemplatesPanelNotify(TemplatesPanelRecord* record)
         break;
     }
 }
-// --- end of templates window ---
 
-// --- databases (db-odbc) ---
+// --- Databases ---
 #include "App/ProjectPathSeam.h"
 #include "Content/Commands/RefreshAllContentDatabaseCmd.h"
 #include "Content/Commands/RefreshSelectedContentDatabaseCmd.h"
@@ -775,4 +774,3 @@ bool CContentPage::CanRequerySelectedDatabases() const
     return CRefreshSelectedContentDatabaseCmd(&self->m_selectionInfo, std::string(), m_document)
         .CanExecute();
 }
-// --- end of databases ---

@@ -161,7 +161,7 @@ public:
     void OnAddProperty(AddPropertyRecord* record);
     void OnRenameProperty(RenamePropertyRecord* record);
 
-    // --- databases (db-odbc) ---
+    // --- Databases ---
     // Refresh the content's kx:database elements, every one whose "refresh" is "always", or
     // the selected ones, as one undoable command. Relative database files are taken from the
     // project file's folder.
@@ -170,7 +170,6 @@ public:
     bool CanRequeryAllDatabases() const override;
     // Enables Tools, External Database, Requery Selected.
     bool CanRequerySelectedDatabases() const override;
-    // --- end of databases ---
 
 protected:
     bool BuildPage() override;

@@ -35,12 +35,11 @@ bool CLayoutPageEditorCtrl::Create(const LayoutObjectTemplateList* templates, co
     m_tabBar->setObjectName(QString::number(kTabBarId));
     m_tabBar->setDrawBase(true);
     m_tabBar->setExpanding(false);
-    // --- page overview (l-overview) ---
+    // Page overview.
     auto* overview = new CLayoutEditorCtrl(m_page);
     m_overviewPane = overview;
     if (!overview->Create(QRect(), this, kOverviewPaneId))
         return false;
-    // --- end of page overview ---
     m_overviewPane->setObjectName(QString::number(kOverviewPaneId));
     m_overviewPane->hide();
     m_elementsPane = new CLayoutTagsCtrl(m_page);
@@ -62,12 +61,11 @@ void CLayoutPageEditorCtrl::OnTabChanged(int index)
         return;
     m_elementsPane->setVisible(index == kEditorTab);
     m_overviewPane->setVisible(index != kEditorTab);
-    // --- page overview (l-overview) ---
+    // Page overview.
     // The add command gives the focus to the first source of the elements selection, which
     // may be the tree while the overview shows: the tree then hands it on.
     if (QWidget* tree = m_elementsPane->GetTree())
         tree->setFocusProxy(index == kEditorTab ? nullptr : m_overviewPane);
-    // --- end of page overview ---
 }
 
 void CLayoutPageEditorCtrl::resizeEvent(QResizeEvent* event)
@@ -89,9 +87,8 @@ void CLayoutPageEditorCtrl::LayoutPanes()
     m_overviewPane->setGeometry(page);
 }
 
-// --- page overview (l-overview) ---
+// Page overview.
 CLayoutEditorCtrl* CLayoutPageEditorCtrl::GetOverview() const
 {
     return static_cast<CLayoutEditorCtrl*>(m_overviewPane);
 }
-// --- end of page overview ---

@@ -35,10 +35,9 @@ public:
     CLayoutTagsCtrl* GetElementsPane() const { return m_elementsPane; }
     QWidget* GetOverviewPane() const { return m_overviewPane; }
     CLayoutView* GetPage() const { return m_page; }
-    // --- page overview (l-overview) ---
+    // Page overview.
     // The overview pane; null before Create.
     CLayoutEditorCtrl* GetOverview() const;
-    // --- end of page overview ---
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

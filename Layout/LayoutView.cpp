@@ -160,7 +160,7 @@ void CLayoutView::OnPageDeactivate()
     CVeskViewPage::OnPageDeactivate();
 }
 
-// --- panes, Edit operations, drops and notifications (l-page) ---
+// --- Panes, Edit operations, drops and notifications ---
 namespace {
 
 // Ratios are stored as integers, in hundred-thousandths.
@@ -249,9 +249,8 @@ void CLayoutView::WirePanes()
         m_selectionInfo.AddSelection(tree, m_elementsSelection, m_pagesSelection);
         m_selectionInfo.GetFocus().AddSource(tree, kFocusGroup);
     }
-    // --- page overview (l-overview) ---
+    // Page overview.
     WireOverview();
-    // --- end of page overview ---
 
     // The attribute list and the text editor show the selected elements' attributes and
     // commit pending edits when the page asks; the page runs what they report.
@@ -496,9 +495,8 @@ void CLayoutView::Update(NotificationRecord* record)
 }
 
 void CLayoutView::OnPagesSelectionNotify(NotificationRecord* record) { (void)record; }
-// --- end of panes, Edit operations, drops and notifications ---
 
-// --- element and page commands (l-cmds) ---
+// --- Element and page commands ---
 #include "Layout/Commands/AddPageLayoutCmd.h"
 #include "Layout/Commands/DeleteElementLayoutCmd.h"
 #include "Layout/Commands/DeletePageLayoutCmd.h"
@@ -602,9 +600,8 @@ void CLayoutView::EditPagePart(PagePart part)
 void CLayoutView::EditPageHead() { EditPagePart(PagePart::Head); }
 void CLayoutView::EditPageHeader() { EditPagePart(PagePart::Header); }
 void CLayoutView::EditPageFooter() { EditPagePart(PagePart::Footer); }
-// --- end of element and page commands ---
 
-// --- source editors and pages pane (l-pages) ---
+// --- Source editors and pages pane ---
 #include "Components/XmlEditorCtrl.h"
 #include "Content/Commands/SetDocumentSourceCmd.h"
 #include "Content/Commands/SetElementSourceCommand.h"
@@ -758,9 +755,8 @@ bool CLayoutView::CanPreviewSelectedPages() const
     std::vector<std::string> ids;
     return GetSelectedPageIds(&ids) && !ids.empty();
 }
-// --- end of source editors and pages pane ---
 
-// --- attribute list and element text (l-attrs) ---
+// --- Attribute list and element text ---
 #include "Content/Commands/AddActivePropertyCmd.h"
 #include "Content/Commands/SetActivePropertyValueCmd.h"
 #include "Layout/Commands/SetActivePropertiesValuesCmd.h"
@@ -822,9 +818,8 @@ void CLayoutView::OnTextEditorNotify(NotificationRecord* record)
                                        &m_activeProperties, &m_selectionInfo, text->name,
                                        text->text, true));
 }
-// --- end of attribute list and element text ---
 
-// --- elements tree, templates list and palette (l-tree) ---
+// --- Elements tree, templates list and palette ---
 #include "Layout/Commands/AddElementLayoutCmd.h"
 #include "Layout/LayoutAddTagDlg.h"
 #include "Layout/LayoutObjectsCtrl.h"
@@ -865,9 +860,8 @@ void CLayoutView::AddTagDialogDeleter::operator()(CLayoutAddTagDlg* dialog) cons
 {
     delete dialog;
 }
-// --- end of elements tree, templates list and palette ---
 
-// --- page overview (l-overview) ---
+// --- Page overview ---
 CLayoutEditorCtrl* CLayoutView::GetOverview() const
 {
     return m_pageEditorPane == nullptr ? nullptr : m_pageEditorPane->GetOverview();
@@ -887,4 +881,3 @@ void CLayoutView::WireOverview()
     m_presenter->Init(GetLayoutDocument(), m_pagesSelection.Get(), m_elementsSelection.Get(),
                       overview);
 }
-// --- end of page overview ---

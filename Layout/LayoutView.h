@@ -95,7 +95,7 @@ public:
     // Pending in-place edits of the panes become commands before the page is left.
     void OnPageDeactivate() override;
 
-    // --- panes, Edit operations, drops and notifications (l-page) ---
+    // Panes, Edit operations, drops and notifications.
     // The panes and splits; null until the page is built (or when a pane could not be made).
     CLayoutPagesCtrl* GetPagesPane() const { return m_pagesPane; }
     CLayoutTagPropertiesCtrl* GetAttributesPane() const { return m_attributesPane; }
@@ -146,9 +146,8 @@ public:
     // by the sender's kind.
     void Update(NotificationRecord* record) override;
     virtual void OnPagesSelectionNotify(NotificationRecord* record);
-    // --- end of panes, Edit operations, drops and notifications ---
 
-    // --- element and page commands (l-cmds) ---
+    // Element and page commands.
     // Shows the modeless "Layout Templates" palette; a click on one of its templates adds
     // that element.
     void ShowAddElementDialog();
@@ -178,9 +177,8 @@ public:
     bool CanEditPageHead() const;
     void EditPageHeader();
     void EditPageFooter();
-    // --- end of element and page commands ---
 
-    // --- source editors and pages pane (l-pages) ---
+    // Source editors and pages pane.
     // The source dialog over the one selected page (nothing without one), the one selected
     // element (nothing unless exactly one is selected) or the site style sheet. Pending pane
     // edits are committed first; the edited text reaches the layout only as an undo command
@@ -203,18 +201,16 @@ public:
     void SetPreviewRequest(std::function<void()> request) { m_previewRequest = std::move(request); }
     void PreviewSelectedPages();
     bool CanPreviewSelectedPages() const;
-    // --- end of source editors and pages pane ---
 
-    // --- attribute list and element text (l-attrs) ---
+    // Attribute list and element text.
     // A value typed into the attribute list (code 0) or the values of one of its editor
     // dialogs (code 1; names no selected element holds are added to the selection), and a
     // text committed by the element text editor (code 0): each one undoable command, run
     // while the reporting pane does not hear the page's commit request. Other codes: nothing.
     virtual void OnPropertyListNotify(NotificationRecord* record);
     virtual void OnTextEditorNotify(NotificationRecord* record);
-    // --- end of attribute list and element text ---
 
-    // --- elements tree, templates list and palette (l-tree) ---
+    // Elements tree, templates list and palette.
     // A template chosen in the palette's templates list (code 0: a TemplateChosenRecord, then
     // the list's button command, which is no template index) adds an element made from it;
     // other codes are ignored.
@@ -225,13 +221,11 @@ public:
     class CLayoutAddTagDlg* GetAddElementDialog();
     // Null until the window was first asked for.
     CLayoutAddTagDlg* FindAddElementDialog() const { return m_addElementDialog.get(); }
-    // --- end of elements tree, templates list and palette ---
 
-    // --- page overview (l-overview) ---
+    // Page overview.
     // The "Overview" pane; null until the page is built.
     CLayoutEditorCtrl* GetOverview() const;
     CHtmlPresenter* GetPresenter() const { return m_presenter.get(); }
-    // --- end of page overview ---
 
 protected:
     bool BuildPage() override;
@@ -247,7 +241,7 @@ private:
     CVeskElementPtr m_stylesheet;
     bool m_modified = false;
 
-    // --- panes, Edit operations, drops and notifications (l-page) ---
+    // Panes, Edit operations, drops and notifications.
     // Makes the three splits and the four panes; false when a pane cannot be made.
     bool CreatePanes();
     void SaveSplitterRatios();
@@ -272,32 +266,26 @@ private:
     mutable CVeskLayoutElementFinder m_finder;
     // The element ids of the pages in the pages list's order, for the find dialog.
     std::vector<int> m_findPageIds;
-    // --- end of panes, Edit operations, drops and notifications ---
-    // --- element and page commands (l-cmds) ---
+    // Element and page commands.
     void MoveElements(int direction);
     bool CanMoveElements(int direction) const;
     // Which part of the selected page the head source dialog edits.
     enum class PagePart { Head, Header, Footer };
     void EditPagePart(PagePart part);
-    // --- end of element and page commands ---
-    // --- source editors and pages pane (l-pages) ---
+    // Source editors and pages pane.
     void RunSourceDialog(class CLayoutViewSourcePage* dialog, const CVeskElementPtr& element);
     std::function<void()> m_previewRequest;
-    // --- end of source editors and pages pane ---
-    // --- attribute list and element text (l-attrs) ---
+    // Attribute list and element text.
     // Runs the command with the reporting pane detached from the page.
     bool ExecuteReportedCommand(CObserver* reporter, std::unique_ptr<CVeskCommand> command);
-    // --- end of attribute list and element text ---
-    // --- elements tree, templates list and palette (l-tree) ---
+    // Elements tree, templates list and palette.
     struct AddTagDialogDeleter {
         void operator()(CLayoutAddTagDlg* dialog) const;
     };
     std::unique_ptr<CLayoutAddTagDlg, AddTagDialogDeleter> m_addElementDialog;
-    // --- end of elements tree, templates list and palette ---
-    // --- page overview (l-overview) ---
+    // Page overview.
     // The overview is the other source of the elements selection, in both focus groups; the
     // presenter draws the selected page into it.
     void WireOverview();
     std::unique_ptr<CHtmlPresenter> m_presenter;
-    // --- end of page overview ---
 };
