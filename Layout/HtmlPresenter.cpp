@@ -118,10 +118,9 @@ CXmlNode DrawNode(const CXmlNode& node, void*)
         return CXmlNode();
     }
     if (NameIs(name, "td")) {
-        if (ReadXmlElementId(node) != 0) {
-            std::string id;
-            node.GetAttribute("kxid", id);
-            node.SetAttribute("onmousedown", ClickHandler(id));
+        // The handler names the id as read, never the attribute's text, which ends up in script.
+        if (const int id = ReadXmlElementId(node); id != 0) {
+            node.SetAttribute("onmousedown", ClickHandler(std::to_string(id)));
             node.SetAttribute("bgcolor", "white");
         }
         RemoveTextChildren(node);
