@@ -69,7 +69,16 @@ void CSplitter::UpdateBarPosition()
         m_barPosition = m_vertical ? m_first->width() : m_first->height();
     } else {
         m_barPosition = static_cast<int>(Length() * m_ratio);
+        if (m_barPosition < m_minimumFirst)
+            m_barPosition = std::max(0, std::min(m_minimumFirst, Length() - kBarSize));
     }
+}
+
+void CSplitter::SetMinimumFirstLength(int length)
+{
+    m_minimumFirst = std::max(0, length);
+    UpdateBarPosition();
+    RecalcLayout();
 }
 
 void CSplitter::RecalcLayout()

@@ -28,6 +28,9 @@ public:
 
     virtual void SetPanes(QWidget* first, QWidget* second);
     virtual void SetRatio(double ratio);
+    // The first pane is never laid out shorter than this while the splitter has room for it
+    // and the bar; the ratio is kept, so a larger splitter gives the first pane its share.
+    void SetMinimumFirstLength(int length);
     virtual void RecalcLayout();
     double GetRatio() const { return m_ratio; }
 
@@ -62,6 +65,7 @@ private:
     double m_ratio;
     double m_defaultRatio;
     int m_barPosition = 0;
+    int m_minimumFirst = 0;
     int m_dragCoordinate = 0;
     int m_dragOffset = 0;
     bool m_vertical = false;

@@ -213,6 +213,11 @@ void CLayoutPagesCtrl::focusInEvent(QFocusEvent* event)
         m_list->setFocus(Qt::OtherFocusReason);
 }
 
+int CLayoutPagesCtrl::GetMinimumWidth() const
+{
+    return kTitleGap + (m_title != nullptr ? m_title->sizeHint().width() : 0);
+}
+
 void CLayoutPagesCtrl::resizeEvent(QResizeEvent* event)
 {
     if (event != nullptr)

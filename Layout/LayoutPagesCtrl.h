@@ -41,6 +41,8 @@ public:
     bool Create(const QRect& rect, QWidget* parent, int id = 0);
     CLayoutPagesListCtrl* GetList() const { return m_list; }
     CTitleCtrl* GetTitle() const { return m_title; }
+    // The narrowest width at which the caption shows whole beside every button.
+    int GetMinimumWidth() const;
     // In member order: add, delete, page source, head, head menu arrow, style sheet, preview.
     CButtonSSL* GetButton(int index) const { return m_buttons.at(index); }
     // Runs one command as a button or menu entry would.

@@ -207,6 +207,10 @@ bool CLayoutView::CreatePanes()
         return pane->Create(QRect(2, 30, 198, 360), m_pagesSplit, kPagesPaneId);
     });
     m_pagesSplit->SetPanes(m_pagesPane, m_attributesSplit);
+    // At its default share of a small window the pane would hide its caption and first
+    // buttons behind the others.
+    if (m_pagesPane != nullptr)
+        m_pagesSplit->SetMinimumFirstLength(m_pagesPane->GetMinimumWidth());
 
     m_textSplit = new CSplitter(GetConfigInt(kConfigLayoutLayoutPageSplitter5Ratio) / kRatioScale);
     m_textSplit->Create(m_attributesSplit, QRect(), kTextSplitId);

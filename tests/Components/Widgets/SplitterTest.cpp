@@ -46,6 +46,25 @@ TEST(Splitter, TheRatioPlacesTheBarAndThePanes)
     EXPECT_EQ(horizontal.second->geometry(), QRect(0, 107, 300, 299));
 }
 
+TEST(Splitter, AMinimumFirstLengthWinsOverASmallShareAndKeepsTheRatio)
+{
+    struct Case {
+        const char* name;
+        int width;
+        int bar;
+    };
+    // Ratio 0.12 with a minimum of 170: the share wins only where it is larger; a splitter
+    // too small for the minimum and the bar gives the second pane the bar's width at least.
+    for (const Case& test : {Case{"share smaller", 906, 170}, Case{"share larger", 2006, 240},
+                             Case{"too small", 100, 94}}) {
+        SplitterStage stage(0.12, -1.0, CSplitter::kVertical, {test.width, 300});
+        stage.splitter->SetMinimumFirstLength(170);
+        EXPECT_EQ(stage.first->width(), test.bar) << test.name;
+        EXPECT_EQ(stage.second->x(), test.bar + 6) << test.name;
+        EXPECT_DOUBLE_EQ(stage.splitter->GetRatio(), 0.12) << test.name;
+    }
+}
+
 TEST(Splitter, WithoutBothPanesNothingIsLaidOut)
 {
     QWidget window;

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "Components/ButtonSSL.h"
 #include "Components/Splitter.h"
+#include "Components/TitleCtrl.h"
 #include "Components/Widgets/ModalDialogDriver.h"
 #include "Layout/FindLayoutElementDialog.h"
 #include "Content/Commands/SetElementSourceCommand.h"
@@ -248,6 +250,23 @@ TEST_F(LayoutPageTest, TheSplitRatiosComeFromTheSettingsAndGoBackTruncated)
     EXPECT_DOUBLE_EQ(m_page->GetPagesSplit()->GetRatio(), 0.12345);
     EXPECT_DOUBLE_EQ(m_page->GetAttributesSplit()->GetRatio(), 0.6);
     EXPECT_DOUBLE_EQ(m_page->GetTextSplit()->GetRatio(), 0.25999);
+}
+
+TEST_F(LayoutPageTest, APageNarrowerThanThePagesPaneNeedsStillShowsItsCaptionAndButtons)
+{
+    // At 12 % of 1,000 pixels the pane would be 120 wide, its first button pushed off its left
+    // edge over the caption; it keeps the width it needs, and the ratio stays.
+    CLayoutPagesCtrl* pane = m_page->GetPagesPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_GE(pane->width(), pane->GetMinimumWidth());
+    EXPECT_DOUBLE_EQ(m_page->GetPagesSplit()->GetRatio(), 0.12);
+    const QRect caption = pane->GetTitle()->geometry();
+    EXPECT_GE(caption.width(), pane->GetTitle()->sizeHint().width());
+    for (int index = 0; index < 7; ++index) {
+        const QRect button = pane->GetButton(index)->geometry();
+        EXPECT_GE(button.left(), caption.right()) << index;
+        EXPECT_LE(button.right(), pane->width()) << index;
+    }
 }
 
 TEST_F(LayoutPageTest, TheEditorColumnShowsTheTreeOnEditorAndTheOverviewOnItsTab)
