@@ -49,6 +49,15 @@ void CVeskFocus::CopyTo(CVeskFocus* target) const
     target->m_groups = m_groups;
 }
 
+void CVeskFocus::TakeFocusedMembers(const CVeskFocus& other)
+{
+    for (auto& [number, group] : m_groups) {
+        const auto found = other.m_groups.find(number);
+        if (found != other.m_groups.end())
+            group.focused = found->second.focused;
+    }
+}
+
 void CVeskFocus::Assign(const CVeskFocus& other)
 {
     m_groups = other.m_groups;

@@ -32,6 +32,9 @@ public:
     bool IsSource(const CSubject* subject) const;
     // Gives the target this focus's groups without notifying; null is an argument failure.
     void CopyTo(CVeskFocus* target) const;
+    // For every group both have, makes the other's focused member this one's, without
+    // notifying.
+    void TakeFocusedMembers(const CVeskFocus& other);
     // Takes over the other's groups, then notifies kFocusChanged.
     void Assign(const CVeskFocus& other);
 

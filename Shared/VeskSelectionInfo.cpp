@@ -26,6 +26,7 @@ void CVeskSelectionInfo::AddSelection(CSubject* source, const SelectionPtr& sele
         m_selections.push_back(selection);
     if (!registered->IsAttached(this))
         registered->Attach(this);
+    Settle();
 }
 
 CVeskSelectionInfo::SelectionPtr
@@ -68,6 +69,20 @@ void CVeskSelectionInfo::ClearAllSelections()
 void CVeskSelectionInfo::SaveTo(CVeskSelectionInfo* snapshot) const
 {
     VESK_CHECK_ARGS(snapshot != nullptr);
+    const size_t first = snapshot->m_selections.size();
+    CopyInto(snapshot);
+    if (m_passingOn == 0 || !m_settled ||
+        m_settled->m_selections.size() != m_selections.size())
+        return;
+    // The panes and groups stay as they are now; what was selected and focused is taken from
+    // before the change.
+    for (size_t index = 0; index < m_selections.size(); ++index)
+        m_settled->m_selections[index]->CopyTo(snapshot->m_selections[first + index].Get());
+    snapshot->m_focus.TakeFocusedMembers(m_settled->m_focus);
+}
+
+void CVeskSelectionInfo::CopyInto(CVeskSelectionInfo* snapshot) const
+{
     snapshot->m_sourceToSelection = m_sourceToSelection;
     snapshot->m_selectionToLinked = m_selectionToLinked;
     for (const SelectionPtr& selection : m_selections) {
@@ -107,9 +122,30 @@ void CVeskSelectionInfo::Update(NotificationRecord* record)
             }
         }
         SelectionChangedRecord passed(changed);
-        Notify(&passed);
+        PassOn(&passed);
     } else if (dynamic_cast<CVeskFocus*>(record->sender) != nullptr) {
         NotificationRecord passed(kSelectionInfoFocusChanged);
-        Notify(&passed);
+        PassOn(&passed);
     }
+}
+
+void CVeskSelectionInfo::PassOn(NotificationRecord* record)
+{
+    ++m_passingOn;
+    try {
+        Notify(record);
+    } catch (...) {
+        if (--m_passingOn == 0)
+            Settle();
+        throw;
+    }
+    if (--m_passingOn == 0)
+        Settle();
+}
+
+void CVeskSelectionInfo::Settle()
+{
+    auto settled = std::make_unique<CVeskSelectionInfo>();
+    CopyInto(settled.get());
+    m_settled = std::move(settled);
 }

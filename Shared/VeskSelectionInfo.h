@@ -7,10 +7,17 @@
 // kSelectionInfoSelectionChanged, and every notification of its focus as
 // kSelectionInfoFocusChanged. A snapshot is a plain CVeskSelectionInfo that nothing observes;
 // it can only be restored into the info it was saved from, since selections are matched by
-// position. User-interface thread only.
+// position.
+//
+// A pane's pending edit is committed when it hears of a change of selection or focus, which
+// has already happened by then, while the edit was made for the elements selected before it.
+// A snapshot saved while the info is passing a change on therefore holds the selections and
+// focus as they stood before the change, so that the committed step undoes on its own
+// elements. User-interface thread only.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "Shared/Observer.h"
@@ -42,7 +49,8 @@ public:
     CVeskFocus& GetFocus() { return m_focus; }
 
     // Copies both maps, a private copy of each selection (appended; the snapshot's list is
-    // not emptied first) and the focus into the snapshot. Null is an argument failure.
+    // not emptied first) and the focus into the snapshot; while a change is being passed on,
+    // those from before it. Null is an argument failure.
     void SaveTo(CVeskSelectionInfo* snapshot) const;
     // Puts the maps back, gives each live selection its saved elements (with notifications)
     // and restores the focus. Maps of another size: argument failure, nothing changed; a
@@ -60,8 +68,16 @@ private:
         }
     };
 
+    void CopyInto(CVeskSelectionInfo* snapshot) const;
+    // Remembers the present state as the one a change starts from.
+    void Settle();
+    void PassOn(NotificationRecord* record);
+
     std::vector<SelectionPtr> m_selections;
     std::map<CSubject*, SelectionPtr> m_sourceToSelection;
     std::map<SelectionPtr, SelectionPtr, BySelectionAddress> m_selectionToLinked;
     CVeskFocus m_focus;
+    // The state before the change being passed on; none in a snapshot.
+    std::unique_ptr<CVeskSelectionInfo> m_settled;
+    int m_passingOn = 0;
 };

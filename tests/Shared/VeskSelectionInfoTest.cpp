@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -210,4 +211,63 @@ TEST(VeskSelectionInfo, RestoreBringsBackSelectionsAndFocusOfTheSnapshot)
     EXPECT_NE(doubled->GetMessage().find("An internal error has occurred."), std::string::npos);
     EXPECT_EQ(log.Take(), "");
     EXPECT_TRUE(Thrown([&] { info.SaveTo(nullptr); }).has_value());
+}
+
+// A pane commits its pending edit when it hears of a change that has already happened; the
+// step it records must hold the selection and focus the edit was made for.
+TEST(VeskSelectionInfo, ASnapshotSavedWhileAChangeIsPassedOnHoldsTheStateBeforeIt)
+{
+    LayoutPanes panes;
+    CVeskSelectionInfo& info = panes.info;
+    panes.Pick(panes.pages, {"p1"});
+    SendFromSource(panes.elementTree, kSourceFocusGained);
+    panes.Pick(panes.elements, {"x"});
+    // A member added after the last change is kept by every snapshot.
+    CSubject late;
+    info.GetFocus().AddSource(&late, 3);
+
+    struct Committer : CObserver {
+        CVeskSelectionInfo* info = nullptr;
+        std::vector<std::unique_ptr<CVeskSelectionInfo>> saved;
+        void Update(NotificationRecord*) override
+        {
+            saved.push_back(std::make_unique<CVeskSelectionInfo>());
+            info->SaveTo(saved.back().get());
+        }
+    } committer;
+    committer.info = &info;
+    info.Attach(&committer);
+
+    const struct {
+        const char* change;
+        std::function<void()> act;
+    } cases[] = {
+        {"focus to the page list", [&] { SendFromSource(panes.pageList, kSourceFocusGained); }},
+        {"another element", [&] { panes.Pick(panes.elements, {"y"}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        SendFromSource(panes.elementTree, kSourceFocusGained);
+        panes.Pick(panes.elements, {"x"});
+        committer.saved.clear();
+        c.act();
+        ASSERT_EQ(committer.saved.size(), 1u);
+        CVeskSelectionInfo& before = *committer.saved.front();
+        EXPECT_EQ(before.GetFocusedSelection(1).Get(), panes.elements.Get());
+
+        // Restored, it brings back the element and the focus the change replaced.
+        info.RestoreFrom(before);
+        EXPECT_EQ(SelectedTags(*panes.elements), "x");
+        EXPECT_EQ(info.GetFocusedSelection(1).Get(), panes.elements.Get());
+        std::vector<int> groups;
+        info.GetFocus().GetGroupsOf(&late, &groups);
+        EXPECT_EQ(groups, std::vector<int>{3});
+    }
+
+    // Outside a change a snapshot is the present state.
+    info.Detach(&committer);
+    SendFromSource(panes.pageList, kSourceFocusGained);
+    CVeskSelectionInfo now;
+    info.SaveTo(&now);
+    EXPECT_EQ(now.GetFocusedSelection(1).Get(), panes.pages.Get());
 }

@@ -55,7 +55,8 @@ const char* const kLayout =
     "<a id=\"a1\" href=\"x.htm\"/>"
     "<kx:list id=\"l1\" src=\"\"/><kx:grid id=\"g1\" src=\"\"/><kx:iterator id=\"it1\" src=\"\"/>"
     "<kx:bulleted-list id=\"b1\" src=\"\"/>"
-    "</kx:body></kx:page></kx:layout>";
+    "</kx:body></kx:page>"
+    "<kx:page id=\"other\" src=\"\"><kx:body><div id=\"o1\"/></kx:body></kx:page></kx:layout>";
 
 // Acts on the modal dialog of that class once it is shown; mouse input that opens it may run
 // the event loop before the dialog exists, so the check is repeated until it is there.
@@ -416,6 +417,38 @@ TEST_F(LayoutAttributesPaneTest, DifferentValuesShowEmptyAndATypedValueSetsEvery
     m_page->Undo();
     EXPECT_EQ(Attribute("d1", "title"), "One");
     EXPECT_EQ(Attribute("d2", "title"), "Two");
+}
+
+// Clicking another page moves the focus (which commits the edit) before the page changes; the
+// step must still undo and redo on the element the value was typed for.
+TEST_F(LayoutAttributesPaneTest, AnEditCommittedByClickingAnotherPageUndoesOnItsElement)
+{
+    const struct {
+        const char* element;
+        const char* property;
+        bool text;  // typed in the text pane rather than the attribute list
+        const char* before;
+    } cases[] = {
+        {"d1", "title", false, "One"},
+        {"t1", kCDataPropertyName, true, "First"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.element);
+        Select(c.element);
+        if (c.text)
+            TypeText("Typed");
+        else
+            TypeValue(c.property, "Typed");
+        const int steps = m_page->GetUndoStack().GetCount();
+        ClickPage("other", {});
+        ASSERT_EQ(m_page->GetUndoStack().GetCount(), steps + 1);
+        EXPECT_EQ(Attribute(c.element, c.property), "Typed");
+        EXPECT_NO_THROW(m_page->Undo());
+        EXPECT_EQ(Attribute(c.element, c.property), c.before);
+        EXPECT_NO_THROW(m_page->Redo());
+        EXPECT_EQ(Attribute(c.element, c.property), "Typed");
+        EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+    }
 }
 
 TEST_F(LayoutAttributesPaneTest, WizardBuildsAnExpressionFromTheTypedText)
