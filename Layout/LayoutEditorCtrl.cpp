@@ -261,6 +261,10 @@ bool CLayoutEditorCtrl::OnBeforeNavigate(const QString& urlText)
 {
     const QString base = QString::fromLatin1(kBaseUrl);
     if (urlText.contains(base + QStringLiteral("/onload"))) {
+        // A page loaded while the pane has the focus starts with its own colour: it gets the
+        // focus colour before the pending call highlights.
+        if (ContainsWidget(QApplication::focusWidget()))
+            CallPageScript(QStringLiteral("setSelColor"), m_focusColour);
         if (!m_pendingFunction.isEmpty()) {
             const QString function = m_pendingFunction;
             m_pendingFunction.clear();

@@ -367,6 +367,12 @@ TEST_F(PageOverviewTest, TheFocusAndTheButtons)
     for (int i = 0; i < 100 && Run("selColor").toString() != "blue"; ++i)
         QTest::qWait(50);
     EXPECT_EQ(Run("selColor").toString(), "blue");
+    // A change draws the page again while the pane keeps the focus: the new page is told too.
+    Named("loose")->SetProperty("title", "changed");
+    ASSERT_TRUE(WaitLoaded(Overview()->GetBrowser()));
+    for (int i = 0; i < 100 && Run("selColor").toString() != "blue"; ++i)
+        QTest::qWait(50);
+    EXPECT_EQ(Run("selColor").toString(), "blue");
     m_page->GetPagesPane()->GetList()->setFocus();
     EXPECT_EQ(log.codes, (std::vector<int>{kSourceFocusGained, kSourceFocusLost}));
     Overview()->Detach(&log);

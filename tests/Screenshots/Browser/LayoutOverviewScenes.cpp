@@ -1,4 +1,6 @@
-// The layout page's "Overview" tab over a page of two tables of cells, one cell selected.
+// The layout page's "Overview" tab over a page of two tables of cells, one cell selected by a
+// click: the overview has the focus, so the highlight is blue and the attributes are the cell's.
+#include <QApplication>
 #include <QTabBar>
 #include <QWebEngineView>
 
@@ -45,16 +47,29 @@ std::unique_ptr<QWidget> OverviewOfShop()
     return window;
 }
 
-// The highlight comes once the page has reported its load: wait for its grey.
+// The highlight comes once the page has reported its load and the overview has the focus:
+// wait for its blue.
 bool OverviewHighlighted(QWidget& widget)
 {
     if (!BrowserPainted(widget))
         return false;
+    // The user's click gives the window and the overview the focus.
+    if (!widget.isActiveWindow()) {
+        widget.activateWindow();
+        return false;
+    }
+    auto* overview = widget.findChild<CLayoutEditorCtrl*>();
+    if (!overview->isAncestorOf(QApplication::focusWidget())) {
+        overview->setFocus(Qt::MouseFocusReason);
+        return false;
+    }
+    // The view's part of the window's own picture, as it is taken.
     auto* view = widget.findChild<QWebEngineView*>();
-    const QImage image = view->grab().toImage();
+    const QRect area(view->mapTo(&widget, QPoint(0, 0)), view->size());
+    const QImage image = widget.grab(area).toImage();
     for (int y = 0; y < image.height(); y += 2)
         for (int x = 0; x < image.width(); x += 2)
-            if (image.pixel(x, y) == qRgb(128, 128, 128))
+            if (image.pixel(x, y) == qRgb(0, 0, 255))
                 return true;
     return false;
 }
