@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "Components/ButtonSSL.h"
+#include "Components/CommandMenu.h"
 #include "Components/TitleCtrl.h"
 #include "Components/VeskElementsTreeRecords.h"
 #include "Components/WindowRelayout.h"
@@ -140,12 +141,7 @@ void CContentTagsCtrl::OnCommand(int commandId)
 std::unique_ptr<QMenu> CContentTagsCtrl::MakeContextMenu()
 {
     CContentPage* page = GetPage();
-    struct Entry {
-        int command;
-        const char* text;
-        bool enabled;
-    };
-    const Entry entries[] = {
+    const CommandMenuEntry entries[] = {
         {kInsertChildCommand, "&Insert Child\t+", page->CanAddChildElement()},
         {kInsertSiblingCommand, "Insert &Sibling\t*", page->CanInsertSiblingElement()},
         {kAppendCommand, "&Append Element", page->CanAppendElement()},
@@ -159,15 +155,8 @@ std::unique_ptr<QMenu> CContentTagsCtrl::MakeContextMenu()
         {kMoveDownCommand, "Move &Down", page->CanMoveElementsDown()},
         {kElementSourceCommand, "Ed&it Source...\tSpace", page->HasSingleSelection()},
     };
-    auto menu = std::make_unique<QMenu>(QStringLiteral("Content Element Popup"), this);
-    for (const Entry& entry : entries) {
-        QAction* action = menu->addAction(QString::fromUtf8(entry.text));
-        action->setData(entry.command);
-        action->setEnabled(entry.enabled);
-        connect(action, &QAction::triggered, this,
-                [this, command = entry.command] { OnCommand(command); });
-    }
-    return menu;
+    return MakeCommandMenu(this, QStringLiteral("Content Element Popup"), entries,
+                           [this](int command) { OnCommand(command); });
 }
 
 void CContentTagsCtrl::Update(NotificationRecord* record)

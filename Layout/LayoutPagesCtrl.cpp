@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Components/ButtonSSL.h"
+#include "Components/CommandMenu.h"
 #include "Components/TitleCtrl.h"
 #include "Layout/LayoutPagesListCtrl.h"
 #include "Layout/LayoutView.h"
@@ -112,7 +113,7 @@ void CLayoutPagesCtrl::OnCommand(int id)
     case kCut: view->Cut(); break;
     case kPaste: view->Paste(); break;
     case kHeadMenu: {
-        const std::unique_ptr<QMenu> menu(CreateHeadMenu());
+        const std::unique_ptr<QMenu> menu = CreateHeadMenu();
         menu->exec(QCursor::pos());
         break;
     }
@@ -120,35 +121,10 @@ void CLayoutPagesCtrl::OnCommand(int id)
     }
 }
 
-namespace {
-
-struct MenuEntry {
-    int command;
-    const char* text;
-    bool enabled;
-};
-
-QMenu* MakeMenu(CLayoutPagesCtrl* pane, const QString& title, const MenuEntry* entries,
-                size_t count)
-{
-    auto* menu = new QMenu(title, pane);
-    for (size_t index = 0; index < count; ++index) {
-        const MenuEntry& entry = entries[index];
-        QAction* action = menu->addAction(QString::fromUtf8(entry.text));
-        action->setData(entry.command);
-        action->setEnabled(entry.enabled);
-        QObject::connect(action, &QAction::triggered, pane,
-                         [pane, command = entry.command] { pane->OnCommand(command); });
-    }
-    return menu;
-}
-
-} // namespace
-
-QMenu* CLayoutPagesCtrl::CreateContextMenu()
+std::unique_ptr<QMenu> CLayoutPagesCtrl::CreateContextMenu()
 {
     CLayoutView* view = GetView();
-    const MenuEntry entries[] = {
+    const CommandMenuEntry entries[] = {
         {kAddPage, "&Add Page\t+", view->CanAddPage()},
         {kDeletePages, "D&elete\tDel", view->CanDeletePages()},
         {kEditPageSource, "Ed&it Page Source...\tSpace", view->CanEditPageSource()},
@@ -158,17 +134,19 @@ QMenu* CLayoutPagesCtrl::CreateContextMenu()
         {kCut, "Cu&t\tCtrl+X", view->CanCut()},
         {kPaste, "&Paste\tCtrl+V", view->CanPaste()},
     };
-    return MakeMenu(this, QStringLiteral("Page PopUp"), entries, std::size(entries));
+    return MakeCommandMenu(this, QStringLiteral("Page PopUp"), entries,
+                           [this](int command) { OnCommand(command); });
 }
 
-QMenu* CLayoutPagesCtrl::CreateHeadMenu()
+std::unique_ptr<QMenu> CLayoutPagesCtrl::CreateHeadMenu()
 {
-    const MenuEntry entries[] = {
+    const CommandMenuEntry entries[] = {
         {kEditPageHead, "&Edit Page Head....", true},
         {kEditPageHeader, "Edit Page &Header...", true},
         {kEditPageFooter, "Edit Page &Footer...", true},
     };
-    return MakeMenu(this, QString(), entries, std::size(entries));
+    return MakeCommandMenu(this, QString(), entries,
+                           [this](int command) { OnCommand(command); });
 }
 
 bool CLayoutPagesCtrl::OnListKey(int key, Qt::KeyboardModifiers modifiers)
@@ -198,7 +176,7 @@ bool CLayoutPagesCtrl::eventFilter(QObject* watched, QEvent* event)
                 return true;
         } else if (event->type() == QEvent::ContextMenu) {
             auto* menuEvent = static_cast<QContextMenuEvent*>(event);
-            const std::unique_ptr<QMenu> menu(CreateContextMenu());
+            const std::unique_ptr<QMenu> menu = CreateContextMenu();
             menu->exec(menuEvent->globalPos());
             return true;
         }

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class CButtonSSL;
 class CLayoutPagesListCtrl;
@@ -48,9 +49,9 @@ public:
     // Runs one command as a button or menu entry would.
     void OnCommand(int id);
     // The context menu with each entry enabled by its query; the caller owns it.
-    QMenu* CreateContextMenu();
+    std::unique_ptr<QMenu> CreateContextMenu();
     // The head button's drop-down menu; the caller owns it.
-    QMenu* CreateHeadMenu();
+    std::unique_ptr<QMenu> CreateHeadMenu();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "Components/ButtonSSL.h"
+#include "Components/CommandMenu.h"
 #include "Components/TitleCtrl.h"
 #include "Components/VeskElementsTreeRecords.h"
 #include "Components/WindowRelayout.h"
@@ -133,12 +134,7 @@ void CLayoutTagsCtrl::OnCommand(int commandId)
 std::unique_ptr<QMenu> CLayoutTagsCtrl::MakeContextMenu()
 {
     CLayoutView* view = GetView();
-    struct Entry {
-        int command;
-        const char* text;
-        bool enabled;
-    };
-    const Entry entries[] = {
+    const CommandMenuEntry entries[] = {
         {kAddCommand, "&Add Element...\t+", view->CanAddElement()},
         {kCutCommand, "Cu&t\tCtrl+X", view->CanCut()},
         {kCopyCommand, "&Copy\tCtrl+C", view->CanCopy()},
@@ -151,15 +147,8 @@ std::unique_ptr<QMenu> CLayoutTagsCtrl::MakeContextMenu()
         {kMoveDownCommand, "Move &Down", view->CanMoveElementsDown()},
         {kEditSourceCommand, "Ed&it Source...\tSpace", view->CanEditElementSource()},
     };
-    auto menu = std::make_unique<QMenu>(QStringLiteral("Layout Element Popup"), this);
-    for (const Entry& entry : entries) {
-        QAction* action = menu->addAction(QString::fromUtf8(entry.text));
-        action->setData(entry.command);
-        action->setEnabled(entry.enabled);
-        connect(action, &QAction::triggered, this,
-                [this, command = entry.command] { OnCommand(command); });
-    }
-    return menu;
+    return MakeCommandMenu(this, QStringLiteral("Layout Element Popup"), entries,
+                           [this](int command) { OnCommand(command); });
 }
 
 void CLayoutTagsCtrl::Update(NotificationRecord* record)
