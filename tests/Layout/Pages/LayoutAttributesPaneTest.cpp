@@ -419,34 +419,49 @@ TEST_F(LayoutAttributesPaneTest, DifferentValuesShowEmptyAndATypedValueSetsEvery
     EXPECT_EQ(Attribute("d2", "title"), "Two");
 }
 
-// Clicking another page moves the focus (which commits the edit) before the page changes; the
-// step must still undo and redo on the element the value was typed for.
-TEST_F(LayoutAttributesPaneTest, AnEditCommittedByClickingAnotherPageUndoesOnItsElement)
+// Clicking another page moves the focus (which commits the edit) before the page changes, and a
+// build log's link selects another element while the edit is still open; either way the step
+// must undo and redo on the element the value was typed for, and leave the others alone.
+TEST_F(LayoutAttributesPaneTest, AnEditCommittedByAnotherSelectionUndoesOnItsElement)
 {
     const struct {
         const char* element;
         const char* property;
         bool text;  // typed in the text pane rather than the attribute list
         const char* before;
+        const char* then;  // a page clicked, or an element selected by the program
+        const char* untouched;
     } cases[] = {
-        {"d1", "title", false, "One"},
-        {"t1", kCDataPropertyName, true, "First"},
+        {"d1", "title", false, "One", "other", "d2"},
+        {"t1", kCDataPropertyName, true, "First", "other", "t2"},
+        {"d1", "title", false, "One", "d2", "d2"},
+    };
+    // Each case starts from the elements as the file has them.
+    const auto fresh = [this] {
+        while (m_page->GetUndoStack().CanUndo())
+            m_page->Undo();
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.element);
+        SCOPED_TRACE(std::string(c.element) + " then " + c.then);
+        fresh();
         Select(c.element);
         if (c.text)
             TypeText("Typed");
         else
             TypeValue(c.property, "Typed");
-        const int steps = m_page->GetUndoStack().GetCount();
-        ClickPage("other", {});
-        ASSERT_EQ(m_page->GetUndoStack().GetCount(), steps + 1);
+        const std::string other = Attribute(c.untouched, c.property);
+        const int steps = m_page->GetUndoStack().GetPosition();
+        if (Named(c.then)->GetProperty("element-name") == "kx:page")
+            ClickPage(c.then, {});
+        else
+            m_page->SelectElementById(Named(c.then)->GetId());
+        ASSERT_EQ(m_page->GetUndoStack().GetPosition(), steps + 1);
         EXPECT_EQ(Attribute(c.element, c.property), "Typed");
         EXPECT_NO_THROW(m_page->Undo());
         EXPECT_EQ(Attribute(c.element, c.property), c.before);
         EXPECT_NO_THROW(m_page->Redo());
         EXPECT_EQ(Attribute(c.element, c.property), "Typed");
+        EXPECT_EQ(Attribute(c.untouched, c.property), other);
         EXPECT_TRUE(m_messages.empty()) << m_messages.front();
     }
 }
