@@ -287,6 +287,8 @@ bool CContentPage::ExecuteContentCommand(std::unique_ptr<CVeskCommand> command)
     CDocumentUpdateScope update(GetContentDocument());
     m_modified = true;
     if (!command->TryExecute()) {
+        // What it changed before failing stays, and no undo takes it back.
+        m_undoStack.ForgetSavedPosition();
         const std::string text = GetErrorText();
         command.reset();
         ShowMessageBox(text, MB_OK);

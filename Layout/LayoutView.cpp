@@ -124,8 +124,10 @@ void CLayoutView::ImportWebPage(const CXmlNode& importedDocument, const std::str
     VESK_CHECK_ARGS(!importedDocument.IsNull());
     const CXmlNode root = importedDocument.GetDocumentElement();
     VESK_CHECK_INTERNAL(!root.IsNull());
-    // Set first: a page that fails half-way stays in the layout, and is a change too.
+    // Set first: a page that fails half-way stays in the layout, and is a change too. The
+    // import is no step of its own, so undoing later steps must not count as unmodified.
     m_modified = true;
+    m_undoStack.ForgetSavedPosition();
     CLayoutDocument* document = GetLayoutDocument();
     CDocumentUpdateScope update(document);
     BuildPageFromImport(CVeskElementPtr(new CVeskElement(root)), fileName.c_str(), document,
@@ -325,6 +327,8 @@ bool CLayoutView::ExecuteCommand(std::unique_ptr<CVeskCommand> command)
     m_modified = true;
     CDocumentUpdateScope update(GetLayoutDocument());
     if (!command->TryExecute()) {
+        // What it changed before failing stays, and no undo takes it back.
+        m_undoStack.ForgetSavedPosition();
         const std::string text = GetErrorText();
         command.reset();
         ShowMessageBox(text, MB_OK);

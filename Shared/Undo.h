@@ -41,6 +41,9 @@ public:
 
     // The document was saved (or loaded) in the state of the current position.
     void MarkSaved();
+    // The document changed outside the commands (an import, a command that failed half-way):
+    // no undo or redo leads back to the saved state any more.
+    void ForgetSavedPosition() { m_savedPosition = -1; }
     // True when undo and redo have brought the document back to the state last marked saved.
     bool IsAtSavedPosition() const;
 

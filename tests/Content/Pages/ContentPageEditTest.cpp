@@ -29,6 +29,7 @@
 #include "Shared/UiServices.h"
 #include "Shared/VeskDoc.h"
 #include "Shared/VeskElement.h"
+#include "Shared/VeskException.h"
 #include "Shared/Xml.h"
 #include "Support/TestFiles.h"
 
@@ -147,6 +148,28 @@ TEST_F(PageEditTest, ARejectedCommandRecordsNothingAndAFailedOneShowsItsReason)
     EXPECT_FALSE(m_page->CanUndo());
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(Content(), kTwoElements);
+
+    // A command that fails half-way: its change stays, its reason is shown, and undoing a
+    // later step does not make the page count as unchanged.
+    struct HalfDone : CVeskCommand {
+        CVeskElementPtr element;
+        void Execute() override
+        {
+            element->SetProperty("ID", "half");
+            VESK_THROW_INTERNAL_ERROR();
+        }
+        void Undo() override {}
+        void Redo() override {}
+        bool CanExecute() override { return true; }
+    };
+    auto command = std::make_unique<HalfDone>();
+    command->element = m_page->GetDocument()->FindElementByProperty("id", "a");
+    EXPECT_FALSE(m_page->ExecuteContentCommand(std::move(command)));
+    EXPECT_EQ(messages.shown.size(), 1u);
+    m_page->AppendElement();
+    m_page->Undo();
+    EXPECT_FALSE(m_page->CanUndo());
+    EXPECT_TRUE(m_page->IsModified());
 }
 
 TEST_F(PageEditTest, TheSplitRatiosComeFromTheSettingsAndGoBackThere)

@@ -201,6 +201,10 @@ TEST_F(LayoutPageTest, ACommandThatCannotRunChangesNothingAndOneThatFailsStaysUn
     EXPECT_EQ(m_messages.size(), 1u);
     EXPECT_FALSE(m_page->CanUndo());
     EXPECT_EQ(m_page->GetLayoutDocument()->GetUpdateDepth(), -1);
+    // Nor does undoing a later step make it unchanged.
+    ASSERT_TRUE(Replace("n", "<p id=\"n\" class=\"x\"/>"));
+    m_page->Undo();
+    EXPECT_TRUE(m_page->IsModified());
 }
 
 TEST_F(LayoutPageTest, FindIncludedElementSelectsTheFirstMatchWithItsPage)
@@ -385,6 +389,13 @@ TEST_F(LayoutPageTest, AnImportedWebPageIsListedAndShowsItsTextsAndStyles)
     EXPECT_NE(std::find(names.begin(), names.end(), "style-color"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "style-font-size"), names.end());
     EXPECT_TRUE(m_messages.empty());
+
+    // The import is no step of its own: undoing the steps after it leaves the project changed.
+    ASSERT_TRUE(m_page->IsModified());
+    ASSERT_TRUE(Replace("n", "<p id=\"n\" class=\"x\"/>"));
+    m_page->Undo();
+    EXPECT_FALSE(m_page->CanUndo());
+    EXPECT_TRUE(m_page->IsModified());
 }
 
 TEST_F(LayoutPageTest, DropsMoveOrCopyTheDraggedElementsAndRefuseOtherPositionsAndVanishedTargets)
