@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTextDocument>
 #include <QToolTip>
 
 #include "Components/ControlImages.h"
@@ -122,7 +123,12 @@ void CButtonSSL::SetToolTipText(const QString& text, bool activate)
     // Tool tips are one line up to 300 pixels and wrap beyond.
     const QFontMetrics metrics(QToolTip::font());
     if (metrics.horizontalAdvance(text) <= kMaxToolTipWidth) {
-        setToolTip(text);
+        // A tip that looks like markup ("Edits <head> of ...") would be drawn as markup.
+        if (Qt::mightBeRichText(text))
+            setToolTip(QStringLiteral("<span style=\"white-space: pre\">%1</span>")
+                           .arg(text.toHtmlEscaped()));
+        else
+            setToolTip(text);
     } else {
         setToolTip(QStringLiteral("<table width=\"%1\"><tr><td>%2</td></tr></table>")
                        .arg(kMaxToolTipWidth)

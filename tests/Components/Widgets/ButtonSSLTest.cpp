@@ -1,5 +1,6 @@
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -220,6 +221,18 @@ TEST(ButtonSSL, ToolTipTextIsKeptAndShownOnlyWhenActive)
     const QString longText(200, QChar('w'));
     button.SetToolTipText(longText, true);
     EXPECT_TRUE(button.toolTip().contains("width=\"300\"")) << "a long tip wraps at 300 pixels";
+
+    // What the tip shows is the text, also when the text looks like markup.
+    for (const QString& text : {QStringLiteral("Edits <head> of a single selected page"),
+                                QStringLiteral("<b>") + longText}) {
+        button.SetToolTipText(text, true);
+        QTextDocument shown;
+        if (Qt::mightBeRichText(button.toolTip()))
+            shown.setHtml(button.toolTip());
+        else
+            shown.setPlainText(button.toolTip());
+        EXPECT_EQ(shown.toPlainText().simplified(), text) << text.left(40).toStdString();
+    }
 }
 
 TEST(ButtonEx, TellsWhenItGainsTheFocusFromWhichWindowAndWhenItLosesIt)
