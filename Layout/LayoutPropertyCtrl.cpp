@@ -1,6 +1,5 @@
 #include "Layout/LayoutPropertyCtrl.h"
 
-#include <QColorDialog>
 #include <QHeaderView>
 #include <QScopedValueRollback>
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "App/VeskViewPage.h"
 #include "Components/HtmlColor.h"
 #include "Components/HtmlFontDialog.h"
+#include "Components/SystemDialogs.h"
 #include "Layout/LayoutPageRecords.h"
 #include "Layout/XslWizardDialog.h"
 #include "Shared/ErrorTextStore.h"
@@ -332,15 +332,12 @@ void CLayoutPropertyCtrl::EditColour(const std::string& name)
     COLORREF colour = MakeColorRef(255, 255, 255);
     if (!start.empty())
         ParseHtmlColor(start, colour);
-    const QColor chosen = QColorDialog::getColor(
-        QColor(static_cast<int>(GetRedValue(colour)), static_cast<int>(GetGreenValue(colour)),
-               static_cast<int>(GetBlueValue(colour))),
-        this, QString(), QColorDialog::DontUseNativeDialog);
-    if (!chosen.isValid())
+    COLORREF chosen = colour;
+    if (!ChooseSystemColour(this, colour, chosen))
         return;
     char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", chosen.red(), chosen.green(),
-                  chosen.blue());
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", static_cast<int>(GetRedValue(chosen)),
+                  static_cast<int>(GetGreenValue(chosen)), static_cast<int>(GetBlueValue(chosen)));
     SendPairs({{name, text}});
 }
 

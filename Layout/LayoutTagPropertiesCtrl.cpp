@@ -1,5 +1,9 @@
 #include "Layout/LayoutTagPropertiesCtrl.h"
 
+#include <QEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTabBar>
 #include <algorithm>
 
@@ -38,6 +42,7 @@ bool CLayoutTagPropertiesCtrl::Create(QWidget* parent, const QRect& rect, int id
     // The tab control: the tabs over a framed page that holds the list.
     m_tabFrame = new QWidget(this);
     m_tabFrame->setProperty("controlId", kTabsId);
+    m_tabFrame->installEventFilter(this);
     m_tabs = new QTabBar(m_tabFrame);
     m_tabs->setDrawBase(false);
     m_tabs->setExpanding(false);
@@ -75,7 +80,25 @@ void CLayoutTagPropertiesCtrl::PlaceChildren()
     m_tabFrame->setGeometry(tabArea);
     const int tabHeight = m_tabs->sizeHint().height();
     m_tabs->setGeometry(0, 0, tabArea.width(), tabHeight);
-    m_list->setGeometry(0, tabHeight, tabArea.width(), std::max(0, tabArea.height() - tabHeight));
+    // The list keeps a margin inside the page under the tab row.
+    const QRect page(0, tabHeight, tabArea.width(), std::max(0, tabArea.height() - tabHeight));
+    m_list->setGeometry(page.adjusted(kMargin, kMargin, -kMargin, -kMargin));
+}
+
+bool CLayoutTagPropertiesCtrl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_tabFrame && event->type() == QEvent::Paint && m_tabs != nullptr) {
+        QPainter painter(m_tabFrame);
+        QStyleOptionTabWidgetFrame frame;
+        frame.initFrom(m_tabFrame);
+        const int tabHeight = m_tabs->sizeHint().height();
+        frame.rect = QRect(0, tabHeight - 1, m_tabFrame->width(),
+                           std::max(0, m_tabFrame->height() - tabHeight + 1));
+        frame.tabBarSize = m_tabs->sizeHint();
+        frame.shape = m_tabs->shape();
+        m_tabFrame->style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, m_tabFrame);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CLayoutTagPropertiesCtrl::resizeEvent(QResizeEvent* event)
