@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 
 #include "App/VeskViewPage.h"
@@ -92,7 +93,10 @@ bool CLayoutAddTagDlg::eventFilter(QObject* watched, QEvent* event)
         const auto* press = static_cast<QMouseEvent*>(event);
         const auto* widget = static_cast<QWidget*>(watched);
         const bool pinned = m_palette != nullptr && m_palette->IsPinned();
-        if (press->button() == Qt::LeftButton && isVisible() && !pinned &&
+        // A window's menu bar is part of its frame, as its title bar is: opening a menu leaves
+        // the palette where it is.
+        const bool inMenuBar = qobject_cast<const QMenuBar*>(widget) != nullptr;
+        if (press->button() == Qt::LeftButton && isVisible() && !pinned && !inMenuBar &&
             widget->window() != this && !IsPointInWindow(press->globalPosition().toPoint())) {
             ShowPalette(false);
         }

@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QMenuBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -192,6 +193,16 @@ TEST_F(LayoutPaletteTest, AClickIntoThePageHidesThePaletteUnlessItIsPinned)
     EXPECT_TRUE(dialog->GetPalette()->IsPinned());
     ClickIntoThePage();
     EXPECT_TRUE(dialog->isVisible());
+
+    // The window's menu bar belongs to its frame: opening a menu keeps the palette.
+    dialog->GetPalette()->SetPinned(false);
+    auto* menuBar = new QMenuBar(&m_window);
+    menuBar->setGeometry(0, 0, m_window.width(), 20);
+    menuBar->show();
+    QTest::mouseClick(menuBar, Qt::LeftButton, {}, {5, 5});
+    EXPECT_TRUE(dialog->isVisible());
+    ClickIntoThePage();
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 TEST_F(LayoutPaletteTest, LeavingThePageHidesThePaletteAndComingBackShowsItOnlyWhenItWasShown)
