@@ -329,7 +329,7 @@ bool CContentPage::CanRedo() const { return m_undoStack.CanRedo(); }
 void CContentPage::Copy()
 {
     if (CanCopy())
-        (void)CopyElementsToClipboard(kContentElementClipboardFormat, m_treeSelection, true, false);
+        (void)CopyElementsToClipboard(kContentElementClipboardFormat, m_treeSelection, true, true);
 }
 
 bool CContentPage::CanCopy() const { return CanCopyElementsToClipboard(m_treeSelection); }
@@ -339,7 +339,7 @@ namespace {
 std::unique_ptr<CVeskCommand> MakeCutCommand(CVeskSelectionInfo* selectionInfo)
 {
     return std::make_unique<CCutClipboardCmd<CDeleteElementContentCmd>>(
-        kContentElementClipboardFormat, selectionInfo, kContentFocusGroup, true, false);
+        kContentElementClipboardFormat, selectionInfo, kContentFocusGroup, true, true);
 }
 
 std::unique_ptr<CVeskCommand> MakePasteCommand(const CVeskElementPtr& document,

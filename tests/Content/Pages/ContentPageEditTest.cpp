@@ -1,5 +1,7 @@
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -346,7 +348,10 @@ TEST_F(PageEditTest, CopyCutAndPasteGoThroughTheClipboardAsContentElements)
     EXPECT_FALSE(m_page->CanCopy());
     Click("a");
     ASSERT_TRUE(m_page->CanCopy());
+    QApplication::clipboard()->clear();
     m_page->Copy();
+    // Other programs get the elements' XML as text.
+    EXPECT_NE(QApplication::clipboard()->text().indexOf("<a id=\"a\">A</a>"), -1);
     Click("b");
     ASSERT_TRUE(m_page->CanPaste());
     m_page->Paste();
@@ -357,7 +362,9 @@ TEST_F(PageEditTest, CopyCutAndPasteGoThroughTheClipboardAsContentElements)
     Tree()->ExpandAllItems(nullptr, CTreeCtrlEx::kExpand);
     Click("a");
     ASSERT_TRUE(m_page->CanCut());
+    QApplication::clipboard()->clear();
     m_page->Cut();
+    EXPECT_NE(QApplication::clipboard()->text().indexOf(">A</a>"), -1);
     EXPECT_EQ(Content(), "<kx:content id=\"content\"><b id=\"b\"><a id=\"a1\">A</a></b></kx:content>");
     m_page->Undo();
     m_page->Undo();
