@@ -162,7 +162,15 @@ void CPropertiesCtrl::SetPropertyCount(int count)
     CommitEdit();
     m_count = count;
     if (m_model != nullptr) {
+        // A new row count keeps the selected row, as a virtual list's does: the pane's buttons
+        // act on it after a value was stored.
+        const int selected = GetSelectedIndex();
         m_model->SetRowCount(count);
+        if (selected >= 0 && selected < count && selectionModel() != nullptr) {
+            const QModelIndex row = m_model->index(selected, 0);
+            selectionModel()->setCurrentIndex(
+                row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
     }
     FitValueColumn();
 }

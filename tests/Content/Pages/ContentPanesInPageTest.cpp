@@ -163,3 +163,22 @@ TEST_F(PanesInPageTest, ChildRowDoubleClickSelectsThatChildInTheTree)
     EXPECT_EQ(m_page->GetTagsPane()->GetTree()->currentItem()->text(0).toStdString(),
               "<item> Two");
 }
+
+// The attribute whose value was just stored stays the selected one, so that the pane's buttons
+// still act on it.
+TEST_F(PanesInPageTest, AnAttributeJustGivenAValueCanBeRemovedAtOnce)
+{
+    ClickElement("about");
+    ClickAttribute("ID", 1);
+    ASSERT_TRUE(Attributes()->IsEditing());
+    QTest::keyClicks(QApplication::focusWidget(), "r");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(Content(), "<kx:content id=\"content\"><list id=\"list\"><item id=\"i1\">One</item>"
+                         "<item id=\"i2\">Two</item></list><about id=\"about\" ID=\"qr\">Text"
+                         "</about></kx:content>");
+    QTest::mouseClick(m_page->GetAttributesPane()->GetRemoveButton(), Qt::LeftButton);
+    EXPECT_EQ(Content(), "<kx:content id=\"content\"><list id=\"list\"><item id=\"i1\">One</item>"
+                         "<item id=\"i2\">Two</item></list><about id=\"about\">Text</about>"
+                         "</kx:content>");
+    EXPECT_TRUE(m_shown.empty());
+}
