@@ -187,9 +187,11 @@ bool CContentPage::BuildPage()
         attributes->Attach(this);
     }
     m_finder.SetScope(m_document, false, m_treeSelection);
-    // The list commits a pending edit when the page asks.
+    // The lists commit a pending edit when the page asks.
     if (attributes != nullptr)
         Attach(attributes);
+    if (m_childrenPane != nullptr)
+        Attach(m_childrenPane);
     return true;
 }
 

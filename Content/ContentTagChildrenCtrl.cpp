@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QScopedValueRollback>
 
+#include "App/VeskViewPage.h"
 #include "Components/PropertiesCtrl.h"
 #include "Components/TitleCtrl.h"
 #include "Shared/VeskActiveChildren.h"
@@ -63,7 +64,15 @@ void CContentTagChildrenCtrl::Refill()
 
 void CContentTagChildrenCtrl::Update(NotificationRecord* record)
 {
-    if (m_activeChildren == nullptr || record->sender != m_activeChildren || m_list == nullptr)
+    if (m_list == nullptr)
+        return;
+    // The page asks before every command, save and undo: a typed value becomes a step first.
+    if (dynamic_cast<CVeskViewPage*>(record->sender) != nullptr) {
+        if (record->code == CVeskViewPage::kCommitPaneEdits && !m_storing)
+            m_list->CommitEdit();
+        return;
+    }
+    if (m_activeChildren == nullptr || record->sender != m_activeChildren)
         return;
     if (record->code == kActivePropertiesChanged)
         Refill();

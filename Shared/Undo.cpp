@@ -5,6 +5,19 @@
 
 #include "Shared/VeskException.h"
 
+namespace {
+
+// Marks the stack busy for as long as a command's Undo or Redo runs, exceptions included.
+struct Running {
+    explicit Running(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~Running() { m_flag = false; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+    bool& m_flag;
+};
+
+} // namespace
+
 CUndoStack::~CUndoStack()
 {
     Clear();
@@ -12,7 +25,7 @@ CUndoStack::~CUndoStack()
 
 bool CUndoStack::Add(std::unique_ptr<CVeskCommand> command)
 {
-    if (command == nullptr)
+    if (command == nullptr || m_running)
         return false;
     const int size = GetCount();
     if (size > 0 && m_position >= 0 && m_position < size) {
@@ -39,6 +52,7 @@ bool CUndoStack::Undo()
         return false;
     --m_position;
     VESK_CHECK_INTERNAL(m_position >= 0 && m_position < GetCount());
+    const Running running(m_running);
     m_commands[static_cast<size_t>(m_position)]->Undo();
     return true;
 }
@@ -48,7 +62,10 @@ bool CUndoStack::Redo()
     if (!CanRedo())
         return false;
     VESK_CHECK_INTERNAL(m_position >= 0 && m_position < GetCount());
-    m_commands[static_cast<size_t>(m_position)]->Redo();
+    {
+        const Running running(m_running);
+        m_commands[static_cast<size_t>(m_position)]->Redo();
+    }
     ++m_position;
     return true;
 }

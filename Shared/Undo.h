@@ -25,7 +25,8 @@ public:
     ~CUndoStack();
 
     // Takes an executed command: drops the redo tail, offers the command to the newest one to
-    // merge, else appends it and drops the oldest beyond the limit. False only for null.
+    // merge, else appends it and drops the oldest beyond the limit. False for null, and while
+    // a command is being undone or redone (the command would drop the one still running).
     bool Add(std::unique_ptr<CVeskCommand> command);
     // The position moves before the command runs: a command whose Undo throws counts as
     // undone, and the exception passes on.
@@ -60,4 +61,5 @@ private:
     int m_limit = kCommandLimit;
     // Commands done in the saved state; -1 when that state can no longer be reached.
     int m_savedPosition = 0;
+    bool m_running = false;  // inside a command's Undo or Redo
 };

@@ -48,12 +48,16 @@ public:
     void Undo() override
     {
         Write("undo");
+        if (whileRunning)
+            whileRunning();
         if (undoThrows)
             throw CVeskException("undo failed");
     }
     void Redo() override
     {
         Write("redo");
+        if (whileRunning)
+            whileRunning();
         if (redoThrows)
             throw CVeskException("redo failed");
     }
@@ -68,6 +72,7 @@ public:
     }
 
     std::function<void()> executeFailure;
+    std::function<void()> whileRunning;  // called inside Undo and Redo
     bool undoThrows = false;
     bool redoThrows = false;
     bool merges = false;
@@ -221,6 +226,31 @@ TEST(UndoStack, ThrowingUndoCountsAsUndoneThrowingRedoStaysUndone)
     failing->redoThrows = false;
     EXPECT_TRUE(stack.Redo());
     EXPECT_EQ(log.Take(), "redo1 redo1");
+}
+
+// A pane that commits its edit while a step is being undone must not drop that step from under
+// itself: the stack takes no command until the step has run.
+TEST(UndoStack, NoCommandIsTakenWhileAStepIsUndoneOrRedone)
+{
+    CommandLog log;
+    CUndoStack stack;
+    auto command = std::make_unique<TestCommand>(1, &log);
+    TestCommand* running = command.get();
+    stack.Add(std::move(command));
+    bool taken = true;
+    running->whileRunning = [&] { taken = stack.Add(std::make_unique<TestCommand>(2, &log)); };
+    EXPECT_TRUE(stack.Undo());
+    EXPECT_FALSE(taken);
+    EXPECT_TRUE(stack.CanRedo());
+    taken = true;
+    EXPECT_TRUE(stack.Redo());
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(stack.GetCount(), 1);
+    EXPECT_EQ(log.Take(), "undo1 ~2 redo1 ~2");
+    // Once the step has run, commands are taken again.
+    running->whileRunning = nullptr;
+    EXPECT_TRUE(stack.Add(std::make_unique<TestCommand>(3, &log)));
+    EXPECT_EQ(stack.GetCount(), 2);
 }
 
 TEST(UndoStack, SavedPositionDecidesWhetherTheDocumentIsModified)

@@ -182,3 +182,33 @@ TEST_F(PanesInPageTest, AnAttributeJustGivenAValueCanBeRemovedAtOnce)
                          "</kx:content>");
     EXPECT_TRUE(m_shown.empty());
 }
+
+// A child's value still being typed becomes a step before a save reads the content and before
+// Undo runs (the menu leaves the focus in the editor).
+TEST_F(PanesInPageTest, AChildValueBeingTypedIsStoredBeforeASaveAndBeforeUndo)
+{
+    ClickElement("list");
+    CPropertiesCtrl* children = m_page->GetChildrenPane()->GetChildList();
+    const auto type = [&](int row, const QString& text) {
+        WindowMouse::Click(children->viewport(),
+                           children->visualRect(children->model()->index(row, 1)).center());
+        ASSERT_TRUE(children->IsEditing());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+    };
+    type(0, "Changed");
+    EXPECT_EQ(Content(), "<kx:content id=\"content\"><list id=\"list\"><item id=\"i1\">Changed</item>"
+                         "<item id=\"i2\">Two</item></list><about id=\"about\" ID=\"q\">Text</about>"
+                         "</kx:content>");
+    EXPECT_TRUE(m_page->IsModified());
+
+    type(1, "Other");
+    m_page->Undo();
+    EXPECT_EQ(Content(), "<kx:content id=\"content\"><list id=\"list\"><item id=\"i1\">Changed</item>"
+                         "<item id=\"i2\">Two</item></list><about id=\"about\" ID=\"q\">Text</about>"
+                         "</kx:content>");
+    ASSERT_TRUE(m_page->CanRedo());
+    m_page->Redo();
+    EXPECT_NE(Content().find("<item id=\"i2\">Other</item>"), std::string::npos);
+    EXPECT_TRUE(m_shown.empty());
+}
