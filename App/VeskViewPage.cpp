@@ -121,7 +121,9 @@ bool CVeskViewPage::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+    // A page that lists no controls of its own leaves Tab to the window's focus chain and to
+    // the panes that keep their own order.
+    if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !m_tabCycle.IsEmpty() &&
         !WantsTab(watched, this) && m_tabCycle.HandleTabKey(event)) {
         return true;
     }

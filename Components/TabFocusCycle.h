@@ -23,6 +23,7 @@ public:
     void TrackFocus(QWidget* control);
 
     int GetCurrentIndex() const { return m_currentIndex; }
+    bool IsEmpty() const { return m_controls.empty(); }
 
 private:
     bool IsUsable(int index) const;

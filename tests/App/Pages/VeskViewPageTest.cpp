@@ -159,6 +159,31 @@ TEST_F(PageKeysTest, TabFollowsThePagesOrder)
     EXPECT_EQ(QApplication::focusWidget(), m_field);
 }
 
+// A page that lists no controls of its own leaves Tab to the window's focus chain.
+TEST(VeskViewPageTest, TabFollowsTheWindowsChainWhenThePageListsNoControls)
+{
+    QMainWindow window;
+    auto* page = new RecordingPage;
+    ASSERT_TRUE(page->Create(1, &window));
+    window.setCentralWidget(page);
+    auto* layout = new QVBoxLayout(page);
+    auto* first = new QLineEdit(page);
+    auto* second = new QLineEdit(page);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    ASSERT_TRUE(page->LoadAccelerators());
+    page->show();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    first->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(first, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    QTest::keyClick(second, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+}
+
 TEST(VeskViewPageTest, NotifiesItsPanesWithTheirCodes)
 {
     RecordingPage page;
