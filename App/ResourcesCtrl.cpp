@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <algorithm>
@@ -56,6 +57,7 @@ bool CResourcesCtrl::Create(QWidget* parent, const QRect& rect, int id, const QF
     m_list->setSortingEnabled(true);
     m_list->sortByColumn(0, Qt::AscendingOrder);
     m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
 
     struct ButtonSpec {
         CButtonSSL*& button;
@@ -215,6 +217,16 @@ void CResourcesCtrl::OnClicked()
 
 bool CResourcesCtrl::eventFilter(QObject* watched, QEvent* event)
 {
+    // A click below the rows clears the selection without an item's click: the preview must
+    // follow it too, once the list has handled the click.
+    if (m_list != nullptr && watched == m_list->viewport() &&
+        event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            m_list->itemAt(mouse->position().toPoint()) == nullptr)
+            QMetaObject::invokeMethod(this, &CResourcesCtrl::OnClicked, Qt::QueuedConnection);
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool plain = (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) == 0;

@@ -155,6 +155,15 @@ TEST_F(ResourcesCtrlTest, AClickPreviewsTheSingleSelectedSource)
     ClickRows({0, 1});  // both: nothing to preview
     EXPECT_EQ(previewed,
               (std::vector<std::string>{"/home/u/site/img/a.png", "/srv/b.png", "/srv/b.png", ""}));
+
+    // A click below the rows selects nothing, and the preview shows nothing.
+    ClickRows({0});
+    previewed.clear();
+    QWidget* rows = pane.GetList()->viewport();
+    QTest::mouseClick(rows, Qt::LeftButton, {}, QPoint(5, rows->height() - 5));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pane.GetList()->selectedItems().isEmpty());
+    EXPECT_EQ(previewed, std::vector<std::string>{""});
 }
 
 TEST_F(ResourcesCtrlTest, AddAndEditGoThroughTheDialogAndKeepTheRowsSorted)
