@@ -516,7 +516,7 @@ void CContentPage::RemoveAttribute(const std::string& name)
     if (name.empty())
         return;
     if (!CContentActiveProperties::CanRemoveProperty(name)) {
-        ShowMessageBox("This attribute cannot be removed.", MB_OK);
+        ShowMessageBox("This attribute cannot be removed.", MB_OK | MB_ICONWARNING);
         return;
     }
     ExecuteContentCommand(
@@ -528,7 +528,7 @@ void CContentPage::RenameAttribute(const std::string& name)
     if (name.empty())
         return;
     if (!CContentActiveProperties::CanRenameProperty(name)) {
-        ShowMessageBox("This attribute cannot be renamed.", MB_OK);
+        ShowMessageBox("This attribute cannot be renamed.", MB_OK | MB_ICONWARNING);
         return;
     }
     CRenamePropertyDialog dialog(this, name);

@@ -275,8 +275,9 @@ TEST_F(ContentPanesTest, AttributesPaneLaysOutItsButtonsFromTheRightAndGuardsThe
     }
 
     std::vector<std::string> shown;
-    SetMessageBoxHook([&](const std::string& text, unsigned, unsigned) {
-        shown.push_back(text);
+    SetMessageBoxHook([&](const std::string& text, unsigned type, unsigned) {
+        // A refusal is a user error: it carries the exclamation icon.
+        shown.push_back(text + ((type & MB_ICONWARNING) == MB_ICONWARNING ? "" : " (no icon)"));
         return IDOK;
     });
     CContentPropertyCtrl* list = pane->GetPropertyList();
