@@ -46,6 +46,19 @@ protected:
         pane->OnRemoveLanguage();
     }
 
+    // Chooses the language with "Browse...", as the rename requires.
+    void RenameLanguage(int index, const std::string& name)
+    {
+        WhenModalDialogShown<CRenameTranslationLanguageDialog>(
+            [index, name](CRenameTranslationLanguageDialog* asked) {
+                WhenStringPickerShown(index);
+                asked->GetBrowseButton()->click();
+                asked->GetNewNameEdit()->setText(QString::fromStdString(name));
+                asked->GetOkButton()->click();
+            });
+        pane->OnRenameLanguage();
+    }
+
     std::string Headers() const
     {
         std::string text;
@@ -156,6 +169,66 @@ TEST_F(TranslationLanguagesTest, LanguageChangesReachTheProjectOnceOnConfirmatio
             EXPECT_EQ(site.table.languages, (std::vector<std::string>{"de", "fr", "es"}));
             EXPECT_EQ(uploads.versions.size(), 4U);
         }
+        dialog.reset();
+    }
+}
+
+TEST_F(TranslationLanguagesTest, RenamesAreReplayedInTheirPlaceOnConfirmation)
+{
+    struct Step {
+        char command;  // 'a' add, 'r' remove, 'n' rename
+        int index;
+        const char* name;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<std::string> languages;
+        std::vector<std::string> notified;
+    };
+    const Case cases[] = {
+        {"rename, then add the old name",
+         {{'n', 0, "Deutsch"}, {'a', -1, "de"}},
+         {"Deutsch", "fr", "es", "de"},
+         {"add"}},
+        {"rename, add the old name, remove it",
+         {{'n', 0, "Deutsch"}, {'a', -1, "de"}, {'r', 3, ""}},
+         {"Deutsch", "fr", "es"},
+         {"add", "remove 3"}},
+        {"remove, rename, add the old name and the removed one",
+         {{'r', 0, ""}, {'n', 0, "French"}, {'a', -1, "fr"}, {'a', -1, "de"}},
+         {"French", "es", "fr", "de"},
+         {"remove 0", "add", "add"}},
+        {"rename twice, remove the renamed one",
+         {{'n', 2, "Spanisch"}, {'n', 2, "Castellano"}, {'r', 2, ""}, {'a', -1, "es"}},
+         {"de", "fr", "es"},
+         {"remove 2", "add"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        site = TRANSLATION_DATA();
+        uploads = UPLOAD_SETTINGS_SET();
+        log.lines.clear();
+        SetUp();
+        Open();
+        for (const auto& step : c.steps) {
+            if (step.command == 'a') {
+                AddLanguage(step.name);
+            } else if (step.command == 'r') {
+                RemoveLanguage(step.index);
+            } else {
+                RenameLanguage(step.index, step.name);
+            }
+        }
+        ASSERT_EQ(pane->GetWorkingCopy().table.languages, c.languages);
+        messages.clear();
+        dialog->GetLocalizedPane()->GetOkButton()->click();
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(site.table.languages, c.languages);
+        EXPECT_EQ(log.lines, c.notified);
+        // One upload version for the original texts and one per language.
+        EXPECT_EQ(uploads.versions.size(), c.languages.size() + 1);
         dialog.reset();
     }
 }
