@@ -410,6 +410,11 @@ void CTranslationGridCtrl::currentChanged(const QModelIndex& current, const QMod
                           current.isValid() ? current.column() : -1);
 }
 
+void CTranslationGridCtrl::keyboardSearch(const QString&)
+{
+    // A key that does not start typing must not move the focus to a row that starts with it.
+}
+
 void CTranslationGridCtrl::keyPressEvent(QKeyEvent* event)
 {
     bool handled = false;

@@ -55,6 +55,8 @@ public:
     void SaveFocusCell();
     void GetFocusCell(int& row, int& column) const;
     void GetSavedFocusCell(int& row, int& column) const;
+    // Does nothing: typed keys either start an edit or are ignored, never search the rows.
+    void keyboardSearch(const QString& search) override;
     // Sorts as a click on the header of `column` does.
     void SortByColumn(int column);
     // -1 while the rows are in the table's order.
