@@ -80,8 +80,8 @@ private:
     TRANSLATION_TABLE& Table() const;
     int RowCount() const;
     void SetColumnWidths();
-    // Moves the view's current cell without reporting it.
-    void SetFocusQuietly(int row, int column);
+    // The grid row (1-based) that shows the entry; -1 when none does.
+    int RowOfEntry(const TRANSLATION_TABLE::Row* entry) const;
     void Sort(int column, bool ascending);
 
     CTranslationGridModel* m_model = nullptr;

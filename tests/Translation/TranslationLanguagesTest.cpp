@@ -11,6 +11,7 @@
 #include "Translation/NewTranslationLanguageDialog.h"
 #include "Translation/RenameTranslationLanguageDialog.h"
 #include "Translation/TransLocalizedStrPaneCtrl.h"
+#include "Translation/TransOriginalStrPaneCtrl.h"
 #include "Translation/TranslationDialog.h"
 #include "Translation/TranslationGridPaneCtrl.h"
 #include "TranslationTestSupport.h"
@@ -57,6 +58,27 @@ protected:
                 asked->GetOkButton()->click();
             });
         pane->OnRenameLanguage();
+    }
+
+    // "Import Language..." takes the language at `language` from the project file at `path`
+    // and overwrites every conflicting text.
+    void UseImportFile(const std::string& path, int language)
+    {
+        LanguageImportDialogs dialogs = pane->GetImportDialogs();
+        dialogs.chooseFile = [path](const OpenFileDialogRequest&, std::string& chosen) {
+            chosen = path;
+            return IDOK;
+        };
+        dialogs.chooseString = [language](const std::string&, const std::vector<std::string>&,
+                                          bool, int, int& chosen) {
+            chosen = language;
+            return true;
+        };
+        dialogs.resolveConflict = [](const std::string&, const std::string&, int& choice) {
+            choice = kImportConflictOverwriteAll;
+            return IDOK;
+        };
+        pane->SetImportDialogs(dialogs);
     }
 
     std::string Headers() const
@@ -345,17 +367,7 @@ TEST_F(TranslationLanguagesTest, ImportedLanguageReachesTheUploadSettingsOnceOnC
     const std::string path = folder / "other.ksp";
     WriteFileBytes(path, OtherProjectText());
     Open();
-    LanguageImportDialogs dialogs = pane->GetImportDialogs();
-    dialogs.chooseFile = [&](const OpenFileDialogRequest&, std::string& chosen) {
-        chosen = path;
-        return IDOK;
-    };
-    dialogs.chooseString = [](const std::string&, const std::vector<std::string>&, bool, int,
-                              int& chosen) {
-        chosen = 1;
-        return true;
-    };
-    pane->SetImportDialogs(dialogs);
+    UseImportFile(path, 1);
     pane->OnImportLanguage();
     EXPECT_EQ(messages, std::vector<std::string>{"Import successful."});
     EXPECT_EQ(Headers(), "Status,Original text,de,fr,es,it");
@@ -367,6 +379,60 @@ TEST_F(TranslationLanguagesTest, ImportedLanguageReachesTheUploadSettingsOnceOnC
     std::string text;
     ASSERT_EQ(TRANSLATION_TABLE::GetTranslation(3, "Hello", site.table, text), 1);
     EXPECT_EQ(text, "Ciao");
+}
+
+TEST_F(TranslationLanguagesTest, ImportKeepsTheFocusOnItsEntryAndShowsItsNewText)
+{
+    ScopedTempDir folder;
+    const std::string path = folder / "other.ksp";
+    WriteFileBytes(path, OtherProjectText());
+    Open();
+    ClickHeader(*grid, 1);
+    ClickHeader(*grid, 1);
+    ASSERT_EQ(ShownOrder(*grid), "Two\r\nlines\nhere|Skip|Old|Hello|apple");
+    ClickCell(*grid, RowOf(*grid, "Hello"), 2);
+    CTextEditorCtrl* editor = dialog->GetLocalizedPane()->GetEditor();
+    ASSERT_EQ(editor->GetText(), "Hallo");
+    UseImportFile(path, 0);
+    pane->OnImportLanguage();
+    ASSERT_EQ(messages, std::vector<std::string>{"Import successful."});
+
+    // The rows stand in the table's order again; the focus cell is still Hello's "de".
+    ASSERT_EQ(ShownOrder(*grid), "Hello|Old|Skip|Two\r\nlines\nhere|apple");
+    int row = 0;
+    int column = 0;
+    grid->GetFocusCell(row, column);
+    EXPECT_EQ(row, RowOf(*grid, "Hello"));
+    EXPECT_EQ(column, 2);
+    pane->GetCurrentCell(row, column);
+    EXPECT_EQ(row, RowOf(*grid, "Hello"));
+    EXPECT_EQ(column, 2);
+    EXPECT_EQ(dialog->GetOriginalPane()->GetEditor()->GetText(), "Hello");
+    EXPECT_EQ(editor->GetText(), "Hallo!");
+
+    // A typed translation lands on the focused entry.
+    QTest::keyClick(grid, Qt::Key_X);
+    ClickCell(*grid, RowOf(*grid, "Old"), 2);
+    const auto& items = pane->GetWorkingCopy().table.items;
+    EXPECT_EQ(items.at("Hello").localizedStrings[0], "x");
+    EXPECT_EQ(items.at("Two\r\nlines\nhere").localizedStrings[0], "Zwei");
+}
+
+TEST_F(TranslationLanguagesTest, ImportKeepsTheColumnWidthsTheUserSet)
+{
+    ScopedTempDir folder;
+    const std::string path = folder / "other.ksp";
+    WriteFileBytes(path, OtherProjectText());
+    Open();
+    grid->setColumnWidth(1, 260);
+    grid->setColumnWidth(3, 70);
+    UseImportFile(path, 1);
+    pane->OnImportLanguage();
+    ASSERT_EQ(Headers(), "Status,Original text,de,fr,es,it");
+    const int widths[] = {120, 260, 120, 70, 120, CTranslationGridCtrl::kColumnWidth};
+    for (int column = 0; column < 6; ++column) {
+        EXPECT_EQ(grid->columnWidth(column), widths[column]) << "column " << column;
+    }
 }
 
 TEST_F(TranslationLanguagesTest, CancelAsksOnlyAfterAChange)
