@@ -316,9 +316,25 @@ int CTranslationGridCtrl::ImportLanguage(int& imported, const LanguageImportDial
     int focusRow = -1;
     int focusColumn = -1;
     GetFocusCell(focusRow, focusColumn);
+    const TRANSLATION_TABLE::Row* focusEntry =
+        focusRow >= 1 && focusRow <= RowCount() ? m_model->GetRows()[focusRow - 1] : nullptr;
+    // The view has not heard of an added language yet.
+    std::vector<int> widths;
+    for (int column = 0; column < before + 2; ++column) {
+        widths.push_back(columnWidth(column));
+    }
     Initialize();
-    // The rows stand in the table's order again; the focus keeps its place on the screen.
-    SetFocusQuietly(focusRow, focusColumn);
+    // The columns keep the widths the user gave them; only a new language's column starts
+    // at the standard width.
+    for (int column = 0; column < static_cast<int>(widths.size()); ++column) {
+        setColumnWidth(column, widths[column]);
+    }
+    // The rows stand in the table's order again. The focus stays on its entry, and is
+    // reported, so that the text panes show the entry's texts as the import left them.
+    const int newRow = RowOfEntry(focusEntry);
+    if (newRow >= 1) {
+        SelectCell(newRow, focusColumn);
+    }
     return 1;
 }
 
@@ -354,11 +370,15 @@ void CTranslationGridCtrl::GetSavedFocusCell(int& row, int& column) const
     column = m_savedFocusColumn;
 }
 
-void CTranslationGridCtrl::SetFocusQuietly(int row, int column)
+int CTranslationGridCtrl::RowOfEntry(const TRANSLATION_TABLE::Row* entry) const
 {
-    m_quiet = true;
-    setCurrentIndex(row >= 1 && column >= 0 ? m_model->index(row - 1, column) : QModelIndex());
-    m_quiet = false;
+    const auto& rows = m_model->GetRows();
+    for (size_t i = 0; entry != nullptr && i < rows.size(); ++i) {
+        if (rows[i] == entry) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return -1;
 }
 
 void CTranslationGridCtrl::SortByColumn(int column)
@@ -385,14 +405,7 @@ void CTranslationGridCtrl::Sort(int column, bool ascending)
     horizontalHeader()->setSortIndicatorShown(true);
     horizontalHeader()->setSortIndicator(column,
                                          ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-    int newRow = -1;
-    const auto& rows = m_model->GetRows();
-    for (size_t i = 0; focusEntry != nullptr && i < rows.size(); ++i) {
-        if (rows[i] == focusEntry) {
-            newRow = static_cast<int>(i) + 1;
-            break;
-        }
-    }
+    const int newRow = RowOfEntry(focusEntry);
     if (newRow < 0) {
         SelectCell(-1, -1);
         return;
@@ -408,6 +421,11 @@ void CTranslationGridCtrl::currentChanged(const QModelIndex& current, const QMod
     }
     emit FocusCellChanged(current.isValid() ? current.row() + 1 : -1,
                           current.isValid() ? current.column() : -1);
+}
+
+void CTranslationGridCtrl::keyboardSearch(const QString&)
+{
+    // A key that does not start typing must not move the focus to a row that starts with it.
 }
 
 void CTranslationGridCtrl::keyPressEvent(QKeyEvent* event)

@@ -55,6 +55,8 @@ public:
     void SaveFocusCell();
     void GetFocusCell(int& row, int& column) const;
     void GetSavedFocusCell(int& row, int& column) const;
+    // Does nothing: typed keys either start an edit or are ignored, never search the rows.
+    void keyboardSearch(const QString& search) override;
     // Sorts as a click on the header of `column` does.
     void SortByColumn(int column);
     // -1 while the rows are in the table's order.
@@ -78,8 +80,8 @@ private:
     TRANSLATION_TABLE& Table() const;
     int RowCount() const;
     void SetColumnWidths();
-    // Moves the view's current cell without reporting it.
-    void SetFocusQuietly(int row, int column);
+    // The grid row (1-based) that shows the entry; -1 when none does.
+    int RowOfEntry(const TRANSLATION_TABLE::Row* entry) const;
     void Sort(int column, bool ascending);
 
     CTranslationGridModel* m_model = nullptr;

@@ -247,10 +247,17 @@ void CTranslationGridPaneCtrl::WriteBack()
 {
     TRANSLATION_DATA& site = *m_siteData;
     // The project's observers (the upload settings among them) hear each change once, in the
-    // order the user made them.
+    // order the user made them. Renames are replayed in their place too, so that each later
+    // step finds the languages as the user saw them.
     for (const auto& change : m_pending) {
-        if (change.remove) {
+        if (change.kind == PendingLanguageChange::kRemove) {
             if (!TRANSLATION_TABLE::RemoveLanguage(change.index, site.table, site)) {
+                ThrowVeskException(GetErrorText());
+            }
+            continue;
+        }
+        if (change.kind == PendingLanguageChange::kRename) {
+            if (!TRANSLATION_TABLE::RenameLanguage(change.index, change.name, site.table)) {
                 ThrowVeskException(GetErrorText());
             }
             continue;
@@ -280,7 +287,7 @@ void CTranslationGridPaneCtrl::OnAddLanguage()
         ShowErrorText("%s");
         return;
     }
-    m_pending.push_back({0, -1, name});
+    m_pending.push_back({PendingLanguageChange::kAdd, -1, name});
     SetModified();
 }
 
@@ -312,7 +319,7 @@ void CTranslationGridPaneCtrl::OnRemoveLanguage()
         ShowErrorText("%s");
         return;
     }
-    m_pending.push_back({1, index, {}});
+    m_pending.push_back({PendingLanguageChange::kRemove, index, {}});
     SetModified();
     if (clearsCurrent) {
         SendCellRecord(false, {});
@@ -338,6 +345,7 @@ void CTranslationGridPaneCtrl::OnRenameLanguage()
         ShowErrorText("%s");
         return;
     }
+    m_pending.push_back({PendingLanguageChange::kRename, index, newName});
     SetModified();
 }
 
@@ -361,7 +369,7 @@ void CTranslationGridPaneCtrl::OnImportLanguage()
     // A language the import added reaches the project's table on confirmation like one the
     // user added.
     if (m_data.table.languages.size() > before) {
-        m_pending.push_back({0, -1, m_data.table.languages.back()});
+        m_pending.push_back({PendingLanguageChange::kAdd, -1, m_data.table.languages.back()});
     }
     SetModified();
     ShowMessageBox("Import successful.");

@@ -4,8 +4,8 @@
 // back, and writes the working copy into the project's data when the dialog is confirmed.
 //
 // The working copy has no observers: the project's table and data keep theirs, and hear of
-// the languages added and removed in the dialog only when the changes are replayed on
-// confirmation, once each.
+// the languages added, removed and renamed in the dialog only when the changes are replayed
+// on confirmation, once each.
 #pragma once
 
 #include <QWidget>
@@ -21,7 +21,10 @@ class QKeyEvent;
 class QPushButton;
 
 struct PendingLanguageChange {
-    int remove = 0;  // 0 an addition of `name`, 1 the removal of the language at `index`
+    enum Kind { kAdd = 0, kRemove = 1, kRename = 2 };
+    // kAdd: an addition of `name`; kRemove: the removal of the language at `index`; kRename:
+    // the language at `index` is given `name`.
+    int kind = kAdd;
     int index = -1;
     std::string name;
 

@@ -204,6 +204,43 @@ TEST_F(TranslationGridTest, KeysOnTheGridStartAnEdit)
     EXPECT_EQ(row, hello);
 }
 
+TEST_F(TranslationGridTest, OtherTypedKeysLeaveTheFocusWhereItIs)
+{
+    // Rows whose texts start with the keys below, which a search by typed keys would reach.
+    site.table.items["!Note"] = {{"Notiz"}, 1, 0};
+    site.table.items["Peach"] = {{"\xC3\xA4hnlich", "-p"}, 1, 0};
+    site.table.items[".hidden"] = {{"versteckt"}, 1, 0};
+    struct Case {
+        const char* name;
+        int column;
+        Qt::Key key;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"exclamation mark", 1, Qt::Key_Exclam, "!"},
+        {"period", 1, Qt::Key_Period, "."},
+        {"umlaut", 2, Qt::Key_Adiaeresis, "\xC3\xA4"},
+        {"minus", 3, Qt::Key_Minus, "-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh grid each time, so that no key joins the previous one into a longer search.
+        Open();
+        const int hello = RowOf(*grid, "Hello");
+        ClickCell(*grid, hello, c.column);
+        const std::string before = editor->GetText();
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, QString::fromUtf8(c.text));
+        QApplication::sendEvent(grid, &press);
+        int row = 0;
+        int column = 0;
+        grid->GetFocusCell(row, column);
+        EXPECT_EQ(row, hello);
+        EXPECT_EQ(column, c.column);
+        EXPECT_EQ(editor->GetText(), before);
+        EXPECT_EQ(dialog->IsModified(), 0);
+    }
+}
+
 TEST_F(TranslationGridTest, LeavingTheEditorStoresOnlyChangedOrTypedText)
 {
     Open();

@@ -11,6 +11,7 @@
 #include "Translation/NewTranslationLanguageDialog.h"
 #include "Translation/RenameTranslationLanguageDialog.h"
 #include "Translation/TransLocalizedStrPaneCtrl.h"
+#include "Translation/TransOriginalStrPaneCtrl.h"
 #include "Translation/TranslationDialog.h"
 #include "Translation/TranslationGridPaneCtrl.h"
 #include "TranslationTestSupport.h"
@@ -44,6 +45,40 @@ protected:
         answers.push_back(IDYES);
         WhenStringPickerShown(index);
         pane->OnRemoveLanguage();
+    }
+
+    // Chooses the language with "Browse...", as the rename requires.
+    void RenameLanguage(int index, const std::string& name)
+    {
+        WhenModalDialogShown<CRenameTranslationLanguageDialog>(
+            [index, name](CRenameTranslationLanguageDialog* asked) {
+                WhenStringPickerShown(index);
+                asked->GetBrowseButton()->click();
+                asked->GetNewNameEdit()->setText(QString::fromStdString(name));
+                asked->GetOkButton()->click();
+            });
+        pane->OnRenameLanguage();
+    }
+
+    // "Import Language..." takes the language at `language` from the project file at `path`
+    // and overwrites every conflicting text.
+    void UseImportFile(const std::string& path, int language)
+    {
+        LanguageImportDialogs dialogs = pane->GetImportDialogs();
+        dialogs.chooseFile = [path](const OpenFileDialogRequest&, std::string& chosen) {
+            chosen = path;
+            return IDOK;
+        };
+        dialogs.chooseString = [language](const std::string&, const std::vector<std::string>&,
+                                          bool, int, int& chosen) {
+            chosen = language;
+            return true;
+        };
+        dialogs.resolveConflict = [](const std::string&, const std::string&, int& choice) {
+            choice = kImportConflictOverwriteAll;
+            return IDOK;
+        };
+        pane->SetImportDialogs(dialogs);
     }
 
     std::string Headers() const
@@ -160,6 +195,66 @@ TEST_F(TranslationLanguagesTest, LanguageChangesReachTheProjectOnceOnConfirmatio
     }
 }
 
+TEST_F(TranslationLanguagesTest, RenamesAreReplayedInTheirPlaceOnConfirmation)
+{
+    struct Step {
+        char command;  // 'a' add, 'r' remove, 'n' rename
+        int index;
+        const char* name;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<std::string> languages;
+        std::vector<std::string> notified;
+    };
+    const Case cases[] = {
+        {"rename, then add the old name",
+         {{'n', 0, "Deutsch"}, {'a', -1, "de"}},
+         {"Deutsch", "fr", "es", "de"},
+         {"add"}},
+        {"rename, add the old name, remove it",
+         {{'n', 0, "Deutsch"}, {'a', -1, "de"}, {'r', 3, ""}},
+         {"Deutsch", "fr", "es"},
+         {"add", "remove 3"}},
+        {"remove, rename, add the old name and the removed one",
+         {{'r', 0, ""}, {'n', 0, "French"}, {'a', -1, "fr"}, {'a', -1, "de"}},
+         {"French", "es", "fr", "de"},
+         {"remove 0", "add", "add"}},
+        {"rename twice, remove the renamed one",
+         {{'n', 2, "Spanisch"}, {'n', 2, "Castellano"}, {'r', 2, ""}, {'a', -1, "es"}},
+         {"de", "fr", "es"},
+         {"remove 2", "add"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        site = TRANSLATION_DATA();
+        uploads = UPLOAD_SETTINGS_SET();
+        log.lines.clear();
+        SetUp();
+        Open();
+        for (const auto& step : c.steps) {
+            if (step.command == 'a') {
+                AddLanguage(step.name);
+            } else if (step.command == 'r') {
+                RemoveLanguage(step.index);
+            } else {
+                RenameLanguage(step.index, step.name);
+            }
+        }
+        ASSERT_EQ(pane->GetWorkingCopy().table.languages, c.languages);
+        messages.clear();
+        dialog->GetLocalizedPane()->GetOkButton()->click();
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(site.table.languages, c.languages);
+        EXPECT_EQ(log.lines, c.notified);
+        // One upload version for the original texts and one per language.
+        EXPECT_EQ(uploads.versions.size(), c.languages.size() + 1);
+        dialog.reset();
+    }
+}
+
 TEST_F(TranslationLanguagesTest, RenameTakesTheLanguageChosenWithBrowse)
 {
     Open();
@@ -272,17 +367,7 @@ TEST_F(TranslationLanguagesTest, ImportedLanguageReachesTheUploadSettingsOnceOnC
     const std::string path = folder / "other.ksp";
     WriteFileBytes(path, OtherProjectText());
     Open();
-    LanguageImportDialogs dialogs = pane->GetImportDialogs();
-    dialogs.chooseFile = [&](const OpenFileDialogRequest&, std::string& chosen) {
-        chosen = path;
-        return IDOK;
-    };
-    dialogs.chooseString = [](const std::string&, const std::vector<std::string>&, bool, int,
-                              int& chosen) {
-        chosen = 1;
-        return true;
-    };
-    pane->SetImportDialogs(dialogs);
+    UseImportFile(path, 1);
     pane->OnImportLanguage();
     EXPECT_EQ(messages, std::vector<std::string>{"Import successful."});
     EXPECT_EQ(Headers(), "Status,Original text,de,fr,es,it");
@@ -294,6 +379,60 @@ TEST_F(TranslationLanguagesTest, ImportedLanguageReachesTheUploadSettingsOnceOnC
     std::string text;
     ASSERT_EQ(TRANSLATION_TABLE::GetTranslation(3, "Hello", site.table, text), 1);
     EXPECT_EQ(text, "Ciao");
+}
+
+TEST_F(TranslationLanguagesTest, ImportKeepsTheFocusOnItsEntryAndShowsItsNewText)
+{
+    ScopedTempDir folder;
+    const std::string path = folder / "other.ksp";
+    WriteFileBytes(path, OtherProjectText());
+    Open();
+    ClickHeader(*grid, 1);
+    ClickHeader(*grid, 1);
+    ASSERT_EQ(ShownOrder(*grid), "Two\r\nlines\nhere|Skip|Old|Hello|apple");
+    ClickCell(*grid, RowOf(*grid, "Hello"), 2);
+    CTextEditorCtrl* editor = dialog->GetLocalizedPane()->GetEditor();
+    ASSERT_EQ(editor->GetText(), "Hallo");
+    UseImportFile(path, 0);
+    pane->OnImportLanguage();
+    ASSERT_EQ(messages, std::vector<std::string>{"Import successful."});
+
+    // The rows stand in the table's order again; the focus cell is still Hello's "de".
+    ASSERT_EQ(ShownOrder(*grid), "Hello|Old|Skip|Two\r\nlines\nhere|apple");
+    int row = 0;
+    int column = 0;
+    grid->GetFocusCell(row, column);
+    EXPECT_EQ(row, RowOf(*grid, "Hello"));
+    EXPECT_EQ(column, 2);
+    pane->GetCurrentCell(row, column);
+    EXPECT_EQ(row, RowOf(*grid, "Hello"));
+    EXPECT_EQ(column, 2);
+    EXPECT_EQ(dialog->GetOriginalPane()->GetEditor()->GetText(), "Hello");
+    EXPECT_EQ(editor->GetText(), "Hallo!");
+
+    // A typed translation lands on the focused entry.
+    QTest::keyClick(grid, Qt::Key_X);
+    ClickCell(*grid, RowOf(*grid, "Old"), 2);
+    const auto& items = pane->GetWorkingCopy().table.items;
+    EXPECT_EQ(items.at("Hello").localizedStrings[0], "x");
+    EXPECT_EQ(items.at("Two\r\nlines\nhere").localizedStrings[0], "Zwei");
+}
+
+TEST_F(TranslationLanguagesTest, ImportKeepsTheColumnWidthsTheUserSet)
+{
+    ScopedTempDir folder;
+    const std::string path = folder / "other.ksp";
+    WriteFileBytes(path, OtherProjectText());
+    Open();
+    grid->setColumnWidth(1, 260);
+    grid->setColumnWidth(3, 70);
+    UseImportFile(path, 1);
+    pane->OnImportLanguage();
+    ASSERT_EQ(Headers(), "Status,Original text,de,fr,es,it");
+    const int widths[] = {120, 260, 120, 70, 120, CTranslationGridCtrl::kColumnWidth};
+    for (int column = 0; column < 6; ++column) {
+        EXPECT_EQ(grid->columnWidth(column), widths[column]) << "column " << column;
+    }
 }
 
 TEST_F(TranslationLanguagesTest, CancelAsksOnlyAfterAChange)
