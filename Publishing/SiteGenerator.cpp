@@ -124,18 +124,43 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
     StopWhenErrors(context, kStopSavingMessage);
 }
 
+namespace {
+
+// The preview folder is chosen once per process; whether it is a temporary one of ours goes
+// with it, so that a setting changed later never makes the user's folder look like ours.
+struct PreviewFolder {
+    std::string path;
+    bool temporary = false;
+    bool chosen = false;
+};
+
+PreviewFolder& ThePreviewFolder()
+{
+    static PreviewFolder folder;
+    return folder;
+}
+
+} // namespace
+
 std::string GetPreviewOutputFolder()
 {
-    static std::string folder = GetConfigString(kConfigBuildPreviewOutputFolder);
-    folder = TrimWhiteSpace(folder);
-    if (folder.empty())
-        folder = CreateUniqueTempFolder(GetInstanceTempFolder());
-    CreateFolderTree(folder, false);
-    return folder;
+    PreviewFolder& folder = ThePreviewFolder();
+    if (!folder.chosen) {
+        folder.path = TrimWhiteSpace(GetConfigString(kConfigBuildPreviewOutputFolder));
+        folder.temporary = folder.path.empty();
+        if (folder.temporary)
+            folder.path = CreateUniqueTempFolder(GetInstanceTempFolder());
+        folder.chosen = true;
+    }
+    CreateFolderTree(folder.path, false);
+    return folder.path;
 }
 
 bool IsPreviewOutputFolderUnset()
 {
+    const PreviewFolder& folder = ThePreviewFolder();
+    if (folder.chosen)
+        return folder.temporary;
     return TrimWhiteSpace(GetConfigString(kConfigBuildPreviewOutputFolder)).empty();
 }
 

@@ -15,6 +15,8 @@
 #include "Publishing/CrcInfo.h"
 #include "Publishing/SiteGenerator.h"
 #include "Publishing/SiteResourceList.h"
+#include "Shared/ConfigFile.h"
+#include "Shared/ConfigKeys.h"
 #include "Shared/DirUtils.h"
 #include "Shared/LayoutDocument.h"
 #include "Shared/LayoutObjectTemplate.h"
@@ -355,6 +357,22 @@ TEST(SiteGeneratorTest, PreviewFolderOfBlanksIsATemporaryFolderKeptForTheProcess
     EXPECT_FALSE(folder.empty());
     EXPECT_TRUE(PathExists(folder));
     EXPECT_EQ(GetPreviewOutputFolder(), folder);
+}
+
+// The program empties a temporary preview folder at New, Open and exit; a folder the user set
+// must never count as one, even after the setting was cleared during the run.
+TEST(SiteGeneratorTest, AUserPreviewFolderStaysTheUsersAfterTheSettingIsCleared)
+{
+    ScopedTempDir dir;
+    ScopedEnv home("HOME", dir.Path());
+    ScopedEnv config("XDG_CONFIG_HOME", dir.Path());
+    const std::string mine = dir / "site";
+    SetConfigString(mine, kConfigBuildPreviewOutputFolder);
+    EXPECT_FALSE(IsPreviewOutputFolderUnset());
+    EXPECT_EQ(GetPreviewOutputFolder(), mine);
+    SetConfigString("", kConfigBuildPreviewOutputFolder);
+    EXPECT_FALSE(IsPreviewOutputFolderUnset());
+    EXPECT_EQ(GetPreviewOutputFolder(), mine);
 }
 
 }  // namespace
