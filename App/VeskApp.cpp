@@ -157,10 +157,18 @@ void CVeskApp::OpenRecentFile(int index)
 {
     if (m_mainFrame == nullptr || index < 0 || index >= m_recentFiles.GetCount())
         return;
+    // A copy: saving the modified project first adds its name to the list, which moves the
+    // entries along.
+    const std::string path = m_recentFiles.GetAt(index);
     try {
-        m_mainFrame->OpenDocument(m_recentFiles.GetAt(index));
+        m_mainFrame->OpenDocument(path);
     } catch (const std::exception& error) {
-        m_recentFiles.Remove(index);
+        for (int entry = 0; entry < m_recentFiles.GetCount(); ++entry) {
+            if (m_recentFiles.GetAt(entry) == path) {
+                m_recentFiles.Remove(entry);
+                break;
+            }
+        }
         ReportException(error);
     }
 }

@@ -21,9 +21,11 @@
 #include "App/VeskApp.h"
 #include "App/VeskView.h"
 #include "Components/EditEx.h"
+#include "Components/SystemDialogs.h"
 #include "Components/TextEditorCtrl.h"
 #include "Components/Browser/WebBrowserEx.h"
 #include "App/Frame/MainFrameTestSupport.h"
+#include "Shared/DirUtils.h"
 #include "Shared/Paths/PathParts.h"
 #include "Shared/Paths/ProgramFolder.h"
 #include "Shared/ProfileFile.h"
@@ -139,6 +141,29 @@ TEST_F(VeskAppTest, RecentFileThatNoLongerOpensIsReportedAndRemoved)
     m_app->ExitInstance();
     EXPECT_EQ(GetProfileString("Recent File List", "File1"), kept);
     EXPECT_EQ(GetProfileString("Recent File List", "File2"), "");
+}
+
+// Saving the untitled project first puts its new name at the top of the list: the entry chosen
+// must still be the file that opens.
+TEST_F(VeskAppTest, ARecentFileChosenAfterSavingTheUntitledProjectOpensThatFile)
+{
+    for (const char* name : {"one.ksp", "two.ksp", "three.ksp"}) {
+        WriteFileBytes(m_folder / name, ProjectText());
+        m_app->GetRecentFileList().Add(m_folder / name);
+    }
+    ASSERT_EQ(m_app->GetRecentFileList().GetAt(1), m_folder / "two.ksp");
+    m_frame->SetModified(true);
+    MessageBoxes prompts;
+    prompts.answers = {IDYES};
+    SetSaveFileDialogHook([this](QWidget*, const std::string&, const std::string&,
+                                 const std::string&, std::string& file) {
+        file = m_folder / "new.ksp";
+        return true;
+    });
+    m_app->OpenRecentFile(1);
+    SetSaveFileDialogHook({});
+    EXPECT_TRUE(PathExists(m_folder / "new.ksp"));
+    EXPECT_EQ(m_frame->GetDocumentPath(), m_folder / "two.ksp");
 }
 
 // Keeps the text of the page the browser shows, read when it has loaded.
