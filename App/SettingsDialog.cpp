@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "Components/HelpRequest.h"
 #include "Components/PropertiesCtrl.h"
 #include "Components/WindowRelayout.h"
 #include "Shared/ConfigKeys.h"
@@ -24,6 +25,7 @@ void NoDoubleClick(int, void*) {}
 CSettingsDialog::CSettingsDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Settings"));
+    ConnectDialogHelp(this, kTemplateId);
     for (const ConfigKey* key : {&kConfigFtpRetryCount, &kConfigFtpTimeout,
                                  &kConfigBuildIndexPages, &kConfigBuildPreviewOutputFolder}) {
         m_rows.push_back(Row{key, GetConfigString(*key)});

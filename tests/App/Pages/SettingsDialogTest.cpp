@@ -10,6 +10,7 @@
 
 #include "App/SettingsDialog.h"
 #include "Components/ButtonEx.h"
+#include "Components/HelpRequest.h"
 #include "Components/PropertiesCtrl.h"
 #include "Components/PropertyComboBox.h"
 #include "Shared/ConfigFile.h"
@@ -98,3 +99,16 @@ TEST_F(SettingsDialogTest, OkWritesAValueTypedWithoutEnterAndCancelWritesNothing
 }
 
 } // namespace
+
+TEST(SettingsDialogHelp, F1AsksForTheSettingsPage)
+{
+    std::vector<unsigned> requests;
+    SetHelpRequestHandler([&](unsigned id) { requests.push_back(id); });
+    CSettingsDialog dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    SetHelpRequestHandler({});
+    EXPECT_EQ(requests, std::vector<unsigned>{131072 + CSettingsDialog::kTemplateId});
+}
