@@ -1234,6 +1234,12 @@ bool CMainFrame::OpenDocument(const std::string& path)
 
 void CMainFrame::SaveDocument(const std::string& path)
 {
+    WriteDocument(path);
+    SetModified(false);
+}
+
+void CMainFrame::WriteDocument(const std::string& path)
+{
     CXmlNode document;
     if (!RequireView().AssembleDocument(document, true) || document.IsNull()) {
         VESK_THROW_INTERNAL_ERROR();
@@ -1249,7 +1255,6 @@ void CMainFrame::SaveDocument(const std::string& path)
         ThrowVeskException(GetErrorText());
     }
     (void)SaveProject(document, path);
-    SetModified(false);
 }
 
 void CMainFrame::OnFileNew()
@@ -1298,9 +1303,10 @@ void CMainFrame::OnFileSaveCopyAs()
 {
     CommitPageEdits();
     std::string path;
+    // The project's own file still lacks the changes: a copy leaves them counted as unsaved.
     if (ChooseFileToSave("Save Copy As", ConvertFileDialogFilter(kProjectFilter).toStdString(),
                          "ksp", this, path)) {
-        SaveDocument(path);
+        WriteDocument(path);
     }
 }
 

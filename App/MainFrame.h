@@ -105,8 +105,11 @@ public:
     // Opens the project file: false when the user cancelled the save prompt; a failing load
     // throws and leaves the open project as it was.
     bool OpenDocument(const std::string& path);
-    // Writes the project to `path`; throws on failure (nothing is changed then).
+    // Writes the project to `path` and counts it saved; throws on failure (nothing is changed
+    // then).
     void SaveDocument(const std::string& path);
+    // Writes the project to `path` only, as a copy does.
+    void WriteDocument(const std::string& path);
     // Asks to save a modified project: true when the caller may go on (not modified, No, or
     // Yes and the save succeeded).
     bool PromptSaveModified();

@@ -172,7 +172,8 @@ TEST_F(ProjectTest, TheContentAndLayoutAreSavedAsTheyWereWrittenWithoutTheProgra
               "</p><kx:text><![CDATA[x<y]]></kx:text></kx:body></kx:page></kx:layout>");
 }
 
-TEST_F(ProjectTest, SaveCopyAsLeavesTheTitleAndTheRecentListAlone)
+// The project's own file still lacks the changes, so closing must still ask to save them.
+TEST_F(ProjectTest, SaveCopyAsLeavesTheTitleTheRecentListAndTheUnsavedChangesAlone)
 {
     const std::string original = WriteFullProject("site.ksp");
     CMainFrame& frame = MakeFrame(original);
@@ -186,7 +187,7 @@ TEST_F(ProjectTest, SaveCopyAsLeavesTheTitleAndTheRecentListAlone)
     EXPECT_EQ(frame.GetDocumentPath(), original);
     EXPECT_EQ(frame.windowTitle().toStdString(), "site.ksp - Kestrune");
     EXPECT_TRUE(recent.empty());
-    EXPECT_FALSE(frame.IsModified());
+    EXPECT_TRUE(frame.IsModified());
     EXPECT_TRUE(PathExists(copy));
 }
 
