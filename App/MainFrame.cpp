@@ -983,10 +983,17 @@ void CMainFrame::HandleMessage(MAIN_FRAME_MESSAGE& message)
 void CMainFrame::OnBuildComplete(MFM_BUILD_COMPLETE& message)
 {
     CVeskView& view = RequireView();
-    if (message.buildMode == kBuildModePublish) {
-        view.SetUploadSettings(message.uploadSettings);
+    bool sameProject = true;
+    if (!m_buildProjects.empty()) {
+        sameProject = m_buildProjects.front() == m_projectGeneration;
+        m_buildProjects.pop_front();
     }
-    m_crcInfo = message.crcInfo;
+    if (sameProject) {
+        if (message.buildMode == kBuildModePublish) {
+            view.SetUploadSettings(message.uploadSettings);
+        }
+        m_crcInfo = message.crcInfo;
+    }
     view.EnableUploadControls(true);
     if (m_buildsRunning > 0) {
         --m_buildsRunning;
@@ -1105,6 +1112,7 @@ void CMainFrame::StartBuild(bool selectedOnly, bool modifiedOnly, int buildMode)
                    modifiedOnly, m_crcInfo, m_translationData, buildMode, m_replaceRules,
                    view.GetLayoutObjectTemplates());
     ++m_buildsRunning;
+    m_buildProjects.push_back(m_projectGeneration);
 }
 
 void CMainFrame::PreviewSelectedPages()
@@ -1187,6 +1195,7 @@ void CMainFrame::NewDocument()
     (void)SetDefaultTranslationFilters(m_translationData.filters);
     view.SetTranslationData(m_translationData);
     ClearCrcInfo(&m_crcInfo);
+    ++m_projectGeneration;
     if (m_outputView != nullptr) {
         m_outputView->Clear(kOutputTabFtp);
         m_outputView->Clear(kOutputTabBuild);
@@ -1220,6 +1229,7 @@ bool CMainFrame::OpenDocument(const std::string& path)
 
     m_replaceRules = std::move(rules);
     m_crcInfo = std::move(crcInfo);
+    ++m_projectGeneration;
     view.SetDocument(document);
     m_translationData = translation;
     view.SetModified(false);

@@ -241,6 +241,10 @@ private:
     // The default preview folder is to be emptied once the running build has ended.
     bool m_previewFolderResetPending = false;
     int m_buildsRunning = 0;
+    // Which project each started build belongs to, oldest first: a build that ends after New
+    // or Open must not hand its upload settings and checksums to the project now open.
+    unsigned m_projectGeneration = 0;
+    std::deque<unsigned> m_buildProjects;
     // SplitterPos waiting for the window to be shown; -1 when placed.
     int m_pendingSplitterPos = -1;
 

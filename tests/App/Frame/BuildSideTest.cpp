@@ -133,6 +133,20 @@ TEST_F(BuildSideTest, APublishToAFolderWritesThePagesAndHandsBackItsRecords)
     EXPECT_FALSE(frame.FindAction(32781)->isEnabled());
 }
 
+// A publish that ends after File > New belongs to the project that was closed: its upload
+// records and checksums stay out of the new one.
+TEST_F(BuildSideTest, APublishEndingAfterNewLeavesTheNewProjectAlone)
+{
+    CMainFrame& frame = OpenProject(LocalEntry());
+    EXPECT_TRUE(frame.RunCommand(32789));  // Rebuild All
+    frame.NewDocument();
+    FinishBuilds(frame);
+    EXPECT_TRUE(PathExists(m_folder / "out/index.htm"));
+    EXPECT_TRUE(frame.GetCrcInfo().records.empty());
+    EXPECT_NE(ActiveEntry(frame).path, m_folder / "out");
+    EXPECT_FALSE(frame.IsModified());
+}
+
 TEST_F(BuildSideTest, RebuildSelectedPagesWithoutASelectionStillStartsABuild)
 {
     CMainFrame& frame = OpenProject(LocalEntry());
