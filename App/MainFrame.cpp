@@ -629,6 +629,12 @@ bool CMainFrame::IsCommandEnabled(int commandId) const
 
 void CMainFrame::OnCommand(int commandId)
 {
+    // The actions' states are refreshed on a timer: a second press of a build key before the
+    // next refresh must not start a second build.
+    if (!IsCommandEnabled(commandId)) {
+        UpdateCommands();
+        return;
+    }
     CVeskViewPage* page = GetActivePage();
     switch (commandId) {
     case kCommandNew: OnFileNew(); break;

@@ -98,6 +98,8 @@ public:
     // own done state is not enough: it turns busy only once the build's worker runs, and done
     // again before the build's completion record is posted.
     bool IsBuildRunning() const { return m_buildsRunning > 0; }
+    // Builds started and not yet complete, queued ones included.
+    int GetUnfinishedBuildCount() const { return m_buildsRunning; }
 
     // --- The project ---
     // A new empty project in place of the open one (no prompt).

@@ -147,6 +147,19 @@ TEST_F(BuildSideTest, APublishEndingAfterNewLeavesTheNewProjectAlone)
     EXPECT_FALSE(frame.IsModified());
 }
 
+// A key pressed twice before the commands' states are refreshed starts one build.
+TEST_F(BuildSideTest, ABuildCommandGivenTwiceAtOnceStartsOneBuild)
+{
+    CMainFrame& frame = OpenProject(LocalEntry());
+    EXPECT_TRUE(frame.RunCommand(32789));  // Rebuild All
+    ASSERT_TRUE(frame.FindAction(32789)->isEnabled()) << "not refreshed yet";
+    frame.FindAction(32789)->trigger();  // the same key again, before any refresh
+    EXPECT_EQ(frame.GetUnfinishedBuildCount(), 1);
+    EXPECT_FALSE(frame.FindAction(32789)->isEnabled()) << "the refused press refreshes the states";
+    FinishBuilds(frame);
+    EXPECT_NE(Log(frame, kOutputTabBuild).find("Success!"), std::string::npos);
+}
+
 TEST_F(BuildSideTest, RebuildSelectedPagesWithoutASelectionStillStartsABuild)
 {
     CMainFrame& frame = OpenProject(LocalEntry());
