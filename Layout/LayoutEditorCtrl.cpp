@@ -1,11 +1,12 @@
 #include "Layout/LayoutEditorCtrl.h"
 
 #include <QApplication>
-#include <QFocusEvent>
-#include <algorithm>
 #include <QDir>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QWebEngineSettings>
+#include <algorithm>
+#include <cctype>
 
 #include "Components/Browser/WebBrowserEx.h"
 #include "Components/Browser/WebBrowserPage.h"
@@ -30,17 +31,6 @@ constexpr const char* kBlankPage = "about:blank";
 bool IsDroppedBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 int ToInt(const std::string& text)
@@ -80,14 +70,16 @@ std::vector<std::pair<std::string, std::string>> ParseSelectItemQuery(const std:
         value.clear();
         inValue = false;
     };
+    const auto isHex = [&](size_t at) {
+        return std::isxdigit(static_cast<unsigned char>(text[at])) != 0;
+    };
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (IsDroppedBlank(c))
             continue;
         bool plain = false;
-        if (c == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-            HexValue(text[i + 2]) >= 0) {
-            c = static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+        if (c == '%' && i + 2 < text.size() && isHex(i + 1) && isHex(i + 2)) {
+            c = static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
             i += 2;
             plain = true;
         } else if (c == '+') {

@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchProject.h"
+
 #include "Content/ContentPage.h"
 #include "Content/ContentTagsCtrl.h"
 #include "Content/ContentTagsTreeCtrl.h"
@@ -40,14 +42,6 @@ std::string LargeProject()
         text += "</section>";
     }
     return text + "<last id=\"needle\">needle</last></kx:content><kx:layout/></kx:website>";
-}
-
-CXmlNode ParseProject(const std::string& text)
-{
-    CXmlNode document;
-    XmlCreateDocument(document);
-    document.LoadXml(text);
-    return document;
 }
 
 struct Page {

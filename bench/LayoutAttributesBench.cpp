@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchProject.h"
+
 #include "Layout/LayoutPropertyCtrl.h"
 #include "Layout/LayoutTagPropertiesCtrl.h"
 #include "Layout/LayoutView.h"
@@ -33,12 +35,11 @@ struct Panes {
     {
         page->Create(CLayoutView::kTemplateId, &window);
         page->setGeometry(0, 0, 1000, 600);
-        XmlCreateDocument(document);
-        document.LoadXml(std::string("<kx:website ") + kProgramNamespaceDeclarations +
-                         "><kx:content id=\"content\"/><kx:layout><kx:page id=\"index\">"
-                         "<kx:body><kx:text id=\"text\" class=\"intro\" style-color=\"red\">"
-                         "<![CDATA[Some text]]></kx:text></kx:body></kx:page></kx:layout>"
-                         "</kx:website>");
+        document = ParseProject(std::string("<kx:website ") + kProgramNamespaceDeclarations +
+                                "><kx:content id=\"content\"/><kx:layout><kx:page id=\"index\">"
+                                "<kx:body><kx:text id=\"text\" class=\"intro\" "
+                                "style-color=\"red\"><![CDATA[Some text]]></kx:text></kx:body>"
+                                "</kx:page></kx:layout></kx:website>");
         page->SetDocument(document);
         pageElement = page->GetLayoutDocument()->AddPage();
         textElement = page->GetDocument()->FindElementByProperty("id", "text");

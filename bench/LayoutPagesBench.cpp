@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchProject.h"
+
 #include "Layout/LayoutPagesCtrl.h"
 #include "Layout/LayoutPagesListCtrl.h"
 #include "Layout/LayoutView.h"
@@ -27,14 +29,6 @@ std::string ManyPagesProject(int count)
                 "\"><![CDATA[Text]]></kx:text></kx:body></kx:page>";
     }
     return text + "</kx:layout><kx:stylesheet/></kx:website>";
-}
-
-CXmlNode ParseProject(const std::string& text)
-{
-    CXmlNode document;
-    XmlCreateDocument(document);
-    document.LoadXml(text);
-    return document;
 }
 
 struct Page {

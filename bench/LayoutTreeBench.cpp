@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchProject.h"
+
 #include "Layout/LayoutAddTagDlg.h"
 #include "Layout/LayoutPageEditorCtrl.h"
 #include "Layout/LayoutTagsCtrl.h"
@@ -32,14 +34,6 @@ std::string LargeLayout()
     }
     return text + "</kx:body></kx:page><kx:page id=\"small\"><kx:body><img src=\"x\"/>"
                   "</kx:body></kx:page></kx:layout><kx:stylesheet/></kx:website>";
-}
-
-CXmlNode ParseProject(const std::string& text)
-{
-    CXmlNode document;
-    XmlCreateDocument(document);
-    document.LoadXml(text);
-    return document;
 }
 
 // The layout page in a shown window with its elements pane.

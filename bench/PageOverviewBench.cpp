@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchProject.h"
+
 #include "Components/Browser/WebBrowserEx.h"
 #include "Components/Browser/WebBrowserPage.h"
 #include "Layout/HtmlPresenter.h"
@@ -63,10 +65,7 @@ struct OverviewStage {
         page->setGeometry(0, 0, 1000, 600);
         page->show();
         window.show();
-        CXmlNode document;
-        XmlCreateDocument(document);
-        document.LoadXml(LargePageProject());
-        page->SetDocument(document);
+        page->SetDocument(ParseProject(LargePageProject()));
         page->GetPagesSelection()->Select(Named("home"), true, true);
         page->GetPageEditorPane()->GetTabBar()->setCurrentIndex(
             CLayoutPageEditorCtrl::kOverviewTab);
