@@ -392,8 +392,8 @@ bool UploadSite(UPLOAD_SETTINGS_SET& set, const std::vector<UploadFileEntry>& fi
         proxyCode = version.proxyType + 1;
     }
 
-    // What an earlier, unfinished upload to this host left on the server. Nothing stored
-    // (or no host) simply leaves the set empty.
+    // What earlier, unfinished uploads to this host left on the server. Nothing stored (or no
+    // host) simply leaves the set empty.
     PendingTempFiles pending;
     static_cast<void>(LoadPendingTempFiles(version.host, pending));
 
@@ -402,10 +402,11 @@ bool UploadSite(UPLOAD_SETTINGS_SET& set, const std::vector<UploadFileEntry>& fi
         version.proxyHost, version.proxyPort, version.proxyUser, version.proxyPassword, retryCount,
         timeout, messageContext, messageCallback, cancelContext, cancelCallback, proxyLoginContext,
         proxyLoginCallback, ftpLoginContext, ftpLoginCallback, pending);
-    if (!uploaded) {
-        SavePendingTempFiles(pending, version.host);
+    // Stored whatever the outcome: what this upload removed leaves the list, what is still on
+    // the server stays in it.
+    SavePendingTempFiles(pending, version.host);
+    if (!uploaded)
         return false;
-    }
     RecordUploadedFiles(toSend, version);
     return true;
 }
