@@ -20,6 +20,7 @@
 #include "Publishing/SiteGenerator.h"
 #include "Shared/DirUtils.h"
 #include "Shared/VeskException.h"
+#include "Updates/VeskUpdater.h"
 
 namespace {
 
@@ -87,6 +88,8 @@ bool CVeskApp::InitInstance()
     InstallUiHooks();
     InstallServices();
     ClaimInstanceAndCleanSharedTemp(kInstanceMutexBaseName);
+    // Work folders of updates that earlier runs prepared and never handed over.
+    CUpdater::DeleteStaleWorkFolders(GetTempFolder(), CVeskUpdater::kUpdateLockName);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     m_recentFiles.ReadList();
     LoadAutoCompleteLists();

@@ -6,6 +6,9 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <cerrno>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <stdexcept>
 #include <gtest/gtest.h>
 
@@ -29,6 +32,7 @@
 #include "Shared/Paths/PathParts.h"
 #include "Shared/Paths/ProgramFolder.h"
 #include "Shared/ProfileFile.h"
+#include "Shared/StringFormat.h"
 #include "Shared/VeskException.h"
 
 namespace {
@@ -229,6 +233,23 @@ TEST_F(VeskAppTest, PreviewBuildThenExitAndAnUploadChangeSavedAtExit)
     EXPECT_EQ(prompts.shown,
               std::vector<std::string>{"The document has been modified. Do you want to save changes?"});
     EXPECT_NE(ReadFileBytes(project).find(m_folder / "published"), std::string::npos);
+}
+
+// An update work folder that an earlier run left is deleted when the program starts.
+TEST_F(VeskAppTest, StartUpDeletesStaleUpdateWorkFolders)
+{
+    const std::string stale =
+        JoinPath(GetTempFolder(), FormatString("kestrune-updates-%u/left-behind", static_cast<unsigned>(getuid())));
+    ASSERT_TRUE(std::filesystem::create_directories(stale));
+    chmod(GetFolderPart(stale).c_str(), 0700);
+    WriteFileBytes(JoinPath(stale, "updater.ini"), "[Files]\n");
+
+    m_frame->close();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_app->GetMainFrame() == nullptr; }, kWait));
+    m_app->ExitInstance();
+    ASSERT_TRUE(m_app->InitInstance());
+    m_frame = m_app->GetMainFrame();
+    EXPECT_FALSE(PathExists(stale));
 }
 
 // An object whose handler throws what it is given.
