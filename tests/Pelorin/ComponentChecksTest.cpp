@@ -59,6 +59,12 @@ TEST(ComponentChecksTest, ProgramFolderReport)
              std::filesystem::remove(folder + "/skin.xml");
          },
          "missing=skin.xml&missing=libmornick.so&"},
+        {"the page overview's template missing",
+         [](const std::string& folder) { std::filesystem::remove(folder + "/HtmlPresenter.html"); },
+         "missing=HtmlPresenter.html&"},
+        {"the check pages' script missing",
+         [](const std::string& folder) { std::filesystem::remove(folder + "/componentpages.js"); },
+         "missing=componentpages.js&"},
         // The checker does without a file the main program can do without.
         {"an optional data file missing",
          [](const std::string& folder) { std::filesystem::remove(folder + "/containers.xsl"); },
