@@ -62,6 +62,8 @@ CVeskApp::CVeskApp(int& argc, char** argv, std::string projectPath)
     , m_projectPath(std::move(projectPath))
 {
     setApplicationName(QStringLiteral("Kestrune"));
+    // Desktops match the program's windows to its desktop entry by this name.
+    setDesktopFileName(QStringLiteral("kestrune"));
     // The program ends when its main window goes, even while the help window stays open.
     setQuitOnLastWindowClosed(false);
     installEventFilter(this);
