@@ -229,6 +229,8 @@ const std::array kCommandRows{
     CommandRow{MenuId::None, kCommandLayoutTab, "Layout Tab", nullptr},
     CommandRow{MenuId::None, kCommandPreviewTab, "Preview Tab", nullptr},
     CommandRow{MenuId::None, kCommandUploadTab, "Upload Tab", nullptr},
+    CommandRow{MenuId::None, kCommandNextPane, "Next Pane", nullptr},
+    CommandRow{MenuId::None, kCommandPreviousPane, "Previous Pane", nullptr},
 };
 
 // The tool bar, left to right; 0 is a separator.
@@ -748,6 +750,8 @@ void CMainFrame::OnCommand(int commandId)
     case kCommandLayoutTab: SelectTabByData(CVeskView::kLayoutPageId); break;
     case kCommandPreviewTab: SelectTabByData(CVeskView::kPreviewPageId); break;
     case kCommandUploadTab: SelectTabByData(CVeskView::kUploadPageId); break;
+    case kCommandNextPane: if (page != nullptr) page->FocusNextPane(true); break;
+    case kCommandPreviousPane: if (page != nullptr) page->FocusNextPane(false); break;
     default: break;
     }
 }
