@@ -126,3 +126,8 @@ void CMainFrameBuild::OnBuildComplete()
     GetUploadSettings(settings);
     frame.PostMainFrameMessage(std::make_unique<MFM_BUILD_COMPLETE>(mode, settings, GetCrcInfo()));
 }
+
+void CMainFrameBuild::OnBuildProgress(const BuildProgress& progress)
+{
+    GetFrame().SetBuildProgress(progress);
+}

@@ -48,6 +48,8 @@ public:
     // Posts the completion record with this build's mode, upload settings and checksum
     // records, copied here: the engine's copies are this build's only until the next one ends.
     void OnBuildComplete() override;
+    // Hands the progress to the frame's status bar.
+    void OnBuildProgress(const BuildProgress& progress) override;
 
 private:
     CMainFrame& GetFrame() const;

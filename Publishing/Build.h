@@ -53,6 +53,22 @@ inline constexpr const char* kBuildSuccessMessage = "Success!";
 inline constexpr const char* kBuildStoppedMessage = "Unable to continue. Build stopped.";
 inline constexpr const char* kResourceCopyFailedMessage = "Failed to copy resource \"%s\". %s";
 
+// How far the running build is, for a display of its progress.
+struct BuildProgress {
+    enum Step : int {
+        kGenerating = 0,    // the pages are being made; nothing is counted yet
+        kWritingPages = 1,  // done of total pages written, item the last one
+        kUploading = 2,     // done of total files sent, bytes too; item the file being sent
+    };
+    int step = kGenerating;
+    int done = 0;
+    int total = 0;
+    std::uint64_t bytesDone = 0;
+    std::uint64_t bytesTotal = 0;
+    std::string item;
+    double seconds = 0;  // uploading: since the first file began
+};
+
 class CBuild {
 public:
     CBuild();
@@ -76,6 +92,9 @@ public:
     // Forgets, in the engine's copy of the upload settings, the active version's password and
     // proxy password unless they are to be remembered.
     virtual void OnBuildComplete();
+    // The running build's progress: when it starts, after each page written and as the files
+    // of an upload go. The base does nothing.
+    virtual void OnBuildProgress(const BuildProgress& progress);
 
     // Copies the inputs and starts a worker for the build; returns at once. A null document is
     // an argument failure.
@@ -119,6 +138,10 @@ public:
     static int IsBuildStopRequested(void* engine);
     static int OnFtpLogin(std::string* user, std::string* password, void* engine);
     static int OnProxyLogin(std::string* user, std::string* password, void* engine);
+    // Progress reports of the page writer and the upload, as OnBuildProgress calls. A null
+    // context does nothing.
+    static void OnPageWritten(int written, int total, const std::string& target, void* engine);
+    static void OnUploadProgress(const UploadProgress& progress, void* engine);
 
 private:
     // The worker of one build: waits for the builds requested before it, runs the build, hands
@@ -126,7 +149,7 @@ private:
     // null engine or job.
     static int BuildThreadProc(CBuild* engine, std::unique_ptr<BuildJob> job);
     bool BuildSite(BuildJob& job);
-    bool UploadBuiltFiles(BuildJob& job, const GeneratedPages& pages);
+    bool UploadBuiltFiles(BuildJob& job, const GeneratedPages& pages, UploadSummary* summary);
     // Joins the workers that have ended; called with m_mutex held.
     void JoinEndedWorkers();
 

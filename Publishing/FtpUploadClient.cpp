@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kNoErrorCode = -1;
 constexpr size_t kChunkSize = 1024;
+// Progress is told at most once per this many bytes of a file (and at its ends).
+constexpr std::uint64_t kProgressStep = 64 * 1024;
 
 // Drawn once per process, at the first upload, after the caller has seeded the generator.
 int GetProcessTemporaryNumber()
@@ -99,6 +101,21 @@ void CFtpUploadClient::SetProxyLoginCallback(UploadLoginCallback callback, void*
 void CFtpUploadClient::SetFtpLoginCallback(UploadLoginCallback callback, void* context)
 {
     m_ftpLogin = {callback, context};
+}
+
+void CFtpUploadClient::SetProgressCallback(UploadProgressCallback callback, void* context)
+{
+    m_progressCallback = callback;
+    m_progressContext = context;
+}
+
+void CFtpUploadClient::ReportProgress()
+{
+    if (m_progressCallback == nullptr)
+        return;
+    m_progress.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
+    m_progressCallback(m_progress, m_progressContext);
 }
 
 bool CFtpUploadClient::Run(const std::vector<UploadFileEntry>& files, PendingTempFiles& pending)
@@ -225,11 +242,23 @@ bool CFtpUploadClient::OpenSession(bool reconnect)
 bool CFtpUploadClient::UploadAll(const std::vector<UploadFileEntry>& files, std::vector<RenamePair>& renames,
                                  PendingTempFiles& pending)
 {
+    m_progress = UploadProgress();
+    m_progress.fileCount = static_cast<int>(files.size());
+    for (const UploadFileEntry& file : files)
+        m_progress.byteCount += GetFileSizeOrZero(file.source);
+    m_bytesOfFilesSent = 0;
+    m_started = std::chrono::steady_clock::now();
     for (size_t i = 0; i < files.size(); ++i) {
         const std::string temporaryName = MakeTemporaryName(GetProcessTemporaryNumber(), static_cast<int>(i));
+        m_progress.currentTarget = files[i].target;
+        m_progress.bytesSent = m_bytesOfFilesSent;
+        ReportProgress();
         if (!IsNotCancelled() || !UploadFileWithRetries(files[i], temporaryName, pending))
             return false;
         renames.push_back({temporaryName, files[i].target});
+        m_bytesOfFilesSent = m_progress.bytesSent;
+        ++m_progress.filesSent;
+        ReportProgress();
     }
     return true;
 }
@@ -343,6 +372,10 @@ bool CFtpUploadClient::TransferFile(const std::string& source, const std::string
             failedCode = GetLibraryError();
         } else if (!sourceFailed) {
             char buffer[kChunkSize];
+            // A retried file starts its count anew.
+            std::uint64_t sent = 0;
+            std::uint64_t told = 0;
+            m_progress.bytesSent = m_bytesOfFilesSent;
             for (;;) {
                 const long count = file.Read(buffer, sizeof(buffer));
                 if (count < 0) {
@@ -358,6 +391,12 @@ bool CFtpUploadClient::TransferFile(const std::string& source, const std::string
                 if (WriteRemoteFile(buffer, static_cast<int>(count)) == kFtpCallFailed) {
                     failedCode = GetLibraryError();
                     break;
+                }
+                sent += static_cast<std::uint64_t>(count);
+                m_progress.bytesSent = m_bytesOfFilesSent + sent;
+                if (sent - told >= kProgressStep) {
+                    told = sent;
+                    ReportProgress();
                 }
             }
             if (CloseRemoteFile() == kFtpCallFailed) {

@@ -13,6 +13,8 @@
 // callback is called on that thread.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,7 @@ public:
     void SetCancelCallback(UploadCancelCallback callback, void* context);
     void SetProxyLoginCallback(UploadLoginCallback callback, void* context);
     void SetFtpLoginCallback(UploadLoginCallback callback, void* context);
+    void SetProgressCallback(UploadProgressCallback callback, void* context);
 
     // Connects, deletes the pending files of earlier uploads, uploads and renames every file,
     // and disconnects; true when every file reached its target.
@@ -87,6 +90,7 @@ private:
     // of the code unless it is -1 or the user has cancelled.
     std::string FormatServerError(const char* format, int code);
     bool IsNotCancelled();
+    void ReportProgress();
 
     int m_proxyType;
     std::string m_proxyHost;
@@ -111,4 +115,9 @@ private:
     void* m_cancelContext = nullptr;
     LoginRequest m_proxyLogin;
     LoginRequest m_ftpLogin;
+    UploadProgressCallback m_progressCallback = nullptr;
+    void* m_progressContext = nullptr;
+    UploadProgress m_progress;
+    std::uint64_t m_bytesOfFilesSent = 0;  // of the files that have arrived
+    std::chrono::steady_clock::time_point m_started;
 };

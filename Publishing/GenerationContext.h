@@ -49,6 +49,10 @@ inline constexpr int kGenerationWarning = 2;
 using GenerationMessageCallback = void (*)(int severity, const std::string& text, void* user);
 // Non-zero when the build is to stop.
 using GenerationStopCallback = int (*)(void* user);
+// After each page the final pass wrote: the pages written so far, the pages it writes in all
+// and the page's target.
+using GenerationProgressCallback = void (*)(int written, int total, const std::string& target,
+                                            void* user);
 
 struct GenerationContext {
     std::string outputFolder;   // where pages are written; the plug-ins' work folder
@@ -62,6 +66,7 @@ struct GenerationContext {
     GenerationMessageCallback messageCallback = nullptr;
     void* callbackUser = nullptr;
     GenerationStopCallback stopCallback = nullptr;  // asked with callbackUser; may be null
+    GenerationProgressCallback progressCallback = nullptr;  // the same
     std::vector<ScriptBlock> scriptFunctions;
     int scriptFunctionCounter = 0;
     const ReplaceRules* replaceRules = nullptr;  // applied by the page writer

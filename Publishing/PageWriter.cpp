@@ -638,6 +638,17 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
         pool.Cancel();
         ThrowVeskException(kPagesStoppedMessage, 0, 0);
     };
+    // The pages this pass writes, for the progress reports.
+    int pagesToWrite = 0;
+    int pagesWritten = 0;
+    const bool reportProgress =
+        context != nullptr && context->progressCallback != nullptr && !context->quiet;
+    if (reportProgress) {
+        for (const CXmlNode& page : *htmlPages) {
+            if (XmlGetAttribute(page, "is-generated") != "yes")
+                ++pagesToWrite;
+        }
+    }
     const auto emit = [context](const PendingKey& item) {
         if (context == nullptr || context->messageCallback == nullptr || context->quiet)
             return;
@@ -655,6 +666,9 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
             VESK_CHECK_INTERNAL(!item.job->skipped);
             if (pages != nullptr)
                 pages->push_back(GeneratedPage{*item.key, item.filePath, item.entry->target});
+            if (reportProgress)
+                context->progressCallback(++pagesWritten, std::max(pagesToWrite, pagesWritten),
+                                          item.entry->target, context->callbackUser);
             if (crcInfo != nullptr)
                 UpdateCrcRecord(item.filePath, item.entry->target, item.job->modified,
                                 &crcInfo->records[*item.key]);

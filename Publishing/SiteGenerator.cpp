@@ -72,7 +72,7 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
                   SiteResourceList* resources, GeneratedPages* pages,
                   const TRANSLATION_DATA* translationData, const ReplaceRules* rules, bool notLocal,
                   const LayoutObjectTemplateList& layoutObjectTemplates,
-                  GenerationStopCallback stopCallback)
+                  GenerationStopCallback stopCallback, GenerationProgressCallback progressCallback)
 {
     VESK_CHECK_ARGS(!siteDocument.IsNull() && ValidateProject(siteDocument));
     VESK_CHECK_ARGS(!outputFolder.empty() && !previewPath.empty() && crcInfo != nullptr);
@@ -90,6 +90,7 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
     context.messageCallback = messageCallback;
     context.callbackUser = callbackUser;
     context.stopCallback = stopCallback;
+    context.progressCallback = progressCallback;
     context.notLocal = notLocal;
 
     std::uint32_t contentCrc = 0;

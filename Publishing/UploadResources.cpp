@@ -116,12 +116,17 @@ std::optional<std::vector<std::string>> GetResourceTargetParts(const SiteResourc
 }
 
 bool CopySiteResources(const SiteResourceList& list, const std::string& folder,
-                       ResourceCopyCallback callback, void* context)
+                       ResourceCopyCallback callback, void* context, ResourceCopyTally* tally)
 {
     CreateFolderTree(folder, true);
     bool copied = true;
-    for (int i = 0; i < list.GetCount(); ++i)
-        if (!CopyResource(list.GetAt(i), folder, callback, context))
+    for (int i = 0; i < list.GetCount(); ++i) {
+        if (!CopyResource(list.GetAt(i), folder, callback, context)) {
             copied = false;
+        } else if (tally != nullptr) {
+            ++tally->files;
+            tally->bytes += GetFileSizeOrZero(list.GetAt(i).source);
+        }
+    }
     return copied;
 }

@@ -2,6 +2,7 @@
 // copy into an output or preview folder.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,12 @@ void SaveSiteResources(const CXmlNode& document, const SiteResourceList& list);
 // above the folder with "..": such a resource is refused with kAbsoluteResourceTargetMessage.
 std::optional<std::vector<std::string>> GetResourceTargetParts(const SiteResource& resource);
 
+// What a copy of resources did: the files copied and their bytes.
+struct ResourceCopyTally {
+    int files = 0;
+    std::uint64_t bytes = 0;
+};
+
 // Creates the folder (and its parents) and copies every resource into it, over files that
 // are there. The target is the stored target trimmed ("\" read as "/"), or the source's
 // file name when that is empty. A target that begins with "/", holds "://", names a drive,
@@ -44,6 +51,7 @@ std::optional<std::vector<std::string>> GetResourceTargetParts(const SiteResourc
 // the folder is refused. Each resource that is refused or fails to copy is reported through
 // the callback (when given) and the rest are still copied. True when every resource was
 // copied. Only the creation of a folder throws. Sources are used as given: callers make
-// relative sources absolute first.
+// relative sources absolute first. The tally, when given, counts the files copied.
 bool CopySiteResources(const SiteResourceList& list, const std::string& folder,
-                       ResourceCopyCallback callback, void* context);
+                       ResourceCopyCallback callback, void* context,
+                       ResourceCopyTally* tally = nullptr);

@@ -326,6 +326,14 @@ std::string ReadWholeFile(std::string_view path)
     return content;
 }
 
+std::uint64_t GetFileSizeOrZero(std::string_view path)
+{
+    struct stat info {};
+    if (stat(std::string(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return 0;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
 bool IsFileReadable(std::string_view path)
 {
     const int fd = open(std::string(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

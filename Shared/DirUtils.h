@@ -43,6 +43,8 @@ std::string ExpandHomePath(std::string_view path, std::string_view homeFolder);
 
 // True for a regular file that opens for reading.
 bool IsFileReadable(std::string_view path);
+// The size of a regular file in bytes; 0 for anything else or nothing.
+std::uint64_t GetFileSizeOrZero(std::string_view path);
 // The file's bytes. Only regular files are read: a folder, FIFO or device is refused, as
 // reading one could block or never end. Throws CFileException.
 std::string ReadWholeFile(std::string_view path);

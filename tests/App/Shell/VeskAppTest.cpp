@@ -1,5 +1,4 @@
 #include <QDir>
-#include <QFileSystemModel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -199,10 +198,9 @@ TEST_F(VeskAppTest, PreviewBuildThenExitAndAnUploadChangeSavedAtExit)
     CPreviewPage& preview = m_frame->GetMainView()->GetPreviewPage();
     CPreviewFilesCtrl* files = preview.GetFilesPane()->GetFilesCtrl();
     const QString index = QDir(files->GetFolder()).filePath(QStringLiteral("index.htm"));
-    auto* model = static_cast<QFileSystemModel*>(files->model());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !files->visualRect(model->index(index)).isEmpty(); }, kWait))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !files->visualRect(files->IndexOfFile(index)).isEmpty(); }, kWait))
         << index.toStdString();
-    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(model->index(index)).center());
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(files->IndexOfFile(index)).center());
     QWebEngineView* browser = preview.GetBrowser();
     EXPECT_TRUE(QTest::qWaitFor([&] { return browser->url() == QUrl::fromLocalFile(index); }, kWait))
         << browser->url().toString().toStdString();

@@ -76,6 +76,63 @@ TEST(BuildLocalTest, PublishesIntoTheLocalFolder)
     }
 }
 
+// Every build's log ends with one line that says where the site went and what happened; the
+// progress reports name each page as it is written (in the order of the pages' ids), counting
+// up to the pages written.
+TEST(BuildLocalTest, TheLogEndsWithASummaryAndEveryPageWrittenIsReported)
+{
+    struct Case {
+        const char* name;
+        bool withResources;
+        bool failing;  // a layout error stops the build before any page is written
+        std::string summary;  // the summary's counts, after the folder
+    };
+    const Case cases[] = {
+        {"resources copied", true, false, "3 pages written, 3 files copied"},
+        {"no resources", false, false, "3 pages written, 0 files copied"},
+        {"stopped by an error", false, true, "0 pages written, 0 files copied"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        FixtureProject project;
+        BuildInputs inputs;
+        const std::string folder = project.Path("out");
+        project.Fill(inputs, "About us", folder);
+        inputs.document = FixtureProject::Document(
+            "About us", test.withResources ? kBadgeElement : "",
+            test.failing ? "<kx:page kxid=\"5\" id=\"bad\" output=\"bad.htm\"><kx:body>"
+                           "<kx:grid kxid=\"6\" src=\"\"/></kx:body></kx:page>"
+                         : "");
+        if (!test.withResources)
+            inputs.resources.Clear();
+        RecordingBuild engine;
+        const std::vector<std::string> lines = engine.BuildToEnd(inputs);
+
+        ASSERT_EQ(SummaryLines(lines).size(), 1u) << Joined(lines);
+        EXPECT_EQ(LastBuildLine(lines), SummaryLines(lines)[0]);
+        const std::uint64_t bytes = PathExists(folder) ? FolderBytes(folder) : 0;
+        EXPECT_EQ(WithoutSeconds(SummaryLines(lines)[0]),
+                  "Summary for the folder \"" + folder + "\": " + test.summary +
+                      ", 0 files left as they were, " + std::to_string(bytes) + " bytes, {s} seconds.");
+
+        const std::vector<BuildProgress> progress = engine.Progress();
+        ASSERT_FALSE(progress.empty());
+        EXPECT_EQ(progress.front().step, BuildProgress::kGenerating);
+        std::vector<std::string> written;
+        for (const BuildProgress& report : progress) {
+            if (report.step != BuildProgress::kWritingPages)
+                continue;
+            written.push_back(report.item);
+            EXPECT_EQ(report.done, static_cast<int>(written.size()));
+            EXPECT_EQ(report.total, 3);
+        }
+        const std::vector<std::string> expected =
+            test.failing ? std::vector<std::string>{}
+                         : std::vector<std::string>{"info/about.htm", "index.htm", "styles.css"};
+        EXPECT_EQ(written, expected);
+    }
+}
+
 TEST(BuildLocalTest, BuildsRequestedTogetherRunOneAfterTheOtherWithTheirOwnInputs)
 {
     FixtureProject project;
