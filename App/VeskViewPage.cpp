@@ -4,6 +4,9 @@
 #include <QKeyEvent>
 
 #include "App/Accelerators.h"
+#include "Components/CodeTextView.h"
+#include "Components/ComboBoxEx2.h"
+#include "Components/EditEx.h"
 
 namespace {
 
@@ -27,28 +30,32 @@ bool IsEditingKey(const QKeyEvent* key)
     }
 }
 
-// The controls that claim keys of their own (the text editor, the edit fields with their
-// edit keys) decide themselves which of the window's keys they keep.
-bool HasOwnKeys(const QObject* object, const QObject* page)
+// Whether the focus widget is one of the page's controls of the kind or inside one. Only the
+// page's own controls of that kind are asked, never the focus widget itself: it may belong to
+// the browser engine.
+template <typename Kind>
+bool IsFocusIn(const QWidget* page, const QWidget* focus)
 {
-    for (; object != nullptr && object != page; object = object->parent()) {
-        if (object->inherits("CCodeTextView") || object->inherits("CEditEx") ||
-            object->inherits("CComboBoxEx2")) {
+    for (const Kind* control : page->findChildren<Kind*>()) {
+        if (control == focus || control->isAncestorOf(focus)) {
             return true;
         }
     }
     return false;
 }
 
-// The text editor uses Tab itself.
-bool WantsTab(const QObject* object, const QObject* page)
+// The controls that claim keys of their own (the text editor, the edit fields with their
+// edit keys) decide themselves which of the window's keys they keep.
+bool HasOwnKeys(const QWidget* page, const QWidget* focus)
 {
-    for (; object != nullptr && object != page; object = object->parent()) {
-        if (object->inherits("CCodeTextView")) {
-            return true;
-        }
-    }
-    return false;
+    return IsFocusIn<CCodeTextView>(page, focus) || IsFocusIn<CEditEx>(page, focus) ||
+           IsFocusIn<CComboBoxEx2>(page, focus);
+}
+
+// The text editor uses Tab itself.
+bool WantsTab(const QWidget* page, const QWidget* focus)
+{
+    return IsFocusIn<CCodeTextView>(page, focus);
 }
 
 } // namespace
@@ -93,16 +100,21 @@ bool CVeskViewPage::LoadAccelerators()
     return true;
 }
 
-bool CVeskViewPage::IsInPage(const QObject* object) const
+bool CVeskViewPage::IsInPage(const QWidget* widget) const
 {
-    const auto* widget = qobject_cast<const QWidget*>(object);
     return widget != nullptr && widget != this && isAncestorOf(widget);
 }
 
 bool CVeskViewPage::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || !IsInPage(watched)) {
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) {
+        return CChildDialog::eventFilter(watched, event);
+    }
+    // Keys also reach objects of the browser engine, which are not even safe to ask what they
+    // are: the receiver is only compared with the focus widget of the page's window.
+    QWidget* focus = window()->focusWidget();
+    if (watched != focus || !IsInPage(focus)) {
         return CChildDialog::eventFilter(watched, event);
     }
     auto* key = static_cast<QKeyEvent*>(event);
@@ -113,7 +125,7 @@ bool CVeskViewPage::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (FindAcceleratorCommand(key->keyCombination()) != 0 &&
-            !HasOwnKeys(watched, this)) {
+            !HasOwnKeys(this, focus)) {
             // Left unclaimed, so the main window's shortcut runs even where a plain control
             // would take the key for itself.
             event->ignore();
@@ -124,7 +136,7 @@ bool CVeskViewPage::eventFilter(QObject* watched, QEvent* event)
     // A page that lists no controls of its own leaves Tab to the window's focus chain and to
     // the panes that keep their own order.
     if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !m_tabCycle.IsEmpty() &&
-        !WantsTab(watched, this) && m_tabCycle.HandleTabKey(event)) {
+        !WantsTab(this, focus) && m_tabCycle.HandleTabKey(event)) {
         return true;
     }
     return false;

@@ -60,7 +60,7 @@ protected:
 
 private:
     void NotifyCode(int code);
-    bool IsInPage(const QObject* object) const;
+    bool IsInPage(const QWidget* widget) const;
 
     bool m_acceleratorsLoaded = false;
     CTabFocusCycle m_tabCycle;
