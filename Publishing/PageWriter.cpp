@@ -241,6 +241,19 @@ void ResolvePageLinks(const CXmlNode& page, GetUrlContext* urls, SiteRootLinkCon
 }
 
 
+// Whether a page stands inside another: the writer then reads a page while it writes the page
+// around it, and changes it while it resolves that page's links.
+bool HoldsPageInsidePage(const XmlNodeVector& htmlPages)
+{
+    for (const CXmlNode& page : htmlPages) {
+        for (CXmlNode parent = page.GetParentNode(); parent; parent = parent.GetParentNode()) {
+            if (parent.GetNodeType() == kXmlNodeElement && parent.GetNodeName() == kHtmlPageName)
+                return true;
+        }
+    }
+    return false;
+}
+
 using PageIndexMap = std::unordered_map<std::string, size_t>;
 
 // Adds the keys of the html-page element; `pageOfKey`, when given, gets the same keys with
@@ -626,9 +639,14 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
     // The files that keys waiting for their checksum record will examine.
     std::unordered_multiset<std::string> recordPaths;
 
+    // Pages inside pages are written one after the other and none is freed: a page freed or
+    // changed while the page around it is written would cost that page its content.
+    const bool nested = HoldsPageInsidePage(*htmlPages);
+    if (nested)
+        releasePages = false;
     // Declared before the pool, which ends (waiting for its threads) before they go.
     std::deque<PendingKey> pending;
-    PageWriterPool pool(PageWriterThreads());
+    PageWriterPool pool(nested ? 1 : PageWriterThreads());
 
     const auto stopRequested = [context] {
         return context != nullptr && context->stopCallback != nullptr &&

@@ -194,6 +194,41 @@ TEST(SiteGeneratorTest, ALayoutErrorStopsBeforeAnyPageIsWritten)
     EXPECT_TRUE(generation.pages.empty());
 }
 
+// A page cannot hold a page: a kx:page inside another page is an error naming it, and the
+// build stops before any page is written.
+TEST(SiteGeneratorTest, APageInsideAnotherPageIsAnErrorNamingIt)
+{
+    const std::string inner =
+        "<kx:page kxid=\"5\" id=\"inner\" output=\"inner.htm\"><kx:body><h1>Inner</h1></kx:body></kx:page>";
+    const struct {
+        const char* name;
+        std::string layout;
+    } cases[] = {
+        {"in the body", "<kx:page kxid=\"1\" id=\"home\" output=\"index.htm\"><kx:body><p>home</p>" + inner +
+                            "</kx:body></kx:page>"},
+        {"in an iterator of the body",
+         "<kx:page kxid=\"1\" id=\"home\" output=\"index.htm\"><kx:body><kx:iterator kxid=\"2\" "
+         "src=\"/kx:website/kx:content/item\">" + inner + "</kx:iterator></kx:body></kx:page>"},
+        {"in the head", "<kx:page kxid=\"1\" id=\"home\" output=\"index.htm\"><kx:head>" + inner +
+                            "</kx:head><kx:body><p>home</p></kx:body></kx:page>"},
+        {"in a split page's header", "<kx:page kxid=\"1\" id=\"item\" src=\"/kx:website/kx:content/item\" "
+                                     "output=\"item.htm\"><kx:header>" + inner +
+                                     "</kx:header><kx:body><p>item</p></kx:body></kx:page>"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Generation generation;
+        const auto thrown = generation.Generate(test.layout);
+        ASSERT_TRUE(thrown.has_value()) << ::testing::PrintToString(generation.messages);
+        EXPECT_EQ(*thrown, "Stopping build. 1 error(s) while generating web pages.");
+        EXPECT_EQ(generation.Count("0: The <kx:page> element {ELEMENT_ID5} stands inside another page"), 1)
+            << ::testing::PrintToString(generation.messages);
+        EXPECT_TRUE(generation.pages.empty());
+        EXPECT_FALSE(PathExists(generation.dir / "out/index.htm"));
+        EXPECT_FALSE(PathExists(generation.dir / "out/inner.htm"));
+    }
+}
+
 // The layout page that importing the web page makes, as the project file holds it.
 std::string PageFromWebPage(const std::string& htmlPath, const LayoutObjectTemplateList& templates)
 {
