@@ -229,6 +229,36 @@ TEST(SiteGeneratorTest, APageInsideAnotherPageIsAnErrorNamingIt)
     }
 }
 
+// A page address written as the link dialog writes it (an expression calling kx:getUrl) and
+// as a fixed value give the same link; so do expressions that build the call as a text.
+TEST(SiteGeneratorTest, PageAddressesWrittenAsExpressionsOrAsFixedValuesGiveTheSameLinks)
+{
+    Generation generation;
+    const auto thrown = generation.Generate(
+        "<kx:page kxid=\"1\" id=\"home\" output=\"index.htm\"><kx:body>"
+        "<a kxid=\"2\" href=\"kx:getUrl('about')\">fixed</a>"
+        "<a kxid=\"3\" href=\"=kx:getUrl('about')\">expression</a>"
+        "<a kxid=\"4\" href=\"=kx:getUrl(&quot;about#team&quot;)\">anchor</a>"
+        "<a kxid=\"5\" href=\"=kx:getUrl('item', 2)\">second</a>"
+        "<kx:iterator kxid=\"6\" src=\"/kx:website/kx:content/item\">"
+        "<a kxid=\"7\" href=\"=concat(&quot;kx:getUrl('item', &quot;, position(), &quot;)&quot;)\">built</a>"
+        "<a kxid=\"8\" href=\"=kx:getUrl('item', position())\">computed</a></kx:iterator>"
+        "<div kxid=\"9\" title=\"=kx:getUrl('about')\"><kx:text kxid=\"10\">=kx:getUrl('about')</kx:text></div>"
+        "</kx:body></kx:page>"
+        "<kx:page kxid=\"20\" id=\"about\" output=\"info/about.htm\"><kx:body>About</kx:body></kx:page>"
+        "<kx:page kxid=\"21\" id=\"item\" src=\"/kx:website/kx:content/item\" output=\"item.htm\">"
+        "<kx:body>=.</kx:body></kx:page>");
+    ASSERT_FALSE(thrown.has_value()) << *thrown << ::testing::PrintToString(generation.messages);
+    const std::string home = ReadFileBytes(generation.dir / "out/index.htm");
+    for (const char* link : {"<a href=\"info/about.htm\">fixed</a>", "<a href=\"info/about.htm\">expression</a>",
+                             "<a href=\"info/about.htm#team\">anchor</a>", "<a href=\"item2.htm\">second</a>",
+                             "<a href=\"item1.htm\">built</a><a href=\"item1.htm\">computed</a>"
+                             "<a href=\"item2.htm\">built</a><a href=\"item2.htm\">computed</a>",
+                             "<div title=\"info/about.htm\">info/about.htm</div>"})
+        EXPECT_NE(home.find(link), std::string::npos) << link << "\n" << home;
+    EXPECT_EQ(generation.Count("2: "), 0) << ::testing::PrintToString(generation.messages);
+}
+
 // The layout page that importing the web page makes, as the project file holds it.
 std::string PageFromWebPage(const std::string& htmlPath, const LayoutObjectTemplateList& templates)
 {
