@@ -14,6 +14,7 @@
 #include <libxml/uri.h>
 #include <libxml/valid.h>
 #include <libxml/xmlsave.h>
+#include <libxslt/documents.h>
 #include <libxslt/extensions.h>
 #include <libxslt/security.h>
 #include <libxslt/xslt.h>
@@ -32,7 +33,11 @@ namespace {
 
 thread_local XmlErrorScope* t_errorScope = nullptr;
 thread_local int t_untrustedInput = 0;
+// While a transform reads a document or a stylesheet: whether the file itself was opened.
+thread_local bool t_readingTransformFile = false;
+thread_local bool t_transformFileOpened = false;
 xmlExternalEntityLoader g_defaultEntityLoader = nullptr;
+xsltDocLoaderFunc g_defaultDocumentLoader = nullptr;
 
 const xmlChar* ToXml(const char* text)
 {
@@ -76,12 +81,31 @@ bool IsNetworkUrl(const char* url)
 }
 
 // External entities and DTDs of the texts the layer parses are never read, and nothing is
-// ever fetched over the network; stylesheets may still import local files.
+// ever fetched over the network. A transform may still read local files (document(),
+// xsl:import): the file itself, which libxslt opens first, but nothing it refers to.
 xmlParserInputPtr RefusingEntityLoader(const char* url, const char* id, xmlParserCtxtPtr ctxt)
 {
     if (t_untrustedInput > 0 || IsNetworkUrl(url))
         return nullptr;
+    if (t_readingTransformFile) {
+        if (t_transformFileOpened)
+            return nullptr;
+        t_transformFileOpened = true;
+    }
     return g_defaultEntityLoader(url, id, ctxt);
+}
+
+xmlDocPtr LoadTransformFile(const xmlChar* uri, xmlDictPtr dict, int options, void* context,
+                            xsltLoadType type)
+{
+    const bool reading = t_readingTransformFile;
+    const bool opened = t_transformFileOpened;
+    t_readingTransformFile = true;
+    t_transformFileOpened = false;
+    xmlDocPtr doc = g_defaultDocumentLoader(uri, dict, options | XML_PARSE_NONET, context, type);
+    t_readingTransformFile = reading;
+    t_transformFileOpened = opened;
+    return doc;
 }
 
 void StructuredErrorHandler(void* /*context*/, xmlErrorPtr error)
@@ -622,6 +646,8 @@ void XmlInitialize()
         xsltInitGlobals();
         g_defaultEntityLoader = xmlGetExternalEntityLoader();
         xmlSetExternalEntityLoader(RefusingEntityLoader);
+        g_defaultDocumentLoader = xsltDocDefaultLoader;
+        xsltSetLoaderFunc(LoadTransformFile);
         // libxslt reports compile errors through one process-wide function; it hands them to
         // the scope of the thread that compiles.
         xsltSetGenericErrorFunc(nullptr, GenericErrorHandler);

@@ -259,6 +259,44 @@ TEST(SiteGeneratorTest, PageAddressesWrittenAsExpressionsOrAsFixedValuesGiveTheS
     EXPECT_EQ(generation.Count("2: "), 0) << ::testing::PrintToString(generation.messages);
 }
 
+// A document that a layout reads brings in no other file: its external entities and external
+// document type stay unread, while its internal entities still work.
+TEST(SiteGeneratorTest, DocumentsALayoutReadsLoadNoExternalEntityOrDocumentType)
+{
+    ScopedTempDir elsewhere;
+    WriteFileBytes(elsewhere / "secret.txt", "top secret");
+    WriteFileBytes(elsewhere / "secret.dtd", "<!ENTITY hidden \"top secret\">");
+    const struct {
+        const char* name;
+        std::string data;
+        const char* shown;  // what the page shows of the document
+    } cases[] = {
+        {"an external entity",
+         "<!DOCTYPE d [<!ENTITY word \"internal\"><!ENTITY x SYSTEM \"" + elsewhere / "secret.txt" +
+             "\">]><d>&word;[&x;]</d>",
+         "internal[]"},
+        {"an external document type",
+         "<!DOCTYPE d SYSTEM \"" + elsewhere / "secret.dtd" + "\"><d>in[&hidden;]</d>", "in[]"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Generation generation;
+        WriteFileBytes(generation.dir / "data.xml", test.data);
+        const auto thrown = generation.Generate(
+            "<kx:page kxid=\"1\" id=\"home\" output=\"index.htm\"><kx:body><kx:text kxid=\"2\">"
+            "({{document('data.xml')/d}})</kx:text></kx:body></kx:page>");
+        ASSERT_FALSE(thrown.has_value()) << *thrown << ::testing::PrintToString(generation.messages);
+        const std::string home = ReadFileBytes(generation.dir / "out/index.htm");
+        EXPECT_NE(home.find(std::string("(") + test.shown + ")"), std::string::npos) << home;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(generation.dir.Path())) {
+            if (entry.is_regular_file()) {
+                EXPECT_EQ(ReadFileBytes(entry.path().string()).find("top secret"), std::string::npos)
+                    << entry.path();
+            }
+        }
+    }
+}
+
 // The layout page that importing the web page makes, as the project file holds it.
 std::string PageFromWebPage(const std::string& htmlPath, const LayoutObjectTemplateList& templates)
 {
