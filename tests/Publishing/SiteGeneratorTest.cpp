@@ -297,6 +297,41 @@ TEST(SiteGeneratorTest, DocumentsALayoutReadsLoadNoExternalEntityOrDocumentType)
     }
 }
 
+// What the program saves it loads, and a build writes it: a text of more than ten million
+// characters, with the characters that markup escapes.
+TEST(SiteGeneratorTest, ATextOfMoreThanTenMillionCharactersIsSavedLoadedAndBuilt)
+{
+    ScopedTempDir dir;
+    std::string big;
+    while (big.size() <= 10'500'000)
+        big += "Fish & chips <cheap\n";
+    CXmlNode project = NewProject();
+    const CXmlNode item = project.CreateElement("big");
+    item.AppendChild(project.CreateTextNode(big));
+    GetOrCreateContentElement(project).AppendChild(item);
+    const CXmlNode page = XmlParseElement(
+        kProgramNamespaceDeclarations,
+        "<kx:page id=\"home\" output=\"index.htm\"><kx:body><p><kx:text kxid=\"2\" disable-escaping=\"no\">=//big</kx:text></p>"
+        "</kx:body></kx:page>");
+    GetOrCreateLayoutElement(project).AppendChild(page);
+    ASSERT_EQ(SaveProject(project, dir / "site.ksp"), 1);
+
+    const CXmlNode loaded = LoadProject(dir / "site.ksp");
+    EXPECT_TRUE(XmlFindDescendant(loaded, "big").GetText() == big);
+    CrcInfo crcInfo;
+    GeneratedPages pages;
+    LayoutObjectTemplateList templates;
+    GenerateSite(loaded, "", dir / "out", dir.Path(), dir / "out", {}, &crcInfo, false, true, nullptr, nullptr,
+                 nullptr, &pages, nullptr, nullptr, false, templates);
+    const std::string home = ReadFileBytes(dir / "out/index.htm");
+    std::string escaped;
+    for (const char c : big)
+        escaped += c == '&' ? std::string("&amp;") : c == '<' ? std::string("&lt;") : std::string(1, c);
+    EXPECT_NE(home.find("<p>" + escaped.substr(0, 200)), std::string::npos) << home.substr(0, 400);
+    EXPECT_NE(home.find(escaped.substr(escaped.size() - 200) + "</p>"), std::string::npos);
+    EXPECT_GT(home.size(), big.size());
+}
+
 // The layout page that importing the web page makes, as the project file holds it.
 std::string PageFromWebPage(const std::string& htmlPath, const LayoutObjectTemplateList& templates)
 {
