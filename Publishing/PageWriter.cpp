@@ -1,6 +1,7 @@
 #include "Publishing/PageWriter.h"
 
 #include <sched.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -228,9 +229,8 @@ void ResolvePageLinks(const CXmlNode& page, GetUrlContext* urls, SiteRootLinkCon
         ResolveGetUrlInNode(node, urls);
     // A link element's attribute is set from its own value alone, so their order is free.
     nodes.clear();
-    for (const char* name : {"a", "area", "link"})
+    for (const char* name : {"a", "area", "link", "img"})
         XmlFindDescendants(page, name, nodes, true);
-    XmlFindDescendants(page, "img", nodes);
     for (const CXmlNode& node : nodes)
         RewriteSiteRootLinks(node, siteRoot);
     // Looked for after the other passes, which may have written a reference.
@@ -876,12 +876,8 @@ bool FindPageTarget(const PageMap* pageMap, const std::string& key, std::string*
 
 bool IsLinkElement(const std::string& name)
 {
-    std::string lower = name;
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower == "a" || lower == "area" || lower == "link";
+    const char* n = name.c_str();
+    return strcasecmp(n, "a") == 0 || strcasecmp(n, "area") == 0 || strcasecmp(n, "link") == 0;
 }
 
 int RewriteSiteRootLinks(const CXmlNode& node, void* context)
@@ -890,13 +886,24 @@ int RewriteSiteRootLinks(const CXmlNode& node, void* context)
     VESK_CHECK_ARGS(!node.IsNull() && links != nullptr);
     if (node.GetNodeType() != kXmlNodeElement)
         return 0;
+    // Names as HTML reads them, whatever their case. An element without the attribute is left
+    // as it is: an anchor (a name only) must not become a link.
     const std::string name = node.GetNodeName();
-    const char* attribute = IsLinkElement(name) ? "href" : name == "img" ? "src" : nullptr;
+    const char* attribute =
+        IsLinkElement(name) ? "href" : strcasecmp(name.c_str(), "img") == 0 ? "src" : nullptr;
     if (attribute == nullptr)
         return 0;
-    const std::string value = XmlGetAttribute(node, attribute);
-    node.SetAttribute(attribute,
-                      ResolveHomePath(value, links->pageFolder, links->relative, links->urlRoot));
+    XmlNodeVector attributes;
+    (void)XmlGetAttributeNodes(node, attributes);
+    for (const CXmlNode& item : attributes) {
+        if (strcasecmp(item.GetNodeName().c_str(), attribute) != 0)
+            continue;
+        const std::string value = XmlGetNodeValue(item);
+        const std::string resolved =
+            ResolveHomePath(value, links->pageFolder, links->relative, links->urlRoot);
+        if (resolved != value)
+            XmlSetNodeValue(item, resolved);
+    }
     return 0;
 }
 

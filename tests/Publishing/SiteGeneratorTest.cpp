@@ -332,6 +332,27 @@ TEST(SiteGeneratorTest, ATextOfMoreThanTenMillionCharactersIsSavedLoadedAndBuilt
     EXPECT_GT(home.size(), big.size());
 }
 
+// An anchor stays an anchor, an empty alt text stays, and links to the site root are resolved
+// whatever the case of the element and attribute names, as browsers read HTML.
+TEST(SiteGeneratorTest, AnchorsEmptyAltTextsAndUpperCaseMarkupReachThePageAsWritten)
+{
+    Generation generation;
+    const auto thrown = generation.Generate(
+        "<kx:page kxid=\"1\" id=\"home\" output=\"sub/index.htm\"><kx:head><LINK REL=\"stylesheet\" "
+        "HREF=\"~/site.css\"/></kx:head><kx:body><a kxid=\"2\" name=\"top\"></a><A NAME=\"end\"></A>"
+        "<img kxid=\"3\" src=\"a.png\" alt=\"\"/><IMG SRC=\"~/images/x.png\" ALT=\"\"/>"
+        "<Img Src=\"~/images/y.png\"/><A HREF=\"~/about.htm\">up</A><a kxid=\"4\" href=\"~/a.htm\">a</a>"
+        "</kx:body></kx:page>");
+    ASSERT_FALSE(thrown.has_value()) << *thrown << ::testing::PrintToString(generation.messages);
+    const std::string home = ReadFileBytes(generation.dir / "out/sub/index.htm");
+    for (const char* written :
+         {"<LINK REL=\"stylesheet\" HREF=\"../site.css\">", "<a name=\"top\"></a><A NAME=\"end\"></A>",
+          "<img alt=\"\" src=\"a.png\"><IMG SRC=\"../images/x.png\" ALT=\"\"><Img Src=\"../images/y.png\">",
+          "<A HREF=\"../about.htm\">up</A><a href=\"../a.htm\">a</a>"})
+        EXPECT_NE(home.find(written), std::string::npos) << written << "\n" << home;
+    EXPECT_EQ(generation.Count("2: "), 0) << ::testing::PrintToString(generation.messages);
+}
+
 // The layout page that importing the web page makes, as the project file holds it.
 std::string PageFromWebPage(const std::string& htmlPath, const LayoutObjectTemplateList& templates)
 {
