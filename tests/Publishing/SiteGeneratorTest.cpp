@@ -2,6 +2,8 @@
 // and page serialiser: the local build, the quiet preview pass, the stops on errors, and the
 // small preview-folder services.
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,6 +27,7 @@
 #include "Shared/VeskElement.h"
 #include "Shared/VeskException.h"
 #include "Shared/Xml.h"
+#include "Support/ChildProcesses.h"
 #include "Support/TestFiles.h"
 #include "Support/WebPageImport.h"
 
@@ -506,32 +509,49 @@ TEST(SiteGeneratorTest, IsNotCssPageComparesTheExtensionWithoutCase)
         EXPECT_EQ(IsNotCssPage(GeneratedPage{"x", test.outputFile, "t"}), test.page) << test.outputFile;
 }
 
+// The preview folder is chosen once per process: each of these tests runs in a process of its
+// own, with settings of its own, so that no earlier test decides for it.
+void InOwnProcessWithOwnSettings(const std::function<void()>& test)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        {
+            ScopedTempDir dir;
+            ScopedEnv home("HOME", dir.Path());
+            ScopedEnv config("XDG_CONFIG_HOME", dir.Path());
+            test();
+        }
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    ExpectChildrenSucceeded({child});
+}
+
 TEST(SiteGeneratorTest, PreviewFolderOfBlanksIsATemporaryFolderKeptForTheProcess)
 {
-    ScopedTempDir dir;
-    ScopedEnv home("HOME", dir.Path());
-    ScopedEnv config("XDG_CONFIG_HOME", dir.Path());
-    EXPECT_TRUE(IsPreviewOutputFolderUnset());
-    const std::string folder = GetPreviewOutputFolder();
-    EXPECT_FALSE(folder.empty());
-    EXPECT_TRUE(PathExists(folder));
-    EXPECT_EQ(GetPreviewOutputFolder(), folder);
+    InOwnProcessWithOwnSettings([] {
+        SetConfigString("  ", kConfigBuildPreviewOutputFolder);
+        EXPECT_TRUE(IsPreviewOutputFolderUnset());
+        const std::string folder = GetPreviewOutputFolder();
+        EXPECT_FALSE(folder.empty());
+        EXPECT_TRUE(PathExists(folder));
+        EXPECT_EQ(GetPreviewOutputFolder(), folder);
+    });
 }
 
 // The program empties a temporary preview folder at New, Open and exit; a folder the user set
 // must never count as one, even after the setting was cleared during the run.
 TEST(SiteGeneratorTest, AUserPreviewFolderStaysTheUsersAfterTheSettingIsCleared)
 {
-    ScopedTempDir dir;
-    ScopedEnv home("HOME", dir.Path());
-    ScopedEnv config("XDG_CONFIG_HOME", dir.Path());
-    const std::string mine = dir / "site";
-    SetConfigString(mine, kConfigBuildPreviewOutputFolder);
-    EXPECT_FALSE(IsPreviewOutputFolderUnset());
-    EXPECT_EQ(GetPreviewOutputFolder(), mine);
-    SetConfigString("", kConfigBuildPreviewOutputFolder);
-    EXPECT_FALSE(IsPreviewOutputFolderUnset());
-    EXPECT_EQ(GetPreviewOutputFolder(), mine);
+    InOwnProcessWithOwnSettings([] {
+        const std::string mine = std::string(std::getenv("HOME")) + "/site";
+        SetConfigString(mine, kConfigBuildPreviewOutputFolder);
+        EXPECT_FALSE(IsPreviewOutputFolderUnset());
+        EXPECT_EQ(GetPreviewOutputFolder(), mine);
+        SetConfigString("", kConfigBuildPreviewOutputFolder);
+        EXPECT_FALSE(IsPreviewOutputFolderUnset());
+        EXPECT_EQ(GetPreviewOutputFolder(), mine);
+    });
 }
 
 }  // namespace

@@ -130,27 +130,44 @@ TEST(VeskUpdater, ChecksAndUpdatesWithTheProgramsSettings)
     EXPECT_EQ(updater.GetLockPath(), GetNamedLockPath("{634AC9DA-2C54-45c8-9DCF-DFEE044EC948}"));
 }
 
+// Everything an update needs is there, the applier included: only the key decides.
 TEST(VeskUpdater, UpdatesSignedWithAnotherKeyFail)
 {
-    HttpTestServer server;
-    ScopedTempDir folder;
     TestSigningKey key;
-    std::filesystem::create_directories(folder / "tmp");
-    SetConfigString(server.Url("/updates/updates.php"), kConfigUpdateScriptUrl);
+    struct Case {
+        const char* name;
+        std::string publicKey;
+        std::string outcome;
+    };
     // The built-in key is the maker's: the tests' own signatures do not pass it.
-    SetConfigString(kConfigUpdatePublicKey.defaultText, kConfigUpdatePublicKey);
-    server.Serve("/files/skin.xs_", MakeSzdd("skin"));
-    server.Serve("/updates/updates.php", "[UpdateAvailable]\nnewver=YES\n[Files]\nFilesCount=1\nSource0=" +
-                                             server.Url("/files/skin.xs_") +
-                                             "\nTarget0=skin.xsl\nSignature0=" + key.Sign("skin.xsl", "skin") + "\n");
-    CMainFrameMessageQueue queue;
-    CVeskUpdater updater(queue);
-    ASSERT_TRUE(updater.StartUpdateCheck(folder / "program", folder / "program/extensions", folder / "tmp"));
-    ASSERT_EQ(TakeRecord(queue), "4");
-    ASSERT_TRUE(updater.StartUpdate());
-    EXPECT_EQ(TakeRecord(queue), "8 " + std::to_string(MakeSzdd("skin").size()) + "/0");
-    EXPECT_EQ(TakeRecord(queue), "6");
-    EXPECT_FALSE(PathExists(updater.GetWorkFolder()));
+    const Case cases[] = {{"the signing key", key.PublicKeyBase64(), "5"},
+                          {"the built-in key", kConfigUpdatePublicKey.defaultText, "6"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpTestServer server;
+        ScopedTempDir folder;
+        const std::string programFolder = folder / "program";
+        const std::string toolsFolder = JoinPath(programFolder, "extensions");
+        std::filesystem::create_directories(toolsFolder);
+        std::filesystem::create_directories(folder / "tmp");
+        std::filesystem::copy_file(KESTRUNE_TEST_APPLIER, JoinPath(toolsFolder, "Tamrell"));
+        WriteFileBytes(JoinPath(toolsFolder, "build.number"), "42\n");
+        SetConfigString(server.Url("/updates/updates.php"), kConfigUpdateScriptUrl);
+        SetConfigString(c.publicKey, kConfigUpdatePublicKey);
+        server.Serve("/files/skin.xs_", MakeSzdd("skin"));
+        server.Serve("/updates/updates.php", "[UpdateAvailable]\nnewver=YES\n[Files]\nFilesCount=1\nSource0=" +
+                                                 server.Url("/files/skin.xs_") +
+                                                 "\nTarget0=skin.xsl\nSignature0=" + key.Sign("skin.xsl", "skin") +
+                                                 "\n");
+        CMainFrameMessageQueue queue;
+        CVeskUpdater updater(queue);
+        ASSERT_TRUE(updater.StartUpdateCheck(programFolder, toolsFolder, folder / "tmp"));
+        ASSERT_EQ(TakeRecord(queue), "4");
+        ASSERT_TRUE(updater.StartUpdate());
+        EXPECT_EQ(TakeRecord(queue), "8 " + std::to_string(MakeSzdd("skin").size()) + "/0");
+        EXPECT_EQ(TakeRecord(queue), c.outcome);
+        EXPECT_EQ(PathExists(updater.GetWorkFolder()), c.outcome == "5");
+    }
 }
 
 }  // namespace
