@@ -39,6 +39,24 @@ std::string TakeRecord(CMainFrameMessageQueue& queue)
     return taken;
 }
 
+// A program folder whose tools folder holds the update program and the build number 42, a
+// temporary folder, and settings that ask the server for updates verified with the key.
+struct UpdateFolders {
+    ScopedTempDir folder;
+    const std::string programFolder = folder / "program";
+    const std::string toolsFolder = JoinPath(programFolder, "extensions");
+
+    UpdateFolders(const HttpTestServer& server, const std::string& publicKey)
+    {
+        std::filesystem::create_directories(toolsFolder);
+        std::filesystem::create_directories(folder / "tmp");
+        std::filesystem::copy_file(KESTRUNE_TEST_APPLIER, JoinPath(toolsFolder, "Tamrell"));
+        WriteFileBytes(JoinPath(toolsFolder, "build.number"), "42\n");
+        SetConfigString(server.Url("/updates/updates.php"), kConfigUpdateScriptUrl);
+        SetConfigString(publicKey, kConfigUpdatePublicKey);
+    }
+};
+
 TEST(VeskUpdater, ReadsTheBuildNumber)
 {
     struct Case {
@@ -90,16 +108,10 @@ TEST(VeskUpdater, TheBuildWritesTheBuildNumberWhereTheProgramReadsIt)
 TEST(VeskUpdater, ChecksAndUpdatesWithTheProgramsSettings)
 {
     HttpTestServer server;
-    ScopedTempDir folder;
     TestSigningKey key;
-    const std::string programFolder = folder / "program";
-    const std::string toolsFolder = JoinPath(programFolder, "extensions");
-    std::filesystem::create_directories(toolsFolder);
-    std::filesystem::create_directories(folder / "tmp");
-    std::filesystem::copy_file(KESTRUNE_TEST_APPLIER, JoinPath(toolsFolder, "Tamrell"));
-    WriteFileBytes(JoinPath(toolsFolder, "build.number"), "42\n");
-    SetConfigString(server.Url("/updates/updates.php"), kConfigUpdateScriptUrl);
-    SetConfigString(key.PublicKeyBase64(), kConfigUpdatePublicKey);
+    const UpdateFolders folders(server, key.PublicKeyBase64());
+    const std::string& programFolder = folders.programFolder;
+    const std::string& toolsFolder = folders.toolsFolder;
 
     const std::string bytes(2000, 'k');
     server.Serve("/files/skin.xs_", MakeSzdd(bytes));
@@ -109,7 +121,7 @@ TEST(VeskUpdater, ChecksAndUpdatesWithTheProgramsSettings)
 
     CMainFrameMessageQueue queue;
     CVeskUpdater updater(queue);
-    ASSERT_TRUE(updater.StartUpdateCheck(programFolder, toolsFolder, folder / "tmp"));
+    ASSERT_TRUE(updater.StartUpdateCheck(programFolder, toolsFolder, folders.folder / "tmp"));
     ASSERT_EQ(TakeRecord(queue), "4");
     ASSERT_EQ(server.Requests().size(), 1U);
     EXPECT_EQ(server.Requests()[0].line,
@@ -145,15 +157,7 @@ TEST(VeskUpdater, UpdatesSignedWithAnotherKeyFail)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HttpTestServer server;
-        ScopedTempDir folder;
-        const std::string programFolder = folder / "program";
-        const std::string toolsFolder = JoinPath(programFolder, "extensions");
-        std::filesystem::create_directories(toolsFolder);
-        std::filesystem::create_directories(folder / "tmp");
-        std::filesystem::copy_file(KESTRUNE_TEST_APPLIER, JoinPath(toolsFolder, "Tamrell"));
-        WriteFileBytes(JoinPath(toolsFolder, "build.number"), "42\n");
-        SetConfigString(server.Url("/updates/updates.php"), kConfigUpdateScriptUrl);
-        SetConfigString(c.publicKey, kConfigUpdatePublicKey);
+        const UpdateFolders folders(server, c.publicKey);
         server.Serve("/files/skin.xs_", MakeSzdd("skin"));
         server.Serve("/updates/updates.php", "[UpdateAvailable]\nnewver=YES\n[Files]\nFilesCount=1\nSource0=" +
                                                  server.Url("/files/skin.xs_") +
@@ -161,7 +165,8 @@ TEST(VeskUpdater, UpdatesSignedWithAnotherKeyFail)
                                                  "\n");
         CMainFrameMessageQueue queue;
         CVeskUpdater updater(queue);
-        ASSERT_TRUE(updater.StartUpdateCheck(programFolder, toolsFolder, folder / "tmp"));
+        ASSERT_TRUE(updater.StartUpdateCheck(folders.programFolder, folders.toolsFolder,
+                                             folders.folder / "tmp"));
         ASSERT_EQ(TakeRecord(queue), "4");
         ASSERT_TRUE(updater.StartUpdate());
         EXPECT_EQ(TakeRecord(queue), "8 " + std::to_string(MakeSzdd("skin").size()) + "/0");
