@@ -322,9 +322,8 @@ bool CVeskViewPage::FocusNextPane(bool forward)
     return false;
 }
 
-bool CVeskViewPage::IsInPage(const QObject* object) const
+bool CVeskViewPage::IsInPage(const QWidget* widget) const
 {
-    const auto* widget = qobject_cast<const QWidget*>(object);
     return widget != nullptr && widget != this && isAncestorOf(widget);
 }
 
@@ -332,8 +331,9 @@ bool CVeskViewPage::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     // Keys are the focused widget's first: the parents they pass on to, and the items inside a
-    // browser view (objects of another toolkit, best left untouched), are not looked at.
-    QWidget* focus = QApplication::focusWidget();
+    // browser view (objects of the browser engine, not even safe to ask what they are), are
+    // only compared with the focus widget of the page's window, never called.
+    QWidget* focus = window()->focusWidget();
     if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || watched != focus ||
         !IsInPage(focus)) {
         return CChildDialog::eventFilter(watched, event);

@@ -86,7 +86,7 @@ protected:
 
 private:
     void NotifyCode(int code);
-    bool IsInPage(const QObject* object) const;
+    bool IsInPage(const QWidget* widget) const;
     void FramePaneOf(QWidget* focus);
 
     bool m_acceleratorsLoaded = false;

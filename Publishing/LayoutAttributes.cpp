@@ -103,11 +103,16 @@ bool TranslateCommonAttribute(ElementCompileRecord* record, const std::string& n
            TranslateClassAttribute(record, name, value);
 }
 
+bool KeepsEmptyValue(const std::string& name)
+{
+    return strcasecmp(name.c_str(), "alt") == 0;
+}
+
 void CollectOutputAttribute(ElementCompileRecord* record, const std::string& name,
                             const std::string& value)
 {
     VESK_CHECK_INTERNAL(record != nullptr);
-    if (name.empty() || value.empty() || StartsWith(name, "kx"))
+    if (name.empty() || (value.empty() && !KeepsEmptyValue(name)) || StartsWith(name, "kx"))
         return;
     record->collectedAttributes.emplace_back(name, value);
 }

@@ -70,8 +70,11 @@ std::string EscapeAttributeBraces(std::string_view text);
 // show-when, then style-*, then class.
 bool TranslateCommonAttribute(ElementCompileRecord* record, const std::string& name,
                               const std::string& value);
-// Appends (name, value) to the collected attributes unless either is empty or the name
-// begins with "kx".
+// Whether an empty value of the attribute is written all the same: an empty alt text says that
+// an image is only decoration. Other empty attributes are left out.
+bool KeepsEmptyValue(const std::string& name);
+// Appends (name, value) to the collected attributes unless the name is empty or begins with
+// "kx", or the value is empty and not one KeepsEmptyValue keeps.
 void CollectOutputAttribute(ElementCompileRecord* record, const std::string& name,
                             const std::string& value);
 // "show-when" with a non-empty value: the element's output goes into an xsl:if.

@@ -1,6 +1,7 @@
 #include "Publishing/PageWriter.h"
 
 #include <sched.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -228,9 +229,8 @@ void ResolvePageLinks(const CXmlNode& page, GetUrlContext* urls, SiteRootLinkCon
         ResolveGetUrlInNode(node, urls);
     // A link element's attribute is set from its own value alone, so their order is free.
     nodes.clear();
-    for (const char* name : {"a", "area", "link"})
+    for (const char* name : {"a", "area", "link", "img"})
         XmlFindDescendants(page, name, nodes, true);
-    XmlFindDescendants(page, "img", nodes);
     for (const CXmlNode& node : nodes)
         RewriteSiteRootLinks(node, siteRoot);
     // Looked for after the other passes, which may have written a reference.
@@ -240,6 +240,19 @@ void ResolvePageLinks(const CXmlNode& page, GetUrlContext* urls, SiteRootLinkCon
         ReplaceResourceLinksCallback(node, links);
 }
 
+
+// Whether a page stands inside another: the writer then reads a page while it writes the page
+// around it, and changes it while it resolves that page's links.
+bool HoldsPageInsidePage(const XmlNodeVector& htmlPages)
+{
+    for (const CXmlNode& page : htmlPages) {
+        for (CXmlNode parent = page.GetParentNode(); parent; parent = parent.GetParentNode()) {
+            if (parent.GetNodeType() == kXmlNodeElement && parent.GetNodeName() == kHtmlPageName)
+                return true;
+        }
+    }
+    return false;
+}
 
 using PageIndexMap = std::unordered_map<std::string, size_t>;
 
@@ -626,9 +639,14 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
     // The files that keys waiting for their checksum record will examine.
     std::unordered_multiset<std::string> recordPaths;
 
+    // Pages inside pages are written one after the other and none is freed: a page freed or
+    // changed while the page around it is written would cost that page its content.
+    const bool nested = HoldsPageInsidePage(*htmlPages);
+    if (nested)
+        releasePages = false;
     // Declared before the pool, which ends (waiting for its threads) before they go.
     std::deque<PendingKey> pending;
-    PageWriterPool pool(PageWriterThreads());
+    PageWriterPool pool(nested ? 1 : PageWriterThreads());
 
     const auto stopRequested = [context] {
         return context != nullptr && context->stopCallback != nullptr &&
@@ -872,12 +890,8 @@ bool FindPageTarget(const PageMap* pageMap, const std::string& key, std::string*
 
 bool IsLinkElement(const std::string& name)
 {
-    std::string lower = name;
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower == "a" || lower == "area" || lower == "link";
+    const char* n = name.c_str();
+    return strcasecmp(n, "a") == 0 || strcasecmp(n, "area") == 0 || strcasecmp(n, "link") == 0;
 }
 
 int RewriteSiteRootLinks(const CXmlNode& node, void* context)
@@ -886,13 +900,24 @@ int RewriteSiteRootLinks(const CXmlNode& node, void* context)
     VESK_CHECK_ARGS(!node.IsNull() && links != nullptr);
     if (node.GetNodeType() != kXmlNodeElement)
         return 0;
+    // Names as HTML reads them, whatever their case. An element without the attribute is left
+    // as it is: an anchor (a name only) must not become a link.
     const std::string name = node.GetNodeName();
-    const char* attribute = IsLinkElement(name) ? "href" : name == "img" ? "src" : nullptr;
+    const char* attribute =
+        IsLinkElement(name) ? "href" : strcasecmp(name.c_str(), "img") == 0 ? "src" : nullptr;
     if (attribute == nullptr)
         return 0;
-    const std::string value = XmlGetAttribute(node, attribute);
-    node.SetAttribute(attribute,
-                      ResolveHomePath(value, links->pageFolder, links->relative, links->urlRoot));
+    XmlNodeVector attributes;
+    (void)XmlGetAttributeNodes(node, attributes);
+    for (const CXmlNode& item : attributes) {
+        if (strcasecmp(item.GetNodeName().c_str(), attribute) != 0)
+            continue;
+        const std::string value = XmlGetNodeValue(item);
+        const std::string resolved =
+            ResolveHomePath(value, links->pageFolder, links->relative, links->urlRoot);
+        if (resolved != value)
+            XmlSetNodeValue(item, resolved);
+    }
     return 0;
 }
 

@@ -92,7 +92,8 @@ CXmlCompiledStylesheet LoadRawStylesheet();
 //
 // `htmlPages`, when given, are the document's html-page elements (CollectHtmlPages). With
 // `releasePages`, each page is taken out of the document and freed once it is written (the
-// caller then needs neither the pages nor their marks), and `htmlPages` is emptied.
+// caller then needs neither the pages nor their marks), and `htmlPages` is emptied. A document
+// with a page inside another page is written by the calling thread alone and keeps its pages.
 void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoot,
                         const std::string& folder, bool relative,
                         const SiteResourceList* resources, GenerationContext* context,

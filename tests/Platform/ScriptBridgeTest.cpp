@@ -669,6 +669,11 @@ TEST_F(ScriptBridgeTest, LayoutFunctionsGiveTheScriptLibrarysResults)
           "kx:getParam('columns')", "kx:setParam()", "kx:getParam()", "kx:getParam('')",
           "kx:setParam('toString', 'x')", "kx:getParam('toString')",
           "kx:getParam('hasOwnProperty')"}},
+        {"page references", false,
+         {"kx:getUrl('home')", "kx:getUrl(\"it's\")", "kx:getUrl('item', 2)", "kx:getUrl('item', 0)",
+          "kx:getUrl('item', -1)", "kx:getUrl('item', 0 div 0)", "kx:getUrl('item', 'k1')",
+          "kx:getUrl('item', \"k'1\")", "kx:getUrl('item', //item/@id)", "kx:getUrl(//item/@id)",
+          "kx:getUrl('item', true())", "kx:getUrl()"}},
         {"nodes", false,
          {"count(kx:getCurrentDoc()/site/item)", "kx:setPageCurrent(//item)",
           "kx:setPageCurrent('x')", "kx:setPageCurrent(//none)", "kx:setPageCurrent()"}},
@@ -705,6 +710,11 @@ TEST_F(ScriptBridgeTest, LayoutFunctionsGiveTheScriptLibrarysResults)
         LayoutBlocks(library, language) +
         LayoutTemplate({"kx:setIteratorPos(' 7 ')", "kx:getGridColumn(3)", "kx:getLanguage()"})));
     EXPECT_EQ(positions.output, "<out><v/><v>1</v><v>Fran\"\\\u2028\u2029\tçais</v></out>\n");
+    const TransformOutcome references = Transform(Stylesheet(
+        LayoutBlocks(library, language) +
+        LayoutTemplate({"kx:getUrl('home')", "kx:getUrl('item', 2)", "kx:getUrl('item', '2')"})));
+    EXPECT_EQ(references.output, "<out><v>kx:getUrl('home')</v><v>kx:getUrl('item', 2)</v>"
+                                 "<v>kx:getUrl('item', '2')</v></out>\n");
 }
 
 TEST_F(ScriptBridgeTest, LayoutFunctionFailuresAreTheScripts)

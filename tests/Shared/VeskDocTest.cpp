@@ -155,6 +155,62 @@ TEST(VeskDocProject, InvalidProjectFilesFailWithTheirMessages)
     EXPECT_EQ(text.find("TOP-SECRET"), std::string::npos) << text;
 }
 
+// A project with a text of more than ten million characters loads, however the text is
+// written; an entity-expansion bomb is refused all the same, also in a file that large.
+TEST(VeskDocProject, HugeTextsLoadWhileEntityBombsStayRefused)
+{
+    ScopedTempDir dir;
+    std::string big;
+    while (big.size() <= 10'500'000)
+        big += "Fish & chips <cheap>\n";
+    const std::string website = "<kx:website " + kDeclarations + ">";
+    const std::string bombDeclarations =
+        "<!ENTITY l0 \"lol\"><!ENTITY l1 \"&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;\">"
+        "<!ENTITY l2 \"&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;\">"
+        "<!ENTITY l3 \"&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;\">"
+        "<!ENTITY l4 \"&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;\">"
+        "<!ENTITY l5 \"&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;\">"
+        "<!ENTITY l6 \"&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;\">"
+        "<!ENTITY l7 \"&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;\">"
+        "<!ENTITY l8 \"&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;\">";
+    std::string escaped;
+    for (const char c : big)
+        escaped += c == '&' ? std::string("&amp;") : c == '<' ? std::string("&lt;") : c == '>' ? std::string("&gt;") : std::string(1, c);
+    const struct {
+        const char* name;
+        std::string text;
+        bool loads;
+    } cases[] = {
+        {"a huge escaped text", kNbspDoctype + website + "<kx:content><big>" + escaped +
+                                    "</big>a&nbsp;b</kx:content><kx:layout/></kx:website>",
+         true},
+        {"a huge text in a CDATA section", website + "<kx:content><big><![CDATA[" + big +
+                                               "]]></big></kx:content><kx:layout/></kx:website>",
+         true},
+        {"a bomb", "<!DOCTYPE kx:website [" + bombDeclarations + "]>" + website +
+                       "<kx:content>&l8;</kx:content><kx:layout/></kx:website>",
+         false},
+        {"a bomb in a huge file", "<!DOCTYPE kx:website [" + bombDeclarations + "]>" + website +
+                                      "<kx:content>&l8;<big>" + escaped +
+                                      "</big></kx:content><kx:layout/></kx:website>",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / "site.ksp";
+        WriteFileBytes(path, c.text);
+        std::optional<CXmlNode> loaded;
+        const auto thrown = Thrown([&] { loaded = LoadProject(path); });
+        if (!c.loads) {
+            ASSERT_TRUE(thrown);
+            EXPECT_TRUE(StartsWith(thrown->GetMessage(), LoadMessage(path))) << thrown->GetMessage();
+            continue;
+        }
+        ASSERT_FALSE(thrown) << thrown->GetMessage();
+        EXPECT_TRUE(XmlFindDescendant(*loaded, "big").GetText() == big);
+    }
+}
+
 TEST(VeskDocProject, ValidityRuleLooksForTheFirstWebsiteAtAnyDepth)
 {
     struct Case {
