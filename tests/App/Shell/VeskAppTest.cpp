@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
