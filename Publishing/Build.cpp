@@ -1,9 +1,12 @@
 #include "Publishing/Build.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 
+#include "Platform/ScriptWatch.h"
 #include "Publishing/BuildPriv.h"
+#include "Publishing/BuildStopped.h"
 #include "Publishing/SiteGenerator.h"
 #include "Publishing/SiteResourceList.h"
 #include "Publishing/TranslationTable.h"
@@ -51,6 +54,8 @@ void CBuild::OnPreviewReady(const std::string&, GeneratedPages pages, const std:
 {
     ClearGeneratedPages(pages);
 }
+
+void CBuild::OnPreviewStopped(const std::string&) {}
 
 void CBuild::OnBuildComplete()
 {
@@ -216,11 +221,18 @@ bool CBuild::BuildSite(BuildJob& job)
     AddBuildMessage(kBuildGeneratingMessage);
 
     bool succeeded = false;
+    bool local = false;
     std::string outputFolder;
     std::string previewPath;
+    // Scripts and transforms of this build run on this thread.
+    ScriptWatch watch;
+    watch.stopRequested = IsBuildStopRequested;
+    watch.user = this;
+    watch.timeLimit = std::chrono::seconds(std::max(0, GetConfigInt(kConfigBuildScriptTimeLimit)));
+    const CScriptWatchScope scriptWatch(watch);
     try {
         const UploadSettings& version = *UPLOAD_SETTINGS_SET::GetEntry(job.uploadSettings);
-        const bool local = version.type == kUploadTypeLocal;
+        local = version.type == kUploadTypeLocal;
         outputFolder = local && !version.path.empty() ? version.path : job.previewFolder;
         previewPath = local ? outputFolder : ConvertToForwardSlashes(job.previewFolder);
         const bool relativeLinks = !version.absolutePaths;
@@ -248,8 +260,13 @@ bool CBuild::BuildSite(BuildJob& job)
             }
         } else {
             succeeded = UploadBuiltFiles(job, pages);
+            if (!succeeded && IsBuildStopRequested(this))
+                AddBuildMessage(kStoppedDuringUploadMessage);
         }
         ClearGeneratedPages(pages);
+    } catch (const CBuildStopped& stopped) {
+        succeeded = false;
+        ReportStop(stopped, local, outputFolder, previewPath);
     } catch (const CXmlDomError& error) {
         succeeded = false;
         AddBuildMessage(error.GetDescription());
@@ -267,6 +284,22 @@ bool CBuild::BuildSite(BuildJob& job)
     job.crcInfo.lastBuildFailed = !succeeded;
     AddBuildMessage(succeeded ? kBuildSuccessMessage : kBuildStoppedMessage);
     return succeeded;
+}
+
+void CBuild::ReportStop(const CBuildStopped& stopped, bool local, const std::string& outputFolder,
+                        const std::string& previewPath)
+{
+    const int written = stopped.GetPagesWritten();
+    if (!local)
+        AddBuildMessage(kStoppedBeforeUploadMessage);
+    else if (written <= 0)
+        AddBuildMessage(FormatString(kStoppedBeforePagesMessage, outputFolder.c_str()));
+    else
+        AddBuildMessage(FormatString(kStoppedWhileWritingMessage, written, outputFolder.c_str()));
+    // The pages of both kinds of build go into the preview folder (an FTP build's, or a local
+    // build's own folder), whose view is now part old and part new.
+    if (written > 0)
+        OnPreviewStopped(previewPath);
 }
 
 bool CBuild::UploadBuiltFiles(BuildJob& job, const GeneratedPages& pages)

@@ -18,6 +18,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Publishing/BuildStopped.h"
 #include "Publishing/GenerationContext.h"
 #include "Publishing/PageAddress.h"
 #include "Publishing/PublishingPriv.h"
@@ -630,20 +631,14 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
     std::deque<PendingKey> pending;
     PageWriterPool pool(PageWriterThreads());
 
-    const auto stopRequested = [context] {
-        return context != nullptr && context->stopCallback != nullptr &&
-               context->stopCallback(context->callbackUser) != 0;
-    };
-    const auto stop = [&pool] {
-        pool.Cancel();
-        ThrowVeskException(kPagesStoppedMessage, 0, 0);
-    };
+    const auto stopRequested = [context] { return IsGenerationStopRequested(context); };
     const auto emit = [context](const PendingKey& item) {
         if (context == nullptr || context->messageCallback == nullptr || context->quiet)
             return;
         for (const auto& [severity, text] : item.messages)
             context->messageCallback(severity, text, context->callbackUser);
     };
+    int pagesWritten = 0;
     // Everything of the oldest key that the build sees, once its page is written.
     const auto finishFirst = [&] {
         PendingKey& item = pending.front();
@@ -653,6 +648,7 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
             if (item.job->error)
                 std::rethrow_exception(item.job->error);
             VESK_CHECK_INTERNAL(!item.job->skipped);
+            ++pagesWritten;
             if (pages != nullptr)
                 pages->push_back(GeneratedPage{*item.key, item.filePath, item.entry->target});
             if (crcInfo != nullptr)
@@ -677,6 +673,21 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
             }
         }
         pending.pop_front();
+    };
+    // The pages already handed to the writers are written whole (or not at all): those that
+    // were are reported and listed, in order, so that the log says which pages the stop left.
+    const auto stop = [&] {
+        pool.Cancel();
+        while (!pending.empty()) {
+            const PendingKey& item = pending.front();
+            if (item.job != nullptr) {
+                pool.Wait(item.job.get());
+                if (item.job->skipped || item.job->error)
+                    break;
+            }
+            finishFirst();
+        }
+        throw CBuildStopped(kPagesStoppedMessage, pagesWritten);
     };
 
     for (const PageMap::value_type* keyed : order) {

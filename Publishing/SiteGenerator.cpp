@@ -91,6 +91,7 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
     context.replaceRules = &buildRules;
 
     LinkStandardTemplates(siteDocument);
+    StopGenerationIfRequested(&context);
     // The files plug-ins made become temporary resources even when the skin fails, so that
     // the build deletes them whatever happens next.
     const auto registerPlugInFiles = [&] {
@@ -105,6 +106,7 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
         throw;
     }
     registerPlugInFiles();
+    StopGenerationIfRequested(&context);
     StopWhenErrors(context, kStopGeneratingMessage);
 
     (void)AddStylesheetPage(siteDocument, &context, pagesDocument);
@@ -114,6 +116,7 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
     (void)ReportPageTargetClashes(htmlPages, &context);
     StopWhenErrors(context, kStopErrorsMessage);
 
+    StopGenerationIfRequested(&context);
     // One compile of the page serialiser serves every page of both passes.
     const CXmlCompiledStylesheet rawStylesheet = LoadRawStylesheet();
     if (!IsSamePath(previewPath, outputFolder))

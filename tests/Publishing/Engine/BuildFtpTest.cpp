@@ -116,10 +116,10 @@ TEST_F(BuildFtpTest, StopCancelsTheRunningAndTheWaitingBuildsButNotLaterOnes)
     const std::vector<std::vector<std::string>> builds = engine.Builds();
     ASSERT_EQ(builds.size(), 3u) << Joined(engine.Lines());
     // The running build stops in its upload; the waiting one, stopped before it began, stops
-    // while it writes its pages.
+    // as soon as it begins to generate.
     EXPECT_EQ(CountLines(builds[0], "ftp: Error: Transfer cancelled by user."), 1) << Joined(builds[0]);
-    EXPECT_EQ(CountLines(builds[1], "build: Stopping build. Stopped while saving web pages."), 1)
-        << Joined(builds[1]);
+    EXPECT_EQ(CountLines(builds[0], "build: " + std::string(kStoppedDuringUploadMessage)), 1) << Joined(builds[0]);
+    EXPECT_EQ(CountLines(builds[1], "build: " + std::string(kStoppedBeforeUploadMessage)), 1) << Joined(builds[1]);
     // A later build's notice that it waits is said on its own thread and can land among the
     // lines of the build before it, after that build's last line.
     const auto lastLine = [](const std::vector<std::string>& lines) {
