@@ -33,8 +33,12 @@ bool CopyResource(const SiteResource& resource, const std::string& folder,
                   ResourceCopyCallback callback, void* context)
 {
     const std::optional<std::vector<std::string>> parts = GetResourceTargetParts(resource);
-    if (!parts || !StaysInsideFolder(folder, *parts)) {
-        Report(callback, context, kAbsoluteResourceTargetMessage, resource);
+    if (!parts) {
+        Report(callback, context, ResourceTargetRefusal(resource), resource);
+        return false;
+    }
+    if (!StaysInsideFolder(folder, *parts)) {
+        Report(callback, context, kOutsideResourceTargetMessage, resource);
         return false;
     }
     std::string destination = folder;
@@ -110,6 +114,18 @@ std::optional<std::vector<std::string>> GetResourceTargetParts(const SiteResourc
     if (target.empty())
         target = GetFileNamePart(resource.source);
     return SplitRelativeTarget(target);
+}
+
+const char* ResourceTargetRefusal(const SiteResource& resource)
+{
+    std::string target = TrimWhiteSpace(ConvertToForwardSlashes(resource.target));
+    if (target.empty())
+        target = GetFileNamePart(resource.source);
+    const bool drive = target.size() >= 2 && target[1] == ':' &&
+                       ((target[0] >= 'A' && target[0] <= 'Z') || (target[0] >= 'a' && target[0] <= 'z'));
+    const bool relative = !target.empty() && target[0] != '/' && target.find("://") == std::string::npos && !drive;
+    const std::optional<std::vector<std::string>> parts = SplitRelativeTarget(target);
+    return relative && !parts ? kOutsideResourceTargetMessage : kAbsoluteResourceTargetMessage;
 }
 
 bool CopySiteResources(const SiteResourceList& list, const std::string& folder,

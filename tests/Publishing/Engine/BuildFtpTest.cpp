@@ -163,8 +163,10 @@ TEST_F(BuildFtpTest, AResourceTargetOutsideTheSiteIsRefusedByBothKindsOfBuild)
             inputs.resources.Add({"far", "files/logo.png", target, 1, 0});
             RecordingBuild engine;
             const std::vector<std::string> lines = engine.BuildToEnd(inputs);
-            EXPECT_GE(CountLines(lines, "build: Failed to copy resource \"far\". Error copying the resource: "
-                                        "Absolute target path is not allowed."),
+            const bool absolute = target[0] == '/';
+            EXPECT_GE(CountLines(lines, std::string("build: Failed to copy resource \"far\". Error copying the resource: ") +
+                                            (absolute ? "Absolute target path is not allowed."
+                                                      : "The target path leads out of the site's folder.")),
                       1)
                 << Joined(lines);
             EXPECT_EQ(BuildLines(lines).back(), "Unable to continue. Build stopped.") << Joined(lines);

@@ -358,9 +358,10 @@ TEST(BuildLocalTest, UploadEntriesSendResourcesThenPagesBelowTheRemoteFolder)
         for (const UploadFileEntry& entry : entries)
             text += entry.source + ">" + entry.target + (entry.binary ? " binary, " : " text, ");
         EXPECT_EQ(text, test.entries);
-        const std::string reason = ": Error copying the resource: Absolute target path is not allowed.";
-        EXPECT_EQ(refused, (std::vector<std::string>{"far" + reason, "root" + reason, "up" + reason,
-                                                     "around" + reason, "back" + reason}));
+        const std::string absolute = ": Error copying the resource: Absolute target path is not allowed.";
+        const std::string outside = ": Error copying the resource: The target path leads out of the site's folder.";
+        EXPECT_EQ(refused, (std::vector<std::string>{"far" + absolute, "root" + absolute, "up" + outside,
+                                                     "around" + outside, "back" + outside}));
     }
 }
 
