@@ -25,6 +25,7 @@
 #include "Publishing/SiteResourceList.h"
 #include "Shared/DirUtils.h"
 #include "Shared/ExpressionTokenizer.h"
+#include "Shared/ReplacingFile.h"
 #include "Shared/StringFormat.h"
 #include "Shared/VeskException.h"
 #include "Shared/Xml.h"
@@ -355,7 +356,9 @@ struct PageJob {
     void Run()
     {
         try {
-            modified = WriteTextFileBinaryTimed(MakePageText(page, rules, *stylesheet), filePath);
+            // Under a temporary name, renamed over the page once whole: a publish cut short
+            // leaves each page old or new.
+            modified = WriteFileReplacing(MakePageText(page, rules, *stylesheet), filePath);
         } catch (...) {
             error = std::current_exception();
         }
@@ -899,5 +902,5 @@ void SavePageFile(const CXmlNode& htmlPage, const ReplaceRules* rules,
     VESK_CHECK_ARGS(!htmlPage.IsNull() && !rawStylesheet.IsNull());
     const std::string text = MakePageText(htmlPage, rules, rawStylesheet);
     CreateFolderTree(GetFolderPart(filePath), true);
-    WriteTextFileBinary(text, filePath);
+    (void)WriteFileReplacing(text, filePath);
 }

@@ -12,6 +12,7 @@
 #include "Publishing/StylesheetPage.h"
 #include "Shared/ConfigKeys.h"
 #include "Shared/DirUtils.h"
+#include "Shared/ReplacingFile.h"
 #include "Publishing/PublishingPriv.h"
 #include "Shared/StringFormat.h"
 #include "Shared/VeskDoc.h"
@@ -117,6 +118,11 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
     StopWhenErrors(context, kStopErrorsMessage);
 
     StopGenerationIfRequested(&context);
+    // Pages and resources are written under temporary names beside them: what a publish that
+    // was killed left there goes before this one writes.
+    (void)RemoveAbandonedTemporariesBelow(outputFolder);
+    if (!IsSamePath(previewPath, outputFolder))
+        (void)RemoveAbandonedTemporariesBelow(previewPath);
     // One compile of the page serialiser serves every page of both passes.
     const CXmlCompiledStylesheet rawStylesheet = LoadRawStylesheet();
     if (!IsSamePath(previewPath, outputFolder))

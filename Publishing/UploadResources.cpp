@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -10,6 +9,7 @@
 
 #include "Publishing/PublishingPriv.h"
 #include "Shared/DirUtils.h"
+#include "Shared/ReplacingFile.h"
 #include "Shared/StringFormat.h"
 #include "Shared/VeskDoc.h"
 #include "Shared/Xml.h"
@@ -46,13 +46,19 @@ bool CopyResource(const SiteResource& resource, const std::string& folder,
         destination = JoinPath(destination, part);
     CreateFolderTree(GetFolderPart(destination), false);
 
-    std::error_code error;
-    std::filesystem::copy_file(resource.source, destination,
-                               std::filesystem::copy_options::overwrite_existing, error);
-    if (!error)
+    // Under a temporary name, renamed over the old copy once whole: a publish cut short leaves
+    // each file old or new.
+    unsigned error = 0;
+    try {
+        CReplacingFile copy(destination);
+        copy.CopyFrom(resource.source);
+        (void)copy.Commit(false);
         return true;
+    } catch (const CVeskException& exception) {
+        error = exception.GetSystemErrorCode();
+    }
     if (callback != nullptr) {
-        SetErrorTextFromLastError(static_cast<unsigned>(error.value()));
+        SetErrorTextFromLastError(error);
         std::string message = FormatString("Error copying the resource: %s", GetErrorText().c_str());
         for (char& c : message)
             if (c == '\r' || c == '\n')

@@ -157,6 +157,10 @@ void CReplacingFile::CopyFrom(const std::string& source)
         ThrowVeskException(FormatString("Error reading file \"%s\": %s", source.c_str(),
                                         SystemErrorDescription(static_cast<unsigned>(errno)).c_str()),
                            static_cast<unsigned>(errno));
+    // As a copy of a file does, the copy gets the source's permissions.
+    struct stat info {};
+    if (fstat(in, &info) == 0)
+        (void)fchmod(m_fd, info.st_mode & 07777);
     char buffer[65536];
     for (;;) {
         const ssize_t n = read(in, buffer, sizeof buffer);

@@ -25,7 +25,8 @@ public:
     CReplacingFile& operator=(const CReplacingFile&) = delete;
 
     void Write(std::string_view bytes);
-    // Appends the bytes of the file at `source`.
+    // Appends the bytes of the file at `source` and gives the file its permissions. A source
+    // that cannot be read throws "Error reading file \"%s\": %s" with errno as its code.
     void CopyFrom(const std::string& source);
     // Renames the file over the target; with `durable`, the file and then the rename are
     // flushed to disk first and after. Returns the file's modification time.
