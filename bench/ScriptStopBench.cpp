@@ -3,8 +3,9 @@
 // BM_ScriptHookCost builds the scripts fixture, a generated project of 1,000 item pages whose
 // every page runs layout scripts (a kx:xsl-script function and an XSL script "{$ ... $}", each
 // doing real work), with the build driver of this build and with the same driver linked with
-// the engine as Debian configures it, without the hook; alternating, 5 runs each, the driver's
-// own measure of the generation. slowdown_pct is how much slower the median build with the
+// the engine as Debian configures it, without the hook; alternating, 5 runs each, on one core
+// (taskset -c 0, as bench/compare runs its one-core builds), the driver's own measure of the
+// generation. slowdown_pct is how much slower the median build with the
 // hook is (target: under 5); target_met is 1 when it is.
 //
 // BM_StopInsideScript publishes a project whose script never returns (a layout function, an
@@ -117,8 +118,11 @@ struct Folder {
 double GenerationSeconds(const std::string& driver, const Folder& folder, std::string* error)
 {
     std::filesystem::remove_all(folder.path / "out");
+    // One core: the page writers' threads and the machine's other work vary far more than the
+    // hook's cost.
+    const std::string pin = std::filesystem::exists("/usr/bin/taskset") ? "/usr/bin/taskset -c 0 " : "";
     const std::string output =
-        Run(driver + " " + Quoted(folder.path / "site.ksp") + " " + Quoted(folder.path / "out"), error);
+        Run(pin + driver + " " + Quoted(folder.path / "site.ksp") + " " + Quoted(folder.path / "out"), error);
     int pages = 0;
     double seconds = 0;
     if (output.empty() || std::sscanf(output.c_str(), "pages=%d seconds=%lf", &pages, &seconds) != 2 ||
