@@ -44,6 +44,7 @@
 #include "Components/StringListDialog.h"
 #include "Components/SystemDialogs.h"
 #include "Layout/LayoutView.h"
+#include "Publishing/ProjectPaths.h"
 #include "Publishing/SiteGenerator.h"
 #include "Publishing/SiteResourceList.h"
 #include "Publishing/SiteStrings.h"
@@ -1263,6 +1264,10 @@ void CMainFrame::WriteDocument(const std::string& path)
     if (!RequireView().AssembleDocument(document, true) || document.IsNull()) {
         VESK_THROW_INTERNAL_ERROR();
     }
+    // A file in another folder reads its relative paths from there.
+    if (!IsUntitled()) {
+        RebaseProjectPaths(document, GetFolderPart(m_documentPath), GetFolderPart(path));
+    }
     SaveReplaceRules(m_replaceRules, document);
     int language = -1;
     GetCurrentLanguage(m_translationData, language);
@@ -1312,6 +1317,9 @@ void CMainFrame::OnFileSaveAs()
         return;
     }
     SaveDocument(path);
+    if (!IsUntitled()) {
+        RequireView().MoveProjectFolder(GetFolderPart(m_documentPath), GetFolderPart(path));
+    }
     SetDocumentPath(path);
     if (GetApplicationServices().addRecentFile) {
         GetApplicationServices().addRecentFile(path);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "Shared/Paths/PathParts.h"
+#include "Shared/Paths/ProgramFolder.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ void AppendEncoded(std::string& out, const std::string& text)
 }  // namespace
 
 std::vector<Component> ComponentTable(const std::string& programFolder,
+                                      const std::string& plugInFolder,
                                       const std::string& browserEngineVersion)
 {
     const auto dataFile = [&](const char* name) {
@@ -104,9 +106,11 @@ std::vector<Component> ComponentTable(const std::string& programFolder,
         dataFile("layoutscript.js"),
         dataFile("templates.xml"),
         dataFile("layoutobjects.xml"),
-        {"libmornick.so", ComponentKind::PlugIn, JoinPath(programFolder, "libmornick.so"),
+        {"libmornick.so", ComponentKind::PlugIn,
+         FindPlugInFile("libmornick.so", plugInFolder, programFolder),
          {"InitPlugIn", "RunPlugIn", "CleanUpPlugIn"}, {}, {}},
-        {"libtrevalin.so", ComponentKind::PlugIn, JoinPath(programFolder, "libtrevalin.so"),
+        {"libtrevalin.so", ComponentKind::PlugIn,
+         FindPlugInFile("libtrevalin.so", plugInFolder, programFolder),
          {"Import", "Convert", "Test"}, {}, {}},
         {"Liberation Sans", ComponentKind::Font, "Liberation Sans", {}, {}, {}},
         {"DejaVu Sans", ComponentKind::Font, "DejaVu Sans", {}, {}, {}},

@@ -9,6 +9,7 @@
 #include "Publishing/BuildStopped.h"
 #include "Publishing/SiteGenerator.h"
 #include "Publishing/SiteResourceList.h"
+#include "Publishing/SiteStrings.h"
 #include "Publishing/TranslationTable.h"
 #include "Publishing/UploadResources.h"
 #include "Shared/ConfigFile.h"
@@ -238,6 +239,8 @@ bool CBuild::BuildSite(BuildJob& job)
         const bool relativeLinks = !version.absolutePaths;
         VESK_CHECK_INTERNAL(!job.document.IsNull());
 
+        // Before the targets are completed, so that each is the text the translation tool lists.
+        TranslateResourceTargets(job.translationData, job.resources);
         NormalizeResourceTargets(job.resources);
         GeneratedPages pages;
         GenerateSite(job.document, version.httpRoot, outputFolder, job.projectFolder, previewPath,

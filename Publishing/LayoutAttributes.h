@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Publishing/LayoutCompiler.h"
+#include "Shared/LayoutFunctions.h"  // MakeXPathStringLiteral, JoinXPathConcat
 
 // --- Attribute contexts of the kind handlers: the element's record plus what the reader of
 // that kind fills for its handler ---
@@ -63,14 +64,6 @@ void StripExpressionText(std::string& text);
 // The text with every "{" and "}" doubled: a literal attribute value of a literal result
 // element, safe from being read as an attribute value template.
 std::string EscapeAttributeBraces(std::string_view text);
-
-// An XPath string literal whose value is the text: 'text' when it holds no apostrophe; else
-// its pieces, each apostrophe as "'" and the runs between them in apostrophes, joined in a
-// concat call (or the one piece alone).
-std::string MakeXPathStringLiteral(std::string_view text);
-
-// One part as it is, several joined by "," in a concat call. No part: argument failure.
-std::string JoinXPathConcat(const std::vector<std::string>& parts);
 
 // --- Common attributes (record, name, value); true when the attribute was consumed ---
 

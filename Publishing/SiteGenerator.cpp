@@ -5,9 +5,11 @@
 #include <cctype>
 #include <cstdint>
 
+#include "Publishing/BuildMessages.h"
 #include "Publishing/CrcInfo.h"
 #include "Publishing/PageWriter.h"
 #include "Publishing/SiteResourceList.h"
+#include "Publishing/SiteStrings.h"
 #include "Publishing/Skins.h"
 #include "Publishing/StylesheetPage.h"
 #include "Shared/ConfigKeys.h"
@@ -47,6 +49,20 @@ void WritePreviewPages(const CXmlNode& pagesDocument, const std::string& preview
     context.quiet = false;
 }
 
+// The pages come out in the current language: the texts of this build's copy take their
+// translations before the layout is compiled and the object rules read the content.
+void TranslateForBuild(const CXmlNode& siteDocument, const TRANSLATION_DATA* translationData,
+                       GenerationContext& context)
+{
+    if (translationData == nullptr)
+        return;
+    std::vector<std::string> refused;
+    TranslateSiteDocument(*translationData, siteDocument, refused);
+    for (const std::string& original : refused)
+        ReportBuildMessage(&context, kGenerationWarning,
+                           FormatString(kTranslationWouldBeExpressionMessage, original.c_str()));
+}
+
 }  // namespace
 
 void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
@@ -84,6 +100,7 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
     context.siteChanged = HasSiteChanged(siteDocument, outputFolder, translationData, rules, crcInfo,
                                          &contentCrc, &replacerCrc, &translationCrc, &languageName);
     StoreSiteState(outputFolder, languageName, contentCrc, replacerCrc, translationCrc, crcInfo);
+    TranslateForBuild(siteDocument, translationData, context);
 
     // Rules of type "object" put in the text of their content element as this build's document
     // holds it; the caller's rules stay as stored.

@@ -59,7 +59,10 @@ bool CopyResource(const SiteResource& resource, const std::string& folder,
     }
     if (callback != nullptr) {
         SetErrorTextFromLastError(error);
-        std::string message = FormatString("Error copying the resource: %s", GetErrorText().c_str());
+        // The path tried, so that a source that moved away can be found.
+        std::string message =
+            FormatString("Error copying the resource \"%s\" to \"%s\": %s", resource.source.c_str(),
+                         destination.c_str(), GetErrorText().c_str());
         for (char& c : message)
             if (c == '\r' || c == '\n')
                 c = ' ';

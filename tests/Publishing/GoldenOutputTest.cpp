@@ -399,6 +399,46 @@ TEST(GoldenOutputTest, FeatureProjectUploadBuildWithPreview)
     CheckAgainstGolden({"features-upload", FeatureProjectText(), false, true, true});
 }
 
+// Built in a language without any translation of its own, with every text of the site
+// translatable and a few translated into another language, the site is the original one but
+// for the language's name, which the layout shows through kx:getLanguage().
+TEST(GoldenOutputTest, ALanguageWithoutTranslationsChangesOnlyTheLanguageName)
+{
+    const std::string table =
+        "<kx:translation-table translation-language-index=\"0\">"
+        "<kx:languages languages-count=\"2\"><kx:language language-name=\"Deutsch\" language-index=\"0\"/>"
+        "<kx:language language-name=\"English\" language-index=\"1\"/></kx:languages>"
+        "<kx:translation-items translation-items-count=\"2\">"
+        "<kx:translation-item reference-count=\"1\" bIgnore=\"notignore\" localized-strings-count=\"2\">"
+        "<kx:original-string>Namespaced</kx:original-string><kx:localized-string localized-string-index=\"0\"/>"
+        "<kx:localized-string localized-string-index=\"1\">In English</kx:localized-string></kx:translation-item>"
+        "<kx:translation-item reference-count=\"1\" bIgnore=\"notignore\" localized-strings-count=\"2\">"
+        "<kx:original-string>Team</kx:original-string><kx:localized-string localized-string-index=\"0\"/>"
+        "<kx:localized-string localized-string-index=\"1\">The team in English</kx:localized-string>"
+        "</kx:translation-item></kx:translation-items><kx:translation-filter>"
+        "<kx:filter-pair filter-type=\"content-include\" element-name=\"*\" attrib-name=\"*\"/>"
+        "<kx:filter-pair filter-type=\"layout-include\" element-name=\"*\" attrib-name=\"*\"/>"
+        "</kx:translation-filter></kx:translation-table>";
+    std::string german = FeatureProjectText();
+    const size_t start = german.find("<kx:translation-table");
+    const size_t end = german.find("</kx:translation-table>");
+    ASSERT_TRUE(start != std::string::npos && end != std::string::npos);
+    german.replace(start, end + std::string("</kx:translation-table>").size() - start, table);
+    std::string original = german;
+    ReplaceEvery(original, "translation-language-index=\"0\"", "translation-language-index=\"-1\"");
+
+    const std::string inGerman = BuildAndDescribe({"German", german});
+    EXPECT_NE(inGerman.find("[Deutsch]"), std::string::npos);
+    EXPECT_EQ(inGerman.find("English"), std::string::npos);
+    std::optional<std::vector<Section>> germanSections = ParseSections(inGerman);
+    const std::optional<std::vector<Section>> originalSections =
+        ParseSections(BuildAndDescribe({"original", original}));
+    ASSERT_TRUE(germanSections.has_value() && originalSections.has_value());
+    for (Section& section : *germanSections)
+        ReplaceEvery(section.body, "Deutsch", "");
+    EXPECT_EQ(DescribeDifferences(*originalSections, *germanSections), "");
+}
+
 #ifdef KESTRUNE_HAVE_MORNICK
 TEST(GoldenOutputTest, BitmapTextImage)
 {

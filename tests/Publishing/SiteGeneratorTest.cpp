@@ -244,6 +244,46 @@ TEST(SiteGeneratorTest, ImportedPageShowsTheCharactersOfItsReferencesOnce)
     EXPECT_EQ(written.find("&amp;#"), std::string::npos) << written;
 }
 
+TEST(SiteGeneratorTest, ImportedPageShowsTextsThatLookLikeLayoutExpressionsAsWritten)
+{
+    Generation generation;
+    ASSERT_TRUE(LoadLayoutObjectTemplates(generation.templates));
+    const std::string html = generation.dir / "index.htm";
+    WriteFileBytes(html, "<html><head><title>= 5 apples</title>"
+                         "<meta name=\"description\" content=\"{{x}}\"></head><body>"
+                         "<p title=\"= 5 apples\">= 5 apples</p>"
+                         "<p title=\"=concat('a','b')\">=concat('a','b')</p>"
+                         "<p title=\"{{x}}\">{{x}}</p>"
+                         "<p title=\"{$ 1 $}\">{$ 1 $}</p>"
+                         "<p title=\"a <$ b\">a &lt;$ b $&gt;</p>"
+                         "<div>=it's <b>{$ b $}</b> {{y}}</div>"
+                         "= 6 pears"
+                         "<input value=\" =1\"></body></html>");
+    const std::string page = PageFromWebPage(html, generation.templates);
+    ASSERT_FALSE(page.empty());
+
+    const auto thrown = generation.Generate(page);
+    ASSERT_FALSE(thrown.has_value()) << *thrown << ::testing::PrintToString(generation.messages);
+    // No error and no warning.
+    EXPECT_EQ(generation.Count("0: ") + generation.Count("2: "), 0)
+        << ::testing::PrintToString(generation.messages);
+    const std::string written = ReadFileBytes(generation.dir / "out/index.htm");
+    for (const char* shown : {
+             "<title>= 5 apples</title>",
+             "content=\"{{x}}\"",
+             "<p title=\"= 5 apples\">= 5 apples</p>",
+             "<p title=\"=concat('a','b')\">=concat('a','b')</p>",
+             "<p title=\"{{x}}\">{{x}}</p>",
+             "<p title=\"{$ 1 $}\">{$ 1 $}</p>",
+             "<p title=\"a &lt;$ b\">a &lt;$ b $&gt;</p>",
+             "<div>=it's <b>{$ b $}</b> {{y}}</div>",
+             "= 6 pears",
+             "<input value=\" =1\">",
+         }) {
+        EXPECT_NE(written.find(shown), std::string::npos) << shown << "\n" << written;
+    }
+}
+
 #ifdef KESTRUNE_HAVE_MORNICK
 TEST(SiteGeneratorTest, BitmapTextImageLeavesTheLayoutAttributesBehind)
 {

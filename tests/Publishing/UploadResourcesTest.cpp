@@ -131,8 +131,9 @@ TEST(UploadResourcesTest, CopyPutsResourcesUnderTheFolderOnly)
             EXPECT_EQ(failures[c.id], "Error copying the resource: " + reason + " [" + logo + " -> " + c.target + "]");
         }
     }
-    EXPECT_EQ(failures["missing"], "Error copying the resource: No such file or directory (0x2) [" + root /
-                                       "src/none.gif" + " -> none.gif]");
+    EXPECT_EQ(failures["missing"], "Error copying the resource \"" + root / "src/none.gif" + "\" to \"" +
+                                       folder + "/none.gif\": No such file or directory (0x2) [" +
+                                       root / "src/none.gif" + " -> none.gif]");
     EXPECT_EQ(failures.size(), 7u);
     EXPECT_FALSE(PathExists(root / "outside/x.gif"));
     EXPECT_FALSE(PathExists(root / "x"));

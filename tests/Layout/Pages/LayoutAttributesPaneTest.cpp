@@ -379,8 +379,8 @@ TEST_F(LayoutAttributesPaneTest, FontDialogSetsAllSixValuesAsOneStepAddingTheMis
     // Unchanged values are sent as well; the missing ones are added in the dialog's order.
     EXPECT_NE(Body().find("<div id=\"d1\" Zeta=\"z\" bgcolor=\"\" onclick=\"\" onload=\"\" "
                           "style-font-size=\"12px\" title=\"One\" show-when=\"\" "
-                          "style-font-family=\"\" style-color=\"\" style-font-weight=\"none\" "
-                          "style-font-style=\"none\" style-text-decoration=\"\"/>"),
+                          "style-font-family=\"\" style-color=\"\" style-font-weight=\"\" "
+                          "style-font-style=\"\" style-text-decoration=\"\"/>"),
               std::string::npos)
         << Body();
     EXPECT_EQ(m_page->GetUndoStack().GetCount(), 1);
