@@ -77,7 +77,7 @@ TEST(ComponentChecksTest, ProgramFolderReport)
          ""},
     };
     // The script engine is built into the program: no library of it is looked for.
-    for (const Component& component : ComponentTable("/program", "9.8.7"))
+    for (const Component& component : ComponentTable("/program", "/plug-ins", "9.8.7"))
         EXPECT_EQ(component.file.find("duktape"), std::string::npos) << component.file;
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
