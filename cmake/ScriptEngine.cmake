@@ -8,15 +8,8 @@
 # kestrune_duktape_plain, made for the benchmarks only, is the engine exactly as configured by
 # the package, without the hook: the benchmark that measures what the hook costs links it.
 
-if(DEFINED ENV{KESTRUNE_SOURCE_CACHE})
-  set(source_cache_default "$ENV{KESTRUNE_SOURCE_CACHE}")
-elseif(DEFINED ENV{XDG_CACHE_HOME})
-  set(source_cache_default "$ENV{XDG_CACHE_HOME}/kestrune/sources")
-else()
-  set(source_cache_default "$ENV{HOME}/.cache/kestrune/sources")
-endif()
-set(KESTRUNE_SOURCE_CACHE "${source_cache_default}" CACHE PATH
-    "Folder of the downloaded sources (scripts/install-deps fills it)")
+kestrune_cache_folder(KESTRUNE_SOURCE_CACHE KESTRUNE_SOURCE_CACHE sources
+                      "Folder of the downloaded sources (scripts/install-deps fills it)")
 
 set(duktape_archive "${KESTRUNE_SOURCE_CACHE}/duktape_2.7.0.orig.tar.xz")
 set(duktape_sha256 90f8d2fa8b5567c6899830ddef2c03f3c27960b11aca222fa17aa7ac613c2890)

@@ -67,6 +67,7 @@ private:
 };
 
 struct EndlessBuild {
+    std::string skinFolder;  // the program folder of the case's skin script
     std::vector<std::string> lines;
     std::chrono::steady_clock::duration stopTime{};
     std::string outputFolder;
@@ -78,9 +79,14 @@ struct EndlessBuild {
 // limit end it.
 EndlessBuild RunEndless(const EndlessCase& test, bool stop)
 {
+    EndlessSkin skin;
+    std::optional<ScopedEnv> program;
+    if (test.skinScript)
+        program.emplace("KESTRUNE_PROGRAM_FOLDER", skin.Folder());
     FixtureProject project;
     BuildInputs inputs;
     EndlessBuild result;
+    result.skinFolder = skin.Folder();
     result.outputFolder = project.Path("out");
     project.Fill(inputs, "About", result.outputFolder);
     inputs.document = FixtureProject::Document("About", test.homeExtra, test.moreLayout);
@@ -106,10 +112,6 @@ TEST(BuildStopTest, StopEndsABuildInsideAnEndlessScript)
 {
     for (const EndlessCase& test : EndlessCases()) {
         SCOPED_TRACE(test.name);
-        EndlessSkin skin;
-        std::optional<ScopedEnv> program;
-        if (test.skinScript)
-            program.emplace("KESTRUNE_PROGRAM_FOLDER", skin.Folder());
         const EndlessBuild build = RunEndless(test, true);
         EXPECT_LT(build.stopTime, kStopBudget);
         const std::vector<std::string> lines = BuildLines(build.lines);
@@ -131,14 +133,10 @@ TEST(BuildStopTest, TheTimeLimitEndsAnEndlessScriptWithAnErrorNamingIt)
     SetConfigInt(1, kConfigBuildScriptTimeLimit);
     for (const EndlessCase& test : EndlessCases()) {
         SCOPED_TRACE(test.name);
-        EndlessSkin skin;
-        std::optional<ScopedEnv> program;
-        if (test.skinScript)
-            program.emplace("KESTRUNE_PROGRAM_FOLDER", skin.Folder());
         const EndlessBuild build = RunEndless(test, false);
         std::string limitLine = test.limitLine;
         if (const size_t at = limitLine.find("<skin>"); at != std::string::npos)
-            limitLine.replace(at, 6, skin.Folder());
+            limitLine.replace(at, 6, build.skinFolder);
         EXPECT_EQ(CountLines(build.lines, "build: " + limitLine), 1) << Joined(build.lines);
         const std::vector<std::string> lines = BuildLines(build.lines);
         ASSERT_FALSE(lines.empty());
