@@ -1077,7 +1077,8 @@ void CMainFrame::HandleMessage(MAIN_FRAME_MESSAGE& message)
         break;
     case kMfmPreviewReady: {
         auto& ready = static_cast<MFM_PREVIEW_READY&>(message);
-        OnPreviewReady(ready.previewFolder, ready.buildMode, ready.pages, ready.selectedPageIds);
+        OnPreviewReady(ready.previewFolder, ready.buildMode, ready.pages, ready.selectedPageIds,
+                       ready.incomplete);
         break;
     }
     case kMfmAuthorizeFtp: {
@@ -1133,11 +1134,13 @@ void CMainFrame::OnBuildComplete(MFM_BUILD_COMPLETE& message)
 
 void CMainFrame::OnPreviewReady(const std::string& previewFolder, int buildMode,
                                 const GeneratedPages& pages,
-                                const std::vector<std::string>& selectedIds)
+                                const std::vector<std::string>& selectedIds, bool incomplete)
 {
     CVeskView& view = RequireView();
-    if (buildMode != kBuildModePreviewOpenAll && buildMode != kBuildModePreviewOpenOne) {
-        view.ShowPreviewFolder(previewFolder);
+    // What a stopped build left is shown on the preview page with its notice, whatever the
+    // build was for; no page of it opens on its own.
+    if (incomplete || (buildMode != kBuildModePreviewOpenAll && buildMode != kBuildModePreviewOpenOne)) {
+        view.ShowPreviewFolder(previewFolder, incomplete);
         return;
     }
     for (const GeneratedPage& page : pages) {

@@ -203,7 +203,8 @@ private:
     // Handlers of the worker records.
     void OnBuildComplete(MFM_BUILD_COMPLETE& message);
     void OnPreviewReady(const std::string& previewFolder, int buildMode,
-                        const GeneratedPages& pages, const std::vector<std::string>& selectedIds);
+                        const GeneratedPages& pages, const std::vector<std::string>& selectedIds,
+                        bool incomplete);
     void OnAuthorize(std::string* user, std::string* password, bool* cancelled,
                      std::atomic<bool>* done);
     void OnUpdateAvailable();

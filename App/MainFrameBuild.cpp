@@ -111,6 +111,12 @@ void CMainFrameBuild::OnPreviewReady(const std::string& previewFolder, Generated
     frame.PostMainFrameMessage(std::move(record));
 }
 
+void CMainFrameBuild::OnPreviewStopped(const std::string& previewFolder)
+{
+    GetFrame().PostMainFrameMessage(std::make_unique<MFM_PREVIEW_READY>(
+        previewFolder, GetRunningBuildMode(), GeneratedPages(), std::vector<std::string>(), true));
+}
+
 void CMainFrameBuild::OnBuildComplete()
 {
     CMainFrame& frame = GetFrame();

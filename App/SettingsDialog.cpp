@@ -23,8 +23,8 @@ CSettingsDialog::CSettingsDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Settings"));
     ConnectDialogHelp(this, kTemplateId);
-    for (const ConfigKey* key : {&kConfigFtpRetryCount, &kConfigFtpTimeout,
-                                 &kConfigBuildIndexPages, &kConfigBuildPreviewOutputFolder}) {
+    for (const ConfigKey* key : {&kConfigFtpRetryCount, &kConfigFtpTimeout, &kConfigBuildIndexPages,
+                                 &kConfigBuildPreviewOutputFolder, &kConfigBuildScriptTimeLimit}) {
         m_rows.push_back(Row{key, GetConfigString(*key)});
     }
 

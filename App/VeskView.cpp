@@ -105,9 +105,10 @@ void CVeskView::ImportWebPage(CXmlNode document, const std::string& fileName)
     m_layoutPage->ImportWebPage(document, fileName);
 }
 
-void CVeskView::ShowPreviewFolder(const std::string& folder)
+void CVeskView::ShowPreviewFolder(const std::string& folder, bool incomplete)
 {
     m_previewPage->ShowFolder(QString::fromStdString(folder));
+    m_previewPage->SetIncomplete(incomplete);
 }
 
 void CVeskView::GetUploadSettings(UPLOAD_SETTINGS_SET& settings) const

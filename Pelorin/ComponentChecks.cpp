@@ -99,7 +99,6 @@ std::vector<Component> ComponentTable(const std::string& programFolder,
          "xmlParserVersion", {}},
         {"libxslt", ComponentKind::SystemLibrary, "libxslt.so.1", {"xsltApplyStylesheet"},
          "xsltEngineVersion", {}},
-        {"duktape", ComponentKind::SystemLibrary, "libduktape.so.207", {"duk_create_heap"}, {}, {}},
         {"webengine", ComponentKind::Fixed, {}, {}, {}, browserEngineVersion},
         // The data files without which the main program can neither build nor edit a site.
         dataFile("skin.xml"),

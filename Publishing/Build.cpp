@@ -4,7 +4,9 @@
 #include <chrono>
 #include <exception>
 
+#include "Platform/ScriptWatch.h"
 #include "Publishing/BuildPriv.h"
+#include "Publishing/BuildStopped.h"
 #include "Publishing/SiteGenerator.h"
 #include "Publishing/SiteResourceList.h"
 #include "Publishing/SiteStrings.h"
@@ -53,6 +55,8 @@ void CBuild::OnPreviewReady(const std::string&, GeneratedPages pages, const std:
 {
     ClearGeneratedPages(pages);
 }
+
+void CBuild::OnPreviewStopped(const std::string&) {}
 
 void CBuild::OnBuildComplete()
 {
@@ -222,6 +226,7 @@ bool CBuild::BuildSite(BuildJob& job)
     OnBuildProgress(BuildProgress());
 
     bool succeeded = false;
+    bool local = false;
     std::string outputFolder;
     std::string previewPath;
     // What the summary line tells; the pages list is filled as pages are written, so a build
@@ -230,9 +235,15 @@ bool CBuild::BuildSite(BuildJob& job)
     GeneratedPages pages;
     ResourceCopyTally copied;
     UploadSummary sent;
+    // Scripts and transforms of this build run on this thread.
+    ScriptWatch watch;
+    watch.stopRequested = IsBuildStopRequested;
+    watch.user = this;
+    watch.timeLimit = std::chrono::seconds(std::max(0, GetConfigInt(kConfigBuildScriptTimeLimit)));
+    const CScriptWatchScope scriptWatch(watch);
     try {
         const UploadSettings& version = *UPLOAD_SETTINGS_SET::GetEntry(job.uploadSettings);
-        const bool local = version.type == kUploadTypeLocal;
+        local = version.type == kUploadTypeLocal;
         outputFolder = local && !version.path.empty() ? version.path : job.previewFolder;
         previewPath = local ? outputFolder : ConvertToForwardSlashes(job.previewFolder);
         const bool relativeLinks = !version.absolutePaths;
@@ -267,7 +278,12 @@ bool CBuild::BuildSite(BuildJob& job)
             }
         } else {
             succeeded = UploadBuiltFiles(job, pages, &sent);
+            if (!succeeded && IsBuildStopRequested(this))
+                AddBuildMessage(kStoppedDuringUploadMessage);
         }
+    } catch (const CBuildStopped& stopped) {
+        succeeded = false;
+        ReportStop(stopped, local, outputFolder, previewPath);
     } catch (const CXmlDomError& error) {
         succeeded = false;
         AddBuildMessage(error.GetDescription());
@@ -301,6 +317,22 @@ bool CBuild::BuildSite(BuildJob& job)
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     AddBuildMessage(FormatBuildSummary(summary));
     return succeeded;
+}
+
+void CBuild::ReportStop(const CBuildStopped& stopped, bool local, const std::string& outputFolder,
+                        const std::string& previewPath)
+{
+    const int written = stopped.GetPagesWritten();
+    if (!local)
+        AddBuildMessage(kStoppedBeforeUploadMessage);
+    else if (written <= 0)
+        AddBuildMessage(FormatString(kStoppedBeforePagesMessage, outputFolder.c_str()));
+    else
+        AddBuildMessage(FormatString(kStoppedWhileWritingMessage, written, outputFolder.c_str()));
+    // The pages of both kinds of build go into the preview folder (an FTP build's, or a local
+    // build's own folder), whose view is now part old and part new.
+    if (written > 0)
+        OnPreviewStopped(previewPath);
 }
 
 bool CBuild::UploadBuiltFiles(BuildJob& job, const GeneratedPages& pages, UploadSummary* summary)

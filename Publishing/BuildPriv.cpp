@@ -39,7 +39,7 @@ bool AddResourceUploadEntries(const SiteResourceList& resources, const std::stri
         const std::optional<std::vector<std::string>> parts = GetResourceTargetParts(resource);
         if (!parts || parts->empty()) {
             if (refused != nullptr)
-                refused(kAbsoluteResourceTargetMessage, resource.id, resource.source, resource.target, context);
+                refused(ResourceTargetRefusal(resource), resource.id, resource.source, resource.target, context);
             allAdded = false;
             continue;
         }

@@ -145,8 +145,15 @@ bool CFtpUploadClient::Run(const std::vector<UploadFileEntry>& files, PendingTem
         succeeded = UploadAll(sorted, renames, pending) && RenameAll(renames, pending);
     }
     if (!succeeded) {
-        if (!IsNotCancelled())
+        if (!IsNotCancelled()) {
             Report(kUploadMessageError, "Transfer cancelled by user.");
+            // What the user finds on the server: files are replaced only at the end.
+            if (m_replaced == 0)
+                Report(kUploadMessageInfo, kUploadStoppedBeforeReplacingMessage);
+            else
+                Report(kUploadMessageInfo,
+                       FormatString(kUploadStoppedWhileReplacingMessage, m_replaced, m_toReplace));
+        }
         (void)RemoveTempFiles(pending);
     }
     if (connected) {
@@ -291,7 +298,8 @@ bool CFtpUploadClient::UploadFileWithRetries(const UploadFileEntry& file, const 
         [&] { return UploadToTemporaryName(file, temporaryName, pending); },
         // An unreadable source stays unreadable.
         [] { return GetLibraryError() != kFtpErrorSourceUnreadable; });
-    if (!uploaded)
+    // A stop is no failure of the file: the cancel says so once.
+    if (!uploaded && IsNotCancelled())
         Report(kUploadMessageError, "Unable to upload file.");
     return uploaded;
 }
@@ -302,8 +310,9 @@ bool CFtpUploadClient::UploadToTemporaryName(const UploadFileEntry& file, const 
     const bool prepared = EnsureRemoteFolder(file.target) && SetBinaryTransferType();
     const std::string folder = ResolveRemotePath(GetRemoteFolderPart(file.target));
     if (!prepared || folder.empty() || temporaryName.empty()) {
-        Report(kUploadMessageWarning,
-               FormatServerError("Problem when uploading file. Server response: %s", GetLibraryError()));
+        if (IsNotCancelled())
+            Report(kUploadMessageWarning,
+                   FormatServerError("Problem when uploading file. Server response: %s", GetLibraryError()));
         return false;
     }
     const std::string remotePath = JoinUrlPath(folder, temporaryName);
@@ -421,7 +430,9 @@ bool CFtpUploadClient::TransferFile(const std::string& source, const std::string
                std::string("Problem when transfering the file: Unknown exception. Please contact us at ") +
                    GetSupportEmailAddress());
     }
-    if (!succeeded)
+    // A transfer the user stopped ends with the server's ordinary reply to the closing of the
+    // file, which is no problem to report.
+    if (!succeeded && IsNotCancelled())
         Report(kUploadMessageWarning,
                FormatServerError("Problem when uploading file. Server response: %s", failedCode));
     return succeeded;
@@ -429,11 +440,13 @@ bool CFtpUploadClient::TransferFile(const std::string& source, const std::string
 
 bool CFtpUploadClient::RenameAll(const std::vector<RenamePair>& renames, PendingTempFiles& pending)
 {
+    m_toReplace = static_cast<int>(renames.size());
     for (const RenamePair& pair : renames) {
         std::string temporaryPath;
         if (!IsNotCancelled() || !RenameWithRetries(pair, &temporaryPath))
             return false;
         pending.erase(temporaryPath);
+        ++m_replaced;
     }
     return true;
 }
@@ -444,7 +457,7 @@ bool CFtpUploadClient::RenameWithRetries(const RenamePair& pair, std::string* te
     const bool renamed =
         RunWithRetries(FormatString("Renaming file %s.", pair.target.c_str()),
                        [&] { return RenameToTarget(pair, temporaryPath, &noRetry); }, [&] { return !noRetry; });
-    if (!renamed)
+    if (!renamed && IsNotCancelled())
         Report(kUploadMessageError, "Unable to rename file.");
     return renamed;
 }
@@ -592,5 +605,8 @@ std::string CFtpUploadClient::FormatServerError(const char* format, int code)
 
 bool CFtpUploadClient::IsNotCancelled()
 {
-    return m_cancelCallback == nullptr || m_cancelCallback(m_cancelContext) == 0;
+    // Once the user has stopped the upload it stays stopped, whatever the callback says later.
+    if (!m_cancelled && m_cancelCallback != nullptr && m_cancelCallback(m_cancelContext) != 0)
+        m_cancelled = true;
+    return !m_cancelled;
 }

@@ -22,6 +22,15 @@
 #include "Publishing/PendingTempFiles.h"
 #include "Publishing/UploadFileEntry.h"
 
+// What a stop by the user left on the server, said after "Transfer cancelled by user.": no
+// file replaced yet, or the count replaced (%d of %d) before the stop. A stop is no failure of
+// the file being sent: no warning or error of that file is reported for it.
+inline constexpr const char* kUploadStoppedBeforeReplacingMessage =
+    "No file on the server was replaced: the site there is as it was before this upload.";
+inline constexpr const char* kUploadStoppedWhileReplacingMessage =
+    "%d of %d files on the server were replaced before the stop; the others there are as they "
+    "were before this upload.";
+
 class CFtpUploadClient : public CFtpClient {
 public:
     // proxyType: 0 no proxy, 1 "User", 2 "Login", 3 "Open", 4 "Site". The time-out is in
@@ -108,6 +117,9 @@ private:
     bool m_transferTypeSet = false;
     std::string m_currentFolder;
     bool m_aborted = false;
+    bool m_cancelled = false;
+    int m_replaced = 0;    // files renamed over their targets
+    int m_toReplace = 0;   // files to rename, once all have arrived
 
     UploadMessageCallback m_messageCallback = nullptr;
     void* m_messageContext = nullptr;

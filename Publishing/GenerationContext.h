@@ -37,6 +37,8 @@ struct ExpressionRecord {
 struct ScriptBlock {
     std::string language;
     std::string code;
+    int elementId = 0;      // the layout element it comes from; 0 for the program's own blocks
+    bool embedded = false;  // made from a "{$ ... $}" text of that element
 
     friend bool operator==(const ScriptBlock&, const ScriptBlock&) = default;
 };
@@ -78,3 +80,12 @@ struct GenerationContext {
 // Passes the message to the context's callback unless it has none or is quiet; an error
 // (severity 0) is counted either way. Never fails; a null context does nothing.
 void ReportGenerationMessage(GenerationContext* context, int severity, const std::string& text);
+
+// A build stopped while its pages were generated (before any page was written).
+inline constexpr const char* kGenerationStoppedMessage =
+    "Stopping build. Stopped while generating web pages.";
+
+// True when the context's stop callback asks the build to stop; false without a callback.
+bool IsGenerationStopRequested(const GenerationContext* context);
+// Throws CBuildStopped (kGenerationStoppedMessage) when the build is to stop.
+void StopGenerationIfRequested(const GenerationContext* context);

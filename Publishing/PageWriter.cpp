@@ -19,12 +19,14 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Publishing/BuildStopped.h"
 #include "Publishing/GenerationContext.h"
 #include "Publishing/PageAddress.h"
 #include "Publishing/PublishingPriv.h"
 #include "Publishing/SiteResourceList.h"
 #include "Shared/DirUtils.h"
 #include "Shared/ExpressionTokenizer.h"
+#include "Shared/ReplacingFile.h"
 #include "Shared/StringFormat.h"
 #include "Shared/VeskException.h"
 #include "Shared/Xml.h"
@@ -367,7 +369,9 @@ struct PageJob {
     void Run()
     {
         try {
-            modified = WriteTextFileBinaryTimed(MakePageText(page, rules, *stylesheet), filePath);
+            // Under a temporary name, renamed over the page once whole: a publish cut short
+            // leaves each page old or new.
+            modified = WriteFileReplacing(MakePageText(page, rules, *stylesheet), filePath);
         } catch (...) {
             error = std::current_exception();
         }
@@ -648,17 +652,9 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
     std::deque<PendingKey> pending;
     PageWriterPool pool(nested ? 1 : PageWriterThreads());
 
-    const auto stopRequested = [context] {
-        return context != nullptr && context->stopCallback != nullptr &&
-               context->stopCallback(context->callbackUser) != 0;
-    };
-    const auto stop = [&pool] {
-        pool.Cancel();
-        ThrowVeskException(kPagesStoppedMessage, 0, 0);
-    };
+    const auto stopRequested = [context] { return IsGenerationStopRequested(context); };
     // The pages this pass writes, for the progress reports.
     int pagesToWrite = 0;
-    int pagesWritten = 0;
     const bool reportProgress =
         context != nullptr && context->progressCallback != nullptr && !context->quiet;
     if (reportProgress) {
@@ -673,6 +669,7 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
         for (const auto& [severity, text] : item.messages)
             context->messageCallback(severity, text, context->callbackUser);
     };
+    int pagesWritten = 0;
     // Everything of the oldest key that the build sees, once its page is written.
     const auto finishFirst = [&] {
         PendingKey& item = pending.front();
@@ -682,10 +679,11 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
             if (item.job->error)
                 std::rethrow_exception(item.job->error);
             VESK_CHECK_INTERNAL(!item.job->skipped);
+            ++pagesWritten;
             if (pages != nullptr)
                 pages->push_back(GeneratedPage{*item.key, item.filePath, item.entry->target});
             if (reportProgress)
-                context->progressCallback(++pagesWritten, std::max(pagesToWrite, pagesWritten),
+                context->progressCallback(pagesWritten, std::max(pagesToWrite, pagesWritten),
                                           item.entry->target, context->callbackUser);
             if (crcInfo != nullptr)
                 UpdateCrcRecord(item.filePath, item.entry->target, item.job->modified,
@@ -709,6 +707,21 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
             }
         }
         pending.pop_front();
+    };
+    // The pages already handed to the writers are written whole (or not at all): those that
+    // were are reported and listed, in order, so that the log says which pages the stop left.
+    const auto stop = [&] {
+        pool.Cancel();
+        while (!pending.empty()) {
+            const PendingKey& item = pending.front();
+            if (item.job != nullptr) {
+                pool.Wait(item.job.get());
+                if (item.job->skipped || item.job->error)
+                    break;
+            }
+            finishFirst();
+        }
+        throw CBuildStopped(kPagesStoppedMessage, pagesWritten);
     };
 
     for (const PageMap::value_type* keyed : order) {
@@ -927,5 +940,5 @@ void SavePageFile(const CXmlNode& htmlPage, const ReplaceRules* rules,
     VESK_CHECK_ARGS(!htmlPage.IsNull() && !rawStylesheet.IsNull());
     const std::string text = MakePageText(htmlPage, rules, rawStylesheet);
     CreateFolderTree(GetFolderPart(filePath), true);
-    WriteTextFileBinary(text, filePath);
+    (void)WriteFileReplacing(text, filePath);
 }

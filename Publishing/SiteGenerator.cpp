@@ -14,6 +14,7 @@
 #include "Publishing/StylesheetPage.h"
 #include "Shared/ConfigKeys.h"
 #include "Shared/DirUtils.h"
+#include "Shared/ReplacingFile.h"
 #include "Publishing/PublishingPriv.h"
 #include "Shared/StringFormat.h"
 #include "Shared/VeskDoc.h"
@@ -109,6 +110,7 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
     context.replaceRules = &buildRules;
 
     LinkStandardTemplates(siteDocument);
+    StopGenerationIfRequested(&context);
     // The files plug-ins made become temporary resources even when the skin fails, so that
     // the build deletes them whatever happens next.
     const auto registerPlugInFiles = [&] {
@@ -123,6 +125,7 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
         throw;
     }
     registerPlugInFiles();
+    StopGenerationIfRequested(&context);
     StopWhenErrors(context, kStopGeneratingMessage);
 
     (void)AddStylesheetPage(siteDocument, &context, pagesDocument);
@@ -132,6 +135,12 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
     (void)ReportPageTargetClashes(htmlPages, &context);
     StopWhenErrors(context, kStopErrorsMessage);
 
+    StopGenerationIfRequested(&context);
+    // Pages and resources are written under temporary names beside them: what a publish that
+    // was killed left there goes before this one writes.
+    (void)RemoveAbandonedTemporariesBelow(outputFolder);
+    if (!IsSamePath(previewPath, outputFolder))
+        (void)RemoveAbandonedTemporariesBelow(previewPath);
     // One compile of the page serialiser serves every page of both passes.
     const CXmlCompiledStylesheet rawStylesheet = LoadRawStylesheet();
     if (!IsSamePath(previewPath, outputFolder))

@@ -29,7 +29,9 @@ inline constexpr const char* kStopSavingMessage = "Stopping build. %i error(s) w
 // become temporary resources of `resources` (when given); the final pass lists its pages in
 // `pages` (when given). Throws CVeskException on failure, with one of the three "Stopping
 // build" texts when errors were reported. `stopCallback` (asked with `callbackUser`) stops the
-// writing of the pages; `progressCallback` hears of each page the final pass wrote.
+// generation, between its steps and inside the skin's transforms and scripts (with the thread's
+// script watch, which the caller installs), and the writing of the pages: CBuildStopped;
+// `progressCallback` hears of each page the final pass wrote.
 void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
                   const std::string& outputFolder, const std::string& projectFolder,
                   const std::string& previewPath, const std::vector<std::string>& selectedPageIds,

@@ -53,8 +53,6 @@ std::string ReadTextFile(std::string_view path);
 // Creates or truncates the file and writes the text; the program writes "\n" line ends.
 void WriteTextFile(std::string_view text, std::string_view path);
 void WriteTextFileBinary(std::string_view text, std::string_view path);
-// The same, returning the file's modification time as the written file reports it.
-time_t WriteTextFileBinaryTimed(std::string_view text, std::string_view path);
 // CRC-32 of the file's bytes; 0 for an empty file. A file that does not open throws
 // CFileException.
 std::uint32_t ComputeFileCrc(std::string_view path);

@@ -76,6 +76,9 @@ TEST(ComponentChecksTest, ProgramFolderReport)
          [](const std::string& folder, const std::string&) { std::filesystem::remove(folder + "/containers.xsl"); },
          ""},
     };
+    // The script engine is built into the program: no library of it is looked for.
+    for (const Component& component : ComponentTable("/program", "/plug-ins", "9.8.7"))
+        EXPECT_EQ(component.file.find("duktape"), std::string::npos) << component.file;
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         ScopedTempDir folder;
@@ -100,8 +103,8 @@ TEST(ComponentChecksTest, LibrariesAndFonts)
         {{"xml", ComponentKind::SystemLibrary, "libxml2.so.2", {"xmlReadMemory"},
           "xmlParserVersion", {}},
          true, "[0-9]+"},
-        {{"duktape", ComponentKind::SystemLibrary, "libduktape.so.207", {"duk_create_heap"}, {},
-          {}},
+        {{"xslt without its version", ComponentKind::SystemLibrary, "libxslt.so.1",
+          {"xsltApplyStylesheet"}, {}, {}},
          true, ""},
         {{"none", ComponentKind::SystemLibrary, "libkestrune-none.so.1", {}, {}, {}}, false, ""},
         {{"no export", ComponentKind::SystemLibrary, "libxml2.so.2", {"xmlNoSuchFunction"}, {}, {}},

@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -536,6 +541,70 @@ TEST(SiteGeneratorTest, TextsAroundComputedValuesReachThePage)
     const std::string home = ReadFileBytes(generation.dir / "out/index.htm");
     for (const char* line : {"<p>[a b]</p>", "<p>[a, b]</p>", "<p>[ a]</p>", "<p>[a ]</p>", "<p>[ab c]</p>"})
         EXPECT_NE(home.find(line), std::string::npos) << line << "\n" << home;
+}
+
+// Files may not grow past `bytes` while it lives, as on a disk that is full.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_signal = signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_saved{};
+    sighandler_t m_signal;
+};
+
+// A publish cut short leaves every file of its folder whole, the old one or the new one, and
+// the next publish removes what a writer that was killed left beside the files.
+TEST(SiteGeneratorTest, APublishCutShortLeavesEveryFileOldOrNewAndTheNextRemovesItsLeftovers)
+{
+    const auto layout = [](const std::string& text) {
+        return "<kx:page kxid=\"1\" id=\"home\" output=\"index.htm\"><kx:body>Home " + text +
+               "</kx:body></kx:page><kx:page kxid=\"4\" id=\"about\" output=\"info/about.htm\">"
+               "<kx:body>About</kx:body></kx:page>";
+    };
+    Generation generation;
+    const std::string out = generation.dir / "out";
+    ASSERT_FALSE(generation.Generate(layout("old")).has_value());
+    const std::string home = ReadFileBytes(out + "/index.htm");
+    {
+        const FileSizeLimit limit(16 * 1024);
+        const auto thrown = generation.Generate(layout(std::string(64 * 1024, 'x')));
+        ASSERT_TRUE(thrown.has_value());
+        EXPECT_NE(thrown->find("index.htm"), std::string::npos) << *thrown;
+    }
+    const std::string after = ReadFileBytes(out + "/index.htm");
+    EXPECT_TRUE(after == home) << "the page holds " << after.size() << " bytes";
+
+    // Left by writers that are gone, and by one still writing (it holds its file's lock).
+    WriteFileBytes(out + "/index.htm.0123abcd.tmp", "half a page");
+    WriteFileBytes(out + "/info/about.htm.89abcdef.tmp", "half a page");
+    WriteFileBytes(out + "/info/notes.txt", "the user's");
+    WriteFileBytes(out + "/styles.css.00000001.tmp", "being written");
+    const int writer = open((out + "/styles.css.00000001.tmp").c_str(), O_RDONLY);
+    ASSERT_EQ(flock(writer, LOCK_EX), 0);
+    ASSERT_FALSE(generation.Generate(layout("new")).has_value());
+    close(writer);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out)) {
+        if (entry.is_regular_file())
+            files.push_back(std::filesystem::relative(entry.path(), out).string());
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"index.htm", "info/about.htm", "info/notes.txt", "styles.css",
+                                               "styles.css.00000001.tmp"}));
+    EXPECT_NE(ReadFileBytes(out + "/index.htm").find("Home new"), std::string::npos);
 }
 
 TEST(SiteGeneratorTest, IsNotCssPageComparesTheExtensionWithoutCase)

@@ -191,10 +191,10 @@ TEST_F(BuildFtpTest, StopCancelsTheRunningAndTheWaitingBuildsButNotLaterOnes)
     const std::vector<std::vector<std::string>> builds = engine.Builds();
     ASSERT_EQ(builds.size(), 3u) << Joined(engine.Lines());
     // The running build stops in its upload; the waiting one, stopped before it began, stops
-    // while it writes its pages.
+    // as soon as it begins to generate.
     EXPECT_EQ(CountLines(builds[0], "ftp: Error: Transfer cancelled by user."), 1) << Joined(builds[0]);
-    EXPECT_EQ(CountLines(builds[1], "build: Stopping build. Stopped while saving web pages."), 1)
-        << Joined(builds[1]);
+    EXPECT_EQ(CountLines(builds[0], "build: " + std::string(kStoppedDuringUploadMessage)), 1) << Joined(builds[0]);
+    EXPECT_EQ(CountLines(builds[1], "build: " + std::string(kStoppedBeforeUploadMessage)), 1) << Joined(builds[1]);
     // A later build's notice that it waits is said on its own thread and can land among the
     // lines of the build before it, after that build's last line.
     const auto lastLine = [](const std::vector<std::string>& lines) {
@@ -238,8 +238,10 @@ TEST_F(BuildFtpTest, AResourceTargetOutsideTheSiteIsRefusedByBothKindsOfBuild)
             inputs.resources.Add({"far", "files/logo.png", target, 1, 0});
             RecordingBuild engine;
             const std::vector<std::string> lines = engine.BuildToEnd(inputs);
-            EXPECT_GE(CountLines(lines, "build: Failed to copy resource \"far\". Error copying the resource: "
-                                        "Absolute target path is not allowed."),
+            const bool absolute = target[0] == '/';
+            EXPECT_GE(CountLines(lines, std::string("build: Failed to copy resource \"far\". Error copying the resource: ") +
+                                            (absolute ? "Absolute target path is not allowed."
+                                                      : "The target path leads out of the site's folder.")),
                       1)
                 << Joined(lines);
             EXPECT_EQ(BuildLines(lines).back(), "Unable to continue. Build stopped.") << Joined(lines);

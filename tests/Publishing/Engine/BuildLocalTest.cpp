@@ -12,6 +12,7 @@
 #include "Publishing/BuildPriv.h"
 #include "Publishing/PageWriter.h"
 #include "Shared/DirUtils.h"
+#include "Shared/StringFormat.h"
 #include "Shared/VeskException.h"
 
 namespace {
@@ -189,11 +190,35 @@ TEST(BuildLocalTest, AStopWhilePagesAreWrittenEndsALocalBuild)
     engine.Release();
     ASSERT_TRUE(engine.WaitForCompletions(1));
 
+    // The log lists exactly the pages that were written, each whole, and says so.
     const std::vector<std::string> build = BuildLines(engine.Lines());
     ASSERT_GE(build.size(), 2u);
-    EXPECT_EQ(build[build.size() - 2], kPagesStoppedMessage) << Joined(build);
+    std::vector<std::string> listed;
+    const std::string saving = "Saving generated page to \"";
+    for (const std::string& line : build)
+        if (line.rfind(saving, 0) == 0)
+            listed.push_back(line.substr(saving.size(), line.size() - saving.size() - 1));
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(project.Path("out"))) {
+        if (entry.is_regular_file())
+            written.push_back(std::filesystem::relative(entry.path(), project.Path("out")).string());
+    }
+    std::sort(listed.begin(), listed.end());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(listed, written);
+    EXPECT_GE(listed.size(), 1u);
+    EXPECT_LT(listed.size(), 203u);
+    for (const std::string& page : written) {
+        if (page.rfind("extra/", 0) == 0) {
+            EXPECT_NE(ReadFileBytes(project.Path("out/" + page)).find("<body>x</body>"), std::string::npos) << page;
+        }
+    }
+    EXPECT_EQ(build[build.size() - 2],
+              FormatString(kStoppedWhileWritingMessage, static_cast<int>(listed.size()), project.Path("out").c_str()))
+        << Joined(build);
     EXPECT_EQ(build.back(), "Unable to continue. Build stopped.");
-    EXPECT_EQ(CountLines(engine.Lines(), "build: Saving generated page to "), 1) << Joined(build);
+    EXPECT_EQ(CountLines(engine.Lines(), "preview-stopped: " + project.Path("out")), 1) << Joined(engine.Lines());
+    EXPECT_EQ(CountLines(engine.Lines(), "preview: "), 0) << Joined(engine.Lines());
     EXPECT_TRUE(engine.GetCrcInfo().lastBuildFailed);
 }
 
@@ -390,9 +415,10 @@ TEST(BuildLocalTest, UploadEntriesSendResourcesThenPagesBelowTheRemoteFolder)
         for (const UploadFileEntry& entry : entries)
             text += entry.source + ">" + entry.target + (entry.binary ? " binary, " : " text, ");
         EXPECT_EQ(text, test.entries);
-        const std::string reason = ": Error copying the resource: Absolute target path is not allowed.";
-        EXPECT_EQ(refused, (std::vector<std::string>{"far" + reason, "root" + reason, "up" + reason,
-                                                     "around" + reason, "back" + reason}));
+        const std::string absolute = ": Error copying the resource: Absolute target path is not allowed.";
+        const std::string outside = ": Error copying the resource: The target path leads out of the site's folder.";
+        EXPECT_EQ(refused, (std::vector<std::string>{"far" + absolute, "root" + absolute, "up" + outside,
+                                                     "around" + outside, "back" + outside}));
     }
 }
 

@@ -38,7 +38,7 @@ struct BuildInputs {
 };
 
 // Lines: "clear-ftp", "clear-build", "build: <text>", "ftp: <text>", "ftp-login",
-// "proxy-login", "preview: <folder> <probe>", "complete". The waits give up (and the test
+// "proxy-login", "preview: <folder> <probe>", "preview-stopped: <folder>", "complete". The waits give up (and the test
 // fails) only after a limit far beyond any build, so a broken engine cannot hang the run.
 class RecordingBuild : public CBuild {
 public:
@@ -81,6 +81,10 @@ public:
         Record("preview: " + previewFolder + " " + std::to_string(pages.size()) + " pages " +
                std::to_string(selectedPageIds != nullptr ? selectedPageIds->size() : 0) + " ids" + probe);
         CBuild::OnPreviewReady(previewFolder, std::move(pages), selectedPageIds);
+    }
+    void OnPreviewStopped(const std::string& previewFolder) override
+    {
+        Record("preview-stopped: " + previewFolder);
     }
     void OnBuildComplete() override
     {

@@ -93,6 +93,20 @@ std::unique_ptr<QWidget> PreviewOfSite()
     return frame;
 }
 
+// The same after a build that was stopped: the notice above the panes says that the preview is
+// incomplete.
+std::unique_ptr<QWidget> PreviewOfStoppedBuild()
+{
+    std::unique_ptr<QWidget> frame = PreviewOfSite();
+    if (frame == nullptr)
+        return nullptr;
+    auto* page = frame->findChild<CPreviewPage*>();
+    if (page == nullptr)
+        return nullptr;
+    page->SetIncomplete(true);
+    return frame;
+}
+
 // The home page, not the notice shown before it, has loaded and been painted.
 bool HomePainted(QWidget& widget)
 {
@@ -102,6 +116,7 @@ bool HomePainted(QWidget& widget)
 
 const bool g_registered =
     RegisterScreenshotScene({"help-window", {400, 600}, HelpOnContents, BrowserPainted}) &&
-    RegisterScreenshotScene({"page-preview", {900, 420}, PreviewOfSite, HomePainted});
+    RegisterScreenshotScene({"page-preview", {900, 420}, PreviewOfSite, HomePainted}) &&
+    RegisterScreenshotScene({"page-preview-stopped", {900, 420}, PreviewOfStoppedBuild, HomePainted});
 
 } // namespace
