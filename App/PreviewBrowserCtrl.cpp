@@ -13,7 +13,12 @@ void CPreviewBrowserCtrl::ShowFile(const QString& path)
     if (!path.isEmpty() && IsPreviewableFile(path.toStdString()))
         load(QUrl::fromLocalFile(path));
     else
-        load(QUrl(GetNoPreviewUrl()));
+        load(QUrl(GetNoPreviewNoticeUrl()));
+}
+
+QString CPreviewBrowserCtrl::GetNoPreviewNoticeUrl() const
+{
+    return m_noPreviewUrl.isEmpty() ? GetNoPreviewUrl() : m_noPreviewUrl;
 }
 
 void CPreviewBrowserCtrl::Update(NotificationRecord* record)
@@ -21,7 +26,7 @@ void CPreviewBrowserCtrl::Update(NotificationRecord* record)
     if (record->code != 0)
         return;
     if (dynamic_cast<CPreviewFoldersCtrl*>(record->sender)) {
-        load(QUrl(GetNoPreviewUrl()));
+        load(QUrl(GetNoPreviewNoticeUrl()));
     } else if (dynamic_cast<CPreviewFilesCtrl*>(record->sender)) {
         const auto* file = dynamic_cast<PreviewFileRecord*>(record);
         if (!file)

@@ -15,6 +15,13 @@ public:
 
     // An empty path, or one the preview does not show, shows the no-preview notice.
     void ShowFile(const QString& path = QString());
+    // The notice shown in place of a file; the Preview page's by default, which speaks of its
+    // Files list.
+    void SetNoPreviewUrl(const QString& url) { m_noPreviewUrl = url; }
+    QString GetNoPreviewNoticeUrl() const;
 
     void Update(NotificationRecord* record) override;
+
+private:
+    QString m_noPreviewUrl;
 };

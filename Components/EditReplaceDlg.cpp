@@ -15,6 +15,7 @@
 #include "Components/EditorStrings.h"
 #include "Components/FindReplaceTarget.h"
 #include "Components/FindTextDlg.h"
+#include "Components/GroupBoxFrame.h"
 #include "Shared/ProfileFile.h"
 #include "Shared/StringFormat.h"
 #include "Shared/UiServices.h"
@@ -67,6 +68,7 @@ CEditReplaceDlg::CEditReplaceDlg(CFindReplaceTarget& target, QWidget* parent)
     cancel->setObjectName("cancel");
 
     auto* scope = new QGroupBox(tr("Replace in"), this);
+    PutTitleOnFrame(scope);
     auto* scopeLayout = new QVBoxLayout(scope);
     scopeLayout->addWidget(m_selection);
     scopeLayout->addWidget(m_wholeFile);
