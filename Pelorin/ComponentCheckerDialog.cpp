@@ -118,7 +118,6 @@ void CComponentCheckerDialog::OnInitDialog()
     for (const QString& name : query.allQueryItemValues(QStringLiteral("missing"), QUrl::FullyDecoded))
         missing.push_back(name.toStdString());
     m_browser->setHtml(QString::fromStdString(MissingComponentsPage(missing, folder)));
-    show();
 }
 
 void CComponentCheckerDialog::NavigateToPage(const QString& pageName)

@@ -77,12 +77,12 @@ TEST(XmlParseFragmentTest, SnippetThatDoesNotParseThrowsTheParserReason)
     }
 }
 
-TEST(XmlParseFragmentTest, ColumnOfAFaultIncludesTheWrapper)
+TEST(XmlParseFragmentTest, ColumnOfAFaultIsCountedInTheSnippet)
 {
-    // The parser stops after "</b>", at column 16 of "<dummy ><a></b></dummy>".
+    // The parser stops after "</b>": column 8 of the snippet, whatever it is parsed in.
     const auto thrown = Thrown([] { XmlParseFragment("", "<a></b>"); });
     ASSERT_TRUE(thrown.has_value());
-    EXPECT_NE(thrown->GetMessage().find("XML Error at line 1, column 16\n"), std::string::npos)
+    EXPECT_NE(thrown->GetMessage().find("XML Error at line 1, column 8\n"), std::string::npos)
         << thrown->GetMessage();
 }
 
