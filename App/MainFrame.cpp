@@ -684,6 +684,8 @@ bool CMainFrame::IsCommandEnabled(int commandId) const
     case kCommandRebuildSelected:
         return !IsBuildRunning() || m_build->IsStopping();
     case kCommandStopBuild: return IsBuildRunning();
+    // A second check while one runs would change what the running one works with.
+    case kCommandCheckForUpdate: return m_updater != nullptr && m_updater->GetState() == CUpdater::kIdle;
     default: return true;
     }
 }

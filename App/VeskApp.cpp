@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPixmap>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <utility>
@@ -18,9 +19,11 @@
 #include "Components/AutoCompleteLists.h"
 #include "Components/ControlImages.h"
 #include "Components/HelpRequest.h"
+#include "Platform/ProcessSpawn.h"
 #include "Publishing/SiteGenerator.h"
 #include "Shared/DirUtils.h"
 #include "Shared/VeskException.h"
+#include "Updates/VeskUpdater.h"
 
 namespace {
 
@@ -28,6 +31,21 @@ constexpr int kRecentFileCount = 4;
 constexpr int kContentPageHelpId = 107;
 constexpr int kHelpWindowIconId = 220;
 constexpr int kProgramIconId = 128;
+
+// Removing a preview of thousands of pages takes seconds, which would keep the process alive
+// long after its window closed. The folder is moved aside at once and removed by a process of
+// its own; in place when that cannot start.
+void RemoveFolderInBackground(const std::string& folder)
+{
+    const std::string aside = folder + ".removing";
+    if (std::rename(folder.c_str(), aside.c_str()) != 0) {
+        DeleteFolderTree(folder);
+        return;
+    }
+    int error = 0;
+    if (!StartDetachedProcess({"/bin/rm", "-rf", "--", aside}, &error))
+        DeleteFolderTree(aside);
+}
 
 // Restores the arrow cursor however the scope is left.
 class WaitCursor {
@@ -91,6 +109,8 @@ bool CVeskApp::InitInstance()
     InstallUiHooks();
     InstallServices();
     ClaimInstanceAndCleanSharedTemp(kInstanceMutexBaseName);
+    // Work folders of updates that earlier runs prepared and never handed over.
+    CUpdater::DeleteStaleWorkFolders(GetTempFolder(), CVeskUpdater::kUpdateLockName);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     m_recentFiles.ReadList();
     LoadAutoCompleteLists();
@@ -119,7 +139,7 @@ void CVeskApp::ExitInstance()
     SaveAutoCompleteLists();
     m_recentFiles.WriteList();
     if (IsPreviewOutputFolderUnset())
-        DeleteFolderTree(GetPreviewOutputFolder());
+        RemoveFolderInBackground(GetPreviewOutputFolder());
     m_helpWindow.reset();
 }
 

@@ -67,6 +67,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
     // Runs the replace dialog on this view.
     virtual void OnReplaceCommand();
+    // Cursor and anchor at the position with an empty selection, shown.
+    void PlaceCursor(STextPos position);
 
 private:
     void DeleteForward();
@@ -79,7 +81,6 @@ private:
     // The rows a multi-row Tab or Shift+Tab works on; false when the selection is in one row.
     bool GetSelectedRows(int& first, int& last) const;
     void SelectRows(int first, int endOffset);
-    void PlaceCursor(STextPos position);
     void OnDropScrollTimer();
     Qt::DropAction DropActionFor(Qt::KeyboardModifiers modifiers) const;
 

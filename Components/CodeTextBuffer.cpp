@@ -197,9 +197,11 @@ bool CCodeTextBuffer::LoadFromText(std::string_view text, int lineEndStyle)
     m_inGroup = false;
     m_groupStart = false;
     m_groupRecorded = false;
+    m_oneStepGroup = false;
     m_undoLimit = kUndoLimit;
     // A new text starts a new history.
     m_undo.clear();
+    m_countedRecords = 0;
     m_undoPosition = 0;
     m_savedPosition = 0;
     NotifyViews(nullptr, nullptr, kHintAll, -1);
@@ -236,6 +238,7 @@ void CCodeTextBuffer::ReleaseAll()
     m_rows.clear();
     m_rows.shrink_to_fit();
     m_undo.clear();
+    m_countedRecords = 0;
     m_undoPosition = 0;
     m_savedPosition = 0;
     RowsChangedFrom(0);
@@ -742,12 +745,17 @@ void CCodeTextBuffer::RecordStep(CCodeTextBufferView* source, bool insertion, in
 void CCodeTextBuffer::RecordUndoStep(bool insertion, int start, int end, std::u32string text,
                                      int action)
 {
+    const auto counts = [](const SUndoRecord& record) {
+        return (record.flags & SUndoRecord::kInsideStep) == 0 ? 1 : 0;
+    };
     // A new step ends the redo tail; a saved state in it can no longer be reached.
     if (m_savedPosition > m_undoPosition)
         m_savedPosition = -1;
+    for (auto tail = m_undo.begin() + m_undoPosition; tail != m_undo.end(); ++tail)
+        m_countedRecords -= counts(*tail);
     m_undo.resize(m_undoPosition);
 
-    if (static_cast<int>(m_undo.size()) >= m_undoLimit && !m_undo.empty()) {
+    if (m_countedRecords >= m_undoLimit && !m_undo.empty()) {
         auto nextGroup = std::find_if(m_undo.begin() + 1, m_undo.end(), [](const SUndoRecord& r) {
             return (r.flags & SUndoRecord::kGroupStart) != 0;
         });
@@ -755,9 +763,14 @@ void CCodeTextBuffer::RecordUndoStep(bool insertion, int start, int end, std::u3
         // so the history never loses its newest steps and always starts with a group.
         const bool oldestIsOpen = nextGroup == m_undo.end() && !m_groupStart;
         const int dropped = oldestIsOpen ? 1 : static_cast<int>(nextGroup - m_undo.begin());
+        for (auto record = m_undo.begin(); record != m_undo.begin() + dropped; ++record)
+            m_countedRecords -= counts(*record);
         m_undo.erase(m_undo.begin(), m_undo.begin() + dropped);
-        if (!m_undo.empty())
+        if (!m_undo.empty() && !(m_undo.front().flags & SUndoRecord::kGroupStart)) {
+            m_countedRecords += 1 - counts(m_undo.front());
             m_undo.front().flags |= SUndoRecord::kGroupStart;
+            m_undo.front().flags &= ~SUndoRecord::kInsideStep;
+        }
         m_savedPosition = m_savedPosition >= dropped ? m_savedPosition - dropped : -1;
     }
 
@@ -765,25 +778,30 @@ void CCodeTextBuffer::RecordUndoStep(bool insertion, int start, int end, std::u3
     record.flags = insertion ? SUndoRecord::kInsertion : 0;
     if (m_groupStart)
         record.flags |= SUndoRecord::kGroupStart;
+    else if (m_oneStepGroup && m_groupRecorded)
+        record.flags |= SUndoRecord::kInsideStep;
     m_groupStart = false;
     m_groupRecorded = true;
     record.startOffset = start;
     record.endOffset = end;
     record.action = action;
     record.text = std::move(text);
+    m_countedRecords += counts(record);
     m_undo.push_back(std::move(record));
     m_undoPosition = static_cast<int>(m_undo.size());
 }
 
-void CCodeTextBuffer::OpenUndoGroup(bool merge)
+void CCodeTextBuffer::OpenUndoGroup(bool merge, bool oneStep)
 {
     m_inGroup = true;
     m_groupStart = !(merge && m_undoPosition > 0);
     m_groupRecorded = false;
+    m_oneStepGroup = oneStep;
 }
 
 void CCodeTextBuffer::EndUndoGroup(CCodeTextBufferView* source)
 {
+    m_oneStepGroup = false;
     if (!source || m_undoPosition == 0) {
         m_inGroup = false;
         return;

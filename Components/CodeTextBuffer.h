@@ -41,6 +41,8 @@ struct SLineInfo {
 struct SUndoRecord {
     static constexpr std::uint32_t kInsertion = 0x001;
     static constexpr std::uint32_t kGroupStart = 0x100;
+    // A record after the first of a group that counts as one step toward the undo limit.
+    static constexpr std::uint32_t kInsideStep = 0x200;
 
     std::uint32_t flags = 0;
     int startOffset = 0;
@@ -240,8 +242,10 @@ public:
     virtual bool DescribeAction(int action, std::string* text) const;
 
     // Opens an undo group. With `merge`, the records that follow join the group last recorded
-    // (when there is one).
-    void OpenUndoGroup(bool merge);
+    // (when there is one). The undo limit counts records, but with `oneStep` the group counts
+    // as one record however many it holds, so that no part of it is ever dropped on its own
+    // (a Replace All of thousands of matches stays one step that restores the whole text).
+    void OpenUndoGroup(bool merge, bool oneStep = false);
     // Closes the open group; with a source view and a record applied, the view hears of the
     // group's last record (OnEditGroupDone) and the next record starts a new group.
     void EndUndoGroup(CCodeTextBufferView* source);
@@ -296,6 +300,10 @@ private:
     int m_savedPosition = 0;
     bool m_inGroup = false;
     bool m_groupStart = false;
+    // The open group counts as one record toward the limit.
+    bool m_oneStepGroup = false;
+    // The records that count toward the limit (those without kInsideStep).
+    int m_countedRecords = 0;
     // The open group has recorded a step.
     bool m_groupRecorded = false;
     std::vector<CCodeTextBufferView*> m_views;

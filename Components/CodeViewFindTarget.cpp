@@ -59,3 +59,15 @@ bool CCodeViewFindTarget::ReplaceSelection(std::u32string_view text)
 {
     return m_editView && m_editView->ReplaceSelection(text);
 }
+
+void CCodeViewFindTarget::BeginReplaceAll()
+{
+    if (m_editView && m_view.GetBuffer())
+        m_view.GetBuffer()->OpenUndoGroup(false, true);
+}
+
+void CCodeViewFindTarget::EndReplaceAll()
+{
+    if (m_editView && m_view.GetBuffer())
+        m_view.GetBuffer()->EndUndoGroup(m_editView);
+}

@@ -18,6 +18,8 @@ public:
                            int blockEndOffset, int flags, bool wrap, int& foundOffset) override;
     void SelectFoundText(int offset, int length) override;
     bool ReplaceSelection(std::u32string_view text) override;
+    void BeginReplaceAll() override;
+    void EndReplaceAll() override;
 
 private:
     CCodeTextView& m_view;

@@ -12,10 +12,13 @@
 #include <QVBoxLayout>
 
 #include "Components/CodeTextRules.h"
+#include "Components/EditorStrings.h"
 #include "Components/FindReplaceTarget.h"
 #include "Components/FindTextDlg.h"
 #include "Components/GroupBoxFrame.h"
 #include "Shared/ProfileFile.h"
+#include "Shared/StringFormat.h"
+#include "Shared/UiServices.h"
 
 namespace {
 
@@ -190,19 +193,25 @@ void CEditReplaceDlg::LoadProfile()
 
 bool CEditReplaceDlg::FindNextMatch()
 {
+    if (SearchNextMatch())
+        return true;
+    ShowSearchNotFound(GetFindText().toStdU32String());
+    m_startOffset = GetScope() == kScopeSelection ? m_blockStart : 0;
+    return false;
+}
+
+bool CEditReplaceDlg::SearchNextMatch()
+{
     const std::u32string what = GetFindText().toStdU32String();
     const int flags = (GetMatchCase() ? kSearchMatchCase : 0) |
                       (GetWholeWord() ? kSearchWholeWord : 0);
-    const bool inSelection = GetScope() == kScopeSelection;
     int found = 0;
-    const bool ok = inSelection ? m_target.SearchTextInBlock(what, m_current, m_blockStart,
-                                                             m_blockEnd, flags, false, found)
-                                : m_target.SearchText(what, m_current, flags, false, found);
-    if (!ok) {
-        ShowSearchNotFound(what);
-        m_startOffset = inSelection ? m_blockStart : 0;
+    const bool ok = GetScope() == kScopeSelection
+                        ? m_target.SearchTextInBlock(what, m_current, m_blockStart, m_blockEnd,
+                                                     flags, false, found)
+                        : m_target.SearchText(what, m_current, flags, false, found);
+    if (!ok)
         return false;
-    }
     m_current = found;
     m_target.SelectFoundText(m_current, static_cast<int>(what.size()));
     return true;
@@ -246,18 +255,23 @@ void CEditReplaceDlg::OnReplace()
 
 void CEditReplaceDlg::OnReplaceAll()
 {
-    if (!m_found) {
-        m_current = m_startOffset;
-        m_found = FindNextMatch();
-        if (!m_found)
-            return;
-    }
-    do {
-        // A view that refuses the replacement would find the same match for ever.
-        if (!ReplaceCurrentMatch())
-            return;
-        m_found = FindNextMatch();
-    } while (m_found);
+    // Every match of the scope, wherever the last search stopped: the whole text from its
+    // start, or the selection from its beginning.
+    const int scopeStart = GetScope() == kScopeSelection ? m_blockStart : 0;
+    m_current = scopeStart;
+    int replaced = 0;
+    m_target.BeginReplaceAll();
+    // A view that refuses the replacement would find the same match for ever.
+    while (SearchNextMatch() && ReplaceCurrentMatch())
+        ++replaced;
+    m_target.EndReplaceAll();
+    m_found = false;
+    m_startOffset = scopeStart;
+    if (replaced == 0)
+        ShowSearchNotFound(GetFindText().toStdU32String());
+    else
+        ShowMessageBox(FormatString(GetEditorString(kStrReplacedCount).c_str(), replaced),
+                       MB_OK | MB_ICONINFORMATION);
 }
 
 bool CEditReplaceDlg::ReplaceCurrentMatch()

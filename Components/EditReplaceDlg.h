@@ -1,7 +1,7 @@
 // The editor's Replace dialog: find text, replacement, whole word, match case and the scope
 // (the selection the dialog was opened with, or the whole text). "Find Next" selects the next
 // match, "Replace" replaces the selected match and selects the next one, "Replace All"
-// replaces every match up to the end of the scope.
+// replaces every match of the scope as one undo step and says how many it replaced.
 //
 // The scope's block and the place of the next search are text offsets: every replacement
 // moves what lies after it by the change in length, however the view's rows re-wrap. The
@@ -65,6 +65,8 @@ private:
     void OnFindNext();
     void OnReplace();
     void OnReplaceAll();
+    // FindNextMatch without the not-found message.
+    bool SearchNextMatch();
     // Replaces the selected match and moves the block and the current place after it; false
     // when the view replaced nothing.
     bool ReplaceCurrentMatch();

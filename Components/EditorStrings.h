@@ -9,6 +9,7 @@ constexpr unsigned kStrUndoFormat = 8615;       // printf format: the undo group
 constexpr unsigned kStrRedoFormat = 8616;       // printf format: the redo group's description
 constexpr unsigned kStrUndo = 8617;
 constexpr unsigned kStrRedo = 8618;
+constexpr unsigned kStrReplacedCount = 8630; // printf format: the number of replacements
 
 // The text of a string id; empty for an id the table does not hold.
 std::string GetEditorString(unsigned id);

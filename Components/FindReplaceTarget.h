@@ -22,4 +22,8 @@ public:
     // Replaces the selection by the text, which becomes the selection; false when nothing
     // was selected.
     virtual bool ReplaceSelection(std::u32string_view text) = 0;
+    // Bracket the replacements of one Replace All, which a target with an undo history
+    // undoes as one step.
+    virtual void BeginReplaceAll() {}
+    virtual void EndReplaceAll() {}
 };

@@ -1,9 +1,12 @@
 #include "Components/XmlEditorCtrl.h"
 
+#include <algorithm>
+
 #include "Components/CodeTextBuffer.h"
 #include "Shared/VeskElement.h"
 #include "Shared/VeskException.h"
 #include "Shared/Xml.h"
+#include "Shared/XmlParseException.h"
 
 CXmlEditorCtrl::CXmlEditorCtrl(QWidget* parent) : CCodeEditView(parent)
 {
@@ -62,6 +65,13 @@ std::string CXmlEditorCtrl::GetText() const
     return text;
 }
 
+void XmlSourceRecord::SetErrorPlace(const std::exception& error)
+{
+    const auto* parse = dynamic_cast<const CXmlParseException*>(&error);
+    errorLine = parse != nullptr ? parse->GetLine() : 0;
+    errorColumn = parse != nullptr ? parse->GetColumn() : 0;
+}
+
 bool CXmlEditorCtrl::ApplySource(std::string* errorText)
 {
     XmlSourceRecord record;
@@ -70,5 +80,33 @@ bool CXmlEditorCtrl::ApplySource(std::string* errorText)
     Notify(&record);
     if (errorText)
         *errorText = record.errorText;
+    if (record.failed && record.errorLine > 0)
+        MoveCaretToLine(record.errorLine, record.errorColumn);
     return !record.failed;
+}
+
+void CXmlEditorCtrl::MoveCaretToLine(int line, int column)
+{
+    const CCodeTextBuffer* buffer = GetBuffer();
+    if (buffer == nullptr || buffer->GetRowCount() == 0 || line < 1)
+        return;
+    // The row that starts the logical line; a line past the text is the text's end.
+    int row = 0;
+    for (int lines = 1; lines < line; ++lines) {
+        do
+            ++row;
+        while (row < buffer->GetRowCount() && !buffer->IsLogicalLineStart(row));
+        if (row >= buffer->GetRowCount()) {
+            const int last = buffer->GetRowCount() - 1;
+            PlaceCursor({buffer->GetRowLength(last), last});
+            return;
+        }
+    }
+    int lastRow = row;
+    while (lastRow + 1 < buffer->GetRowCount() && !buffer->IsLogicalLineStart(lastRow + 1))
+        ++lastRow;
+    const int lineStart = buffer->PointToOffset({0, row});
+    const int lineEnd = buffer->PointToOffset({buffer->GetRowLength(lastRow), lastRow});
+    const int offset = std::min(lineStart + std::max(column, 1) - 1, lineEnd);
+    PlaceCursor(buffer->OffsetToPoint(offset));
 }

@@ -3,6 +3,7 @@
 // the edited source to its observers, which check and apply it.
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -13,13 +14,19 @@
 class CCodeTextBuffer;
 
 // The notification ApplySource sends (code 0). An observer that cannot apply the source sets
-// `failed` and says why in `errorText`.
+// `failed` and says why in `errorText`, and where the source does not parse, the place.
 struct XmlSourceRecord : NotificationRecord {
     XmlSourceRecord() : NotificationRecord(0) {}
     std::string source;
     std::string errorText;
     bool failed = false;
     CVeskElementPtr element;
+    // 1-based line and column of the error in the source; 0 when the refusal names none.
+    int errorLine = 0;
+    int errorColumn = 0;
+
+    // Takes the place of the error from a parse error; any other failure names none.
+    void SetErrorPlace(const std::exception& error);
 };
 
 class CXmlEditorCtrl : public CCodeEditView, public CSubject {
@@ -34,8 +41,12 @@ public:
     // Replaces the text by the bound element's indented source; nothing without an element.
     void ShowElementSource();
     // Sends the text to the observers; true when none refused it. The refusal's text goes to
-    // `errorText` when given. Without observers the source counts as applied.
+    // `errorText` when given, and the caret to the place it names. Without observers the
+    // source counts as applied.
     bool ApplySource(std::string* errorText);
+    // Puts the caret on the 1-based line and column of the text, as a parser counts them
+    // (logical lines; a place past a line's end is its end) and shows it.
+    void MoveCaretToLine(int line, int column);
     std::string GetText() const;
 
 private:

@@ -638,6 +638,7 @@ void CContentPage::OnSourceChanged(XmlSourceRecord* record)
         record->errorText.clear();
     } catch (const CVeskException& e) {
         record->failed = true;
+        record->SetErrorPlace(e);
         record->errorText = e.GetKind() == kVeskExceptionKindNotOneElement
             ? "Error updating content source. Please make sure there is only one top-level "
               "element."

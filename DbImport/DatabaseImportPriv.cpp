@@ -56,6 +56,17 @@ bool IsPlainNumber(std::string_view text)
     return i == text.size();
 }
 
+// Whether two characters written side by side run into one token (a name or a number) or
+// start a comment.
+bool WouldJoin(char left, char right)
+{
+    const auto word = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return std::isalnum(byte) || c == '_' || c == '.' || c == '$' || byte >= 0x80;
+    };
+    return (word(left) && word(right)) || (left == '-' && right == '-');
+}
+
 // Whether the position lies inside a single-quoted SQL literal. A doubled quote inside a
 // literal counts twice, so the parity of the quotes before the position tells.
 bool IsInsideLiteral(const std::string& text, size_t position)
@@ -338,6 +349,13 @@ int SubstitutePlaceholders(CDbTable* table, std::string& text, SubstitutionMode 
             } else if (!IsPlainNumber(value)) {
                 SetErrorText(kIncorrectAttribute, kStatementAttribute);
                 return -1;
+            } else {
+                // A number stays a token of its own: "10-$[x]" with -1 must not become the
+                // comment "--1", nor "a$[x]" the name "a1".
+                if (begin > 0 && WouldJoin(text[begin - 1], value.front()))
+                    value.insert(value.begin(), ' ');
+                if (end + 1 < text.size() && WouldJoin(value.back(), text[end + 1]))
+                    value.push_back(' ');
             }
         }
         text.replace(begin, end + 1 - begin, value);

@@ -751,6 +751,7 @@ void CLayoutView::OnSourceEditorNotify(XmlSourceRecord* record)
         record->errorText.clear();
     } catch (const CVeskException& e) {
         record->failed = true;
+        record->SetErrorPlace(e);
         if (e.GetKind() != kVeskExceptionKindNotOneElement)
             record->errorText = e.GetFullText();
         else if (isPage || GetLayoutElementKind(record->element) == LayoutElementKind::Page)

@@ -99,4 +99,6 @@ void CLayoutViewSourcePage::OnOk()
     // An empty reason means the page has told the user already.
     if (!errorText.empty())
         ShowMessageBox(errorText, MB_OK);
+    // Back to the text, where the editor has put the caret at the error.
+    m_editor->setFocus(Qt::OtherFocusReason);
 }

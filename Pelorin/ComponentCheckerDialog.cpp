@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QUrl>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "Pelorin/ComponentCheckerPage.h"
+#include "Pelorin/ComponentChecks.h"
 #include "Pelorin/InternalSchemeHandler.h"
 #include "Shared/Paths/PathParts.h"
 #include "Shared/Paths/ProgramFolder.h"
@@ -104,8 +106,18 @@ void CComponentCheckerDialog::SetProcessExit(std::function<void(int)> exitProces
 void CComponentCheckerDialog::OnInitDialog()
 {
     hide();
-    NavigateToPage(QStringLiteral("checkxmlparser.htm"));
     setWindowIcon(m_icon);
+    const std::string folder = GetProgramFolder();
+    if (CheckerPagesPresent(folder)) {
+        NavigateToPage(QStringLiteral("checkxmlparser.htm"));
+        return;
+    }
+    // The pages cannot show the report: a page of the checker's own lists what is missing.
+    std::vector<std::string> missing;
+    const QUrlQuery query(QString::fromStdString(m_reportQuery));
+    for (const QString& name : query.allQueryItemValues(QStringLiteral("missing"), QUrl::FullyDecoded))
+        missing.push_back(name.toStdString());
+    m_browser->setHtml(QString::fromStdString(MissingComponentsPage(missing, folder)));
 }
 
 void CComponentCheckerDialog::NavigateToPage(const QString& pageName)

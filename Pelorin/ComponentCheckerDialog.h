@@ -18,7 +18,8 @@ public:
     ~CComponentCheckerDialog() override;
 
     // Hides the window and opens the first check page, so that it loads while nothing is
-    // shown; sets the window's icon.
+    // shown; sets the window's icon. Without the check pages (or their script) in the program
+    // folder, shows a page of its own that lists the missing components instead.
     void OnInitDialog();
     // Opens a page of the program folder in the browser view.
     void NavigateToPage(const QString& pageName);

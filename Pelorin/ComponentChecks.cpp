@@ -85,6 +85,24 @@ void AppendEncoded(std::string& out, const std::string& text)
     }
 }
 
+constexpr const char* kCheckerPageFiles[] = {"checkxmlparser.htm", "noxmlparser.htm",
+                                             "installxmlparser.htm", "componentpages.js"};
+
+std::string EscapeHtml(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<Component> ComponentTable(const std::string& programFolder,
@@ -94,7 +112,7 @@ std::vector<Component> ComponentTable(const std::string& programFolder,
     const auto dataFile = [&](const char* name) {
         return Component{name, ComponentKind::DataFile, JoinPath(programFolder, name), {}, {}, {}};
     };
-    return {
+    std::vector<Component> table = {
         {"libxml2", ComponentKind::SystemLibrary, "libxml2.so.2", {"xmlReadMemory"},
          "xmlParserVersion", {}},
         {"libxslt", ComponentKind::SystemLibrary, "libxslt.so.1", {"xsltApplyStylesheet"},
@@ -106,6 +124,7 @@ std::vector<Component> ComponentTable(const std::string& programFolder,
         dataFile("layoutscript.js"),
         dataFile("templates.xml"),
         dataFile("layoutobjects.xml"),
+        dataFile("HtmlPresenter.html"),
         {"libmornick.so", ComponentKind::PlugIn,
          FindPlugInFile("libmornick.so", plugInFolder, programFolder),
          {"InitPlugIn", "RunPlugIn", "CleanUpPlugIn"}, {}, {}},
@@ -115,6 +134,10 @@ std::vector<Component> ComponentTable(const std::string& programFolder,
         {"Liberation Sans", ComponentKind::Font, "Liberation Sans", {}, {}, {}},
         {"DejaVu Sans", ComponentKind::Font, "DejaVu Sans", {}, {}, {}},
     };
+    // The checker's own pages, which show this report.
+    for (const char* name : kCheckerPageFiles)
+        table.push_back(dataFile(name));
+    return table;
 }
 
 ComponentReport RunComponentChecks(const std::vector<Component>& table)
@@ -145,6 +168,34 @@ ComponentReport RunComponentChecks(const std::vector<Component>& table)
             report.versions.emplace_back(component.name, version);
     }
     return report;
+}
+
+bool CheckerPagesPresent(const std::string& programFolder)
+{
+    for (const char* name : kCheckerPageFiles)
+        if (!IsReadableFile(JoinPath(programFolder, name)))
+            return false;
+    return true;
+}
+
+std::string MissingComponentsPage(const std::vector<std::string>& missing,
+                                  const std::string& programFolder)
+{
+    std::string page =
+        "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+        "<title>Components missing</title>\n<style>\n"
+        "  body { font-family: system-ui, sans-serif; font-size: 13px; margin: 12px; color: #222; }\n"
+        "  h1 { font-size: 15px; margin: 0 0 8px; color: #8a1c1c; }\n"
+        "  ul { margin: 6px 0 10px; padding-left: 20px; }\n"
+        "</style>\n</head>\n<body>\n"
+        "<h1>Some components are missing</h1>\n"
+        "<p>Kestrune cannot build or edit sites on this computer without:</p>\n<ul>\n";
+    for (const std::string& name : missing)
+        page += "<li>" + EscapeHtml(name) + "</li>\n";
+    page += "</ul>\n<p>Files of Kestrune itself are missing from its program folder <b>" +
+            EscapeHtml(programFolder) + "</b>: install Kestrune again.</p>\n"
+            "<p><a id=\"close\" href=\"internal://close/\">Close</a></p>\n</body>\n</html>\n";
+    return page;
 }
 
 std::string ComponentReportQuery(const ComponentReport& report)

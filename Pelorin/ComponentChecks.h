@@ -43,5 +43,14 @@ std::vector<Component> ComponentTable(const std::string& programFolder,
 
 ComponentReport RunComponentChecks(const std::vector<Component>& table);
 
+// Whether the checker's own pages and their script are in the program folder, so that the
+// pages can show the report.
+bool CheckerPagesPresent(const std::string& programFolder);
+// A page of its own that lists the missing components by their short names, for when the
+// checker's pages cannot: it needs no file of the program folder. Its "Close" link leads to
+// "internal://close/".
+std::string MissingComponentsPage(const std::vector<std::string>& missing,
+                                  const std::string& programFolder);
+
 // "missing=<name>&...&version=<name>:<version>&...", each value percent-encoded.
 std::string ComponentReportQuery(const ComponentReport& report);

@@ -22,9 +22,8 @@ bool LoadPendingTempFiles(const std::string& host, PendingTempFiles& files)
         if (!path.empty())
             files.insert(std::move(path));
     }
-    // The numbered keys stay; the count alone bounds what the next load reads.
-    if (count > 0)
-        SetConfigInt(0, kConfigFtpHostTempPath, host, kCountSuffix);
+    // The list stays stored: an upload that ends before it saves its own (a program that is
+    // ended, a publish that stops early) must not lose it.
     return true;
 }
 

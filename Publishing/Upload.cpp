@@ -18,7 +18,10 @@ bool UploadFiles(const std::vector<UploadFileEntry>& files, const std::string& h
     if (files.empty()) {
         if (messageCallback != nullptr)
             messageCallback(kUploadMessageInfo, "No files to upload.", messageContext);
-        return true;
+        // Temporary files that earlier uploads left are still removed: otherwise they stay on
+        // the server as long as nothing changes.
+        if (pending.empty())
+            return true;
     }
     // The temporary names draw their number from the generator once per process.
     std::srand(static_cast<unsigned>(std::time(nullptr)));

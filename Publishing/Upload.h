@@ -9,7 +9,8 @@
 #include "Publishing/UploadFileEntry.h"
 
 // Uploads every file to its target; true when all arrived. An empty list reports "No files to
-// upload." and succeeds without connecting. Any callback may be null. The user, password,
+// upload." and succeeds without connecting, unless `pending` names files to delete, which a
+// session then removes. Any callback may be null. The user, password,
 // proxy user and proxy password receive what a log-in callback enters; `pending` holds the
 // temporary files of earlier uploads to delete, and on return those still on the server.
 // proxyType: 0 no proxy, 1 "User", 2 "Login", 3 "Open", 4 "Site"; the time-out is in seconds.

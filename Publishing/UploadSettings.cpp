@@ -393,8 +393,8 @@ bool UploadSite(UPLOAD_SETTINGS_SET& set, const std::vector<UploadFileEntry>& fi
         proxyCode = version.proxyType + 1;
     }
 
-    // What an earlier, unfinished upload to this host left on the server. Nothing stored
-    // (or no host) simply leaves the set empty.
+    // What earlier, unfinished uploads to this host left on the server. Nothing stored (or no
+    // host) simply leaves the set empty.
     PendingTempFiles pending;
     static_cast<void>(LoadPendingTempFiles(version.host, pending));
 
@@ -420,10 +420,11 @@ bool UploadSite(UPLOAD_SETTINGS_SET& set, const std::vector<UploadFileEntry>& fi
         summary->filesUnchanged = static_cast<int>(files.size() - toSend.size());
         summary->bytesSent = relay.last.bytesSent;
     }
-    if (!uploaded) {
-        SavePendingTempFiles(pending, version.host);
+    // Stored whatever the outcome: what this upload removed leaves the list, what is still on
+    // the server stays in it.
+    SavePendingTempFiles(pending, version.host);
+    if (!uploaded)
         return false;
-    }
     RecordUploadedFiles(toSend, version);
     return true;
 }

@@ -132,8 +132,9 @@ struct UploadSummary {
 };
 
 // Sends the active version's files by FTP (all of them, or only those SelectChangedFiles
-// picks) and records them when the whole upload succeeded; true then. A failed upload keeps
-// the server's leftover temporary files for the next upload to that host. The log-in
+// picks) and records them when the whole upload succeeded; true then. The server's leftover
+// temporary files stay stored for that host until an upload removes them, also one with
+// nothing to send. The log-in
 // callbacks write straight into the version's user and password texts. An enabled proxy
 // with a proxy type outside 0-3 is an argument failure. The progress callback and the
 // summary, when given, tell how far the upload got.

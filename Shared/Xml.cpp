@@ -7,11 +7,107 @@
 #include "Shared/DirUtils.h"
 #include "Shared/ErrorTextStore.h"
 #include "Shared/StringFormat.h"
+#include "Shared/XmlParseException.h"
 #include "Shared/XmlPriv.h"
 
 namespace {
 
 const char* kSnippetParseTitle = "Error parsing XML source";
+// The element a snippet is parsed in; the user never sees its name.
+constexpr std::string_view kSnippetWrapper = "dummy";
+constexpr std::string_view kTagMismatch = "Opening and ending tag mismatch: ";
+
+// Characters (code points) of UTF-8 text.
+int CountCharacters(std::string_view text)
+{
+    int count = 0;
+    for (const char c : text)
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return count;
+}
+
+// The parser's words on a snippet, without the wrapper it was parsed in: an element the
+// snippet leaves open, or an end tag it has no start tag for, is said so.
+std::string SnippetParseReason(std::string reason)
+{
+    // Later lines quote the text that follows, the wrapper's end tag included.
+    reason = reason.substr(0, reason.find('\n'));
+    const std::string wrapper(kSnippetWrapper);
+    if (reason.rfind(kTagMismatch, 0) == 0) {
+        const std::string rest = reason.substr(kTagMismatch.size());
+        const std::string closedByWrapper = " and " + wrapper;
+        if (rest.size() > closedByWrapper.size() &&
+            rest.compare(rest.size() - closedByWrapper.size(), closedByWrapper.size(), closedByWrapper) == 0) {
+            // "<name> line <n> and <wrapper>"
+            const std::string opened = rest.substr(0, rest.size() - closedByWrapper.size());
+            const size_t line = opened.rfind(" line ");
+            if (line != std::string::npos)
+                return "Element " + opened.substr(0, line) + " of" + opened.substr(line) + " is not closed";
+        }
+        const std::string openedByWrapper = wrapper + " line ";
+        const size_t and_ = rest.find(" and ");
+        if (rest.rfind(openedByWrapper, 0) == 0 && and_ != std::string::npos)
+            return "End tag " + rest.substr(and_ + 5) + " has no start tag";
+    }
+    if (reason.find(wrapper) != std::string::npos)
+        return "The text is not well-formed XML";
+    return reason;
+}
+
+// The parse error of a snippet as a place in the snippet: the wrapper's start tag shares the
+// first line, and an error found in the wrapper's end tag lies at the end of the snippet.
+XmlParseErrorInfo SnippetParseError(XmlParseErrorInfo error, int prefixColumns, std::string_view snippet)
+{
+    error.reason = SnippetParseReason(std::move(error.reason));
+    if (error.line <= 0)
+        return error;
+    // The parser counts a line at every LF.
+    int lastLine = 1;
+    size_t lastLineStart = 0;
+    for (size_t i = 0; i < snippet.size(); ++i) {
+        if (snippet[i] == '\n') {
+            ++lastLine;
+            lastLineStart = i + 1;
+        }
+    }
+    const int lastColumns = CountCharacters(snippet.substr(lastLineStart));
+    if (error.line == 1)
+        error.linepos -= prefixColumns;
+    if (error.line > lastLine || (error.line == lastLine && error.linepos > lastColumns + 1)) {
+        error.line = lastLine;
+        error.linepos = lastColumns + 1;
+    }
+    if (error.linepos < 1)
+        error.linepos = 1;
+    return error;
+}
+
+[[noreturn]] void ThrowParseError(const XmlParseErrorInfo& error, std::string_view title)
+{
+    const std::string heading(title);
+    if (error.errorCode == 0)
+        ThrowVeskException(heading, 0, 0);
+    std::string message;
+    if (error.line > 0 && !error.url.empty())
+        message = FormatString("%s\n\nError processing \"%s\"\n\nXML Error at line %d, column "
+                               "%d\nError (0x%x): %s",
+                               heading.c_str(), error.url.c_str(), error.line, error.linepos,
+                               error.errorCode, error.reason.c_str());
+    else if (error.line > 0)
+        message = FormatString("%s\n\nError processing XML file\n\nXML Error at line %d, column "
+                               "%d\nError (0x%x): %s",
+                               heading.c_str(), error.line, error.linepos, error.errorCode,
+                               error.reason.c_str());
+    else if (!error.url.empty())
+        message = FormatString("%s\n\nError processing \"%s\"\n\nError (0x%x): %s",
+                               heading.c_str(), error.url.c_str(), error.errorCode,
+                               error.reason.c_str());
+    else
+        message = FormatString("%s\n\nError (0x%x): %s", heading.c_str(), error.errorCode,
+                               error.reason.c_str());
+    // A parse error has no system error behind it.
+    throw CXmlParseException(message, error.line, error.line > 0 ? error.linepos : 0);
+}
 
 std::string_view TextOf(const xmlChar* text)
 {
@@ -159,16 +255,22 @@ int XmlCreateStylesheet(CXmlNode& document)
 
 CXmlNode XmlParseFragment(std::string_view namespaceDeclarations, std::string_view snippet)
 {
-    std::string text = "<dummy ";
+    std::string text = "<";
+    text += kSnippetWrapper;
+    text += ' ';
     text.append(namespaceDeclarations);
     text += ">";
+    const int prefixColumns = CountCharacters(text);
     text.append(snippet);
-    text += "</dummy>";
+    text += "</";
+    text += kSnippetWrapper;
+    text += ">";
     CXmlNode document;
     VESK_CHECK_INTERNAL(XmlCreateDocument(document));
     try {
         if (!document.LoadXml(text))
-            XmlThrowParseError(document, kSnippetParseTitle);
+            ThrowParseError(SnippetParseError(document.GetParseError(), prefixColumns, snippet),
+                            kSnippetParseTitle);
         CXmlNode fragment = document.CreateDocumentFragment();
         VESK_CHECK_INTERNAL(!fragment.IsNull());
         CXmlNode wrapper = document.GetFirstChild();
@@ -224,30 +326,7 @@ bool XmlIsValidAttributeName(std::string_view name)
 void XmlThrowParseError(const CXmlNode& document, std::string_view title)
 {
     VESK_CHECK_ARGS(!document.IsNull());
-    const std::string heading(title);
-    const XmlParseErrorInfo error = document.GetParseError();
-    if (error.errorCode == 0)
-        ThrowVeskException(heading, 0, 0);
-    std::string message;
-    if (error.line > 0 && !error.url.empty())
-        message = FormatString("%s\n\nError processing \"%s\"\n\nXML Error at line %d, column "
-                               "%d\nError (0x%x): %s",
-                               heading.c_str(), error.url.c_str(), error.line, error.linepos,
-                               error.errorCode, error.reason.c_str());
-    else if (error.line > 0)
-        message = FormatString("%s\n\nError processing XML file\n\nXML Error at line %d, column "
-                               "%d\nError (0x%x): %s",
-                               heading.c_str(), error.line, error.linepos, error.errorCode,
-                               error.reason.c_str());
-    else if (!error.url.empty())
-        message = FormatString("%s\n\nError processing \"%s\"\n\nError (0x%x): %s",
-                               heading.c_str(), error.url.c_str(), error.errorCode,
-                               error.reason.c_str());
-    else
-        message = FormatString("%s\n\nError (0x%x): %s", heading.c_str(), error.errorCode,
-                               error.reason.c_str());
-    // A parse error has no system error behind it.
-    ThrowVeskException(message, 0, 0);
+    ThrowParseError(document.GetParseError(), title);
 }
 
 // ---------------------------------------------------------------------------------------

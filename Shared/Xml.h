@@ -91,7 +91,8 @@ int XmlCreateStylesheet(CXmlNode& document);
 
 // The nodes of the snippet in a fragment of a new document, which lives as long as the
 // fragment or one of its nodes is held. A snippet that does not parse throws the message of
-// XmlThrowParseError with the title "Error parsing XML source"; DOM errors are converted.
+// XmlThrowParseError with the title "Error parsing XML source", placed in the snippet's own
+// lines and columns; DOM errors are converted.
 CXmlNode XmlParseFragment(std::string_view namespaceDeclarations, std::string_view snippet);
 // XmlParseFragment of the file's text. 1 on success; 0 on any failure, with `fragment` and
 // the thread's error text left as they were.
@@ -104,7 +105,8 @@ CXmlNode XmlParseElement(std::string_view namespaceDeclarations, std::string_vie
 // True when an element of a fresh document accepts the attribute name.
 bool XmlIsValidAttributeName(std::string_view name);
 // Throws the document's parse error formatted under the title (the title alone when the
-// document has none), system error code 0. A null document: argument failure.
+// document has none) as a CXmlParseException, system error code 0. A null document: argument
+// failure.
 [[noreturn]] void XmlThrowParseError(const CXmlNode& document, std::string_view title);
 
 // --- Transforms ---

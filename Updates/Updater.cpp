@@ -191,11 +191,12 @@ bool CUpdater::Start(State state)
 {
     m_state = state;
     try {
-        m_worker = std::thread([this, state] {
+        // The worker's own copy: the key may be set again while it runs.
+        m_worker = std::thread([this, state, publicKey = m_publicKey] {
             if (state == kChecking)
                 RunCheck();
             else
-                RunUpdate();
+                RunUpdate(publicKey);
         });
     } catch (const std::exception& e) {
         m_state = kIdle;
@@ -274,7 +275,7 @@ void CUpdater::RunCheck()
     }
 }
 
-void CUpdater::RunUpdate()
+void CUpdater::RunUpdate(const std::string& publicKey)
 {
     ClearErrorText();
     bool done = false;
@@ -291,7 +292,7 @@ void CUpdater::RunUpdate()
         }
         std::vector<UpdateFileEntry> entries;
         if (lock && FetchUpdateInformation() && ReadFileList(&entries) &&
-            DownloadAndUnpack(entries) && VerifyFiles(entries) &&
+            DownloadAndUnpack(entries) && VerifyFiles(entries, publicKey) &&
             WriteApplierInformation(entries)) {
             lock.reset();
             int error = 0;
@@ -418,9 +419,9 @@ bool CUpdater::DownloadAndUnpack(std::vector<UpdateFileEntry>& entries)
 
 // Every unpacked file must carry the maker's Ed25519 signature over its target as sent, one
 // zero byte and its bytes, so that no file reaches the applier altered or under another name.
-bool CUpdater::VerifyFiles(const std::vector<UpdateFileEntry>& entries)
+bool CUpdater::VerifyFiles(const std::vector<UpdateFileEntry>& entries, const std::string& publicKey)
 {
-    if (sodium_init() < 0 || m_publicKey.size() != crypto_sign_PUBLICKEYBYTES) {
+    if (sodium_init() < 0 || publicKey.size() != crypto_sign_PUBLICKEYBYTES) {
         SetErrorText("%s", kNotVerifiedText);
         return false;
     }
@@ -440,7 +441,7 @@ bool CUpdater::VerifyFiles(const std::vector<UpdateFileEntry>& entries)
             crypto_sign_verify_detached(signature,
                                         reinterpret_cast<const unsigned char*>(message.data()),
                                         message.size(),
-                                        reinterpret_cast<const unsigned char*>(m_publicKey.data())) != 0) {
+                                        reinterpret_cast<const unsigned char*>(publicKey.data())) != 0) {
             SetErrorText("%s", kNotVerifiedText);
             return false;
         }

@@ -57,7 +57,8 @@ public:
     void CancelAndWait();
 
     // The Ed25519 public key (32 bytes) that every unpacked file's signature is checked
-    // against; an update fails verification while none is set.
+    // against; an update fails verification while none is set. An update verifies with the
+    // key set when it started.
     void SetUpdatePublicKey(std::string publicKey);
 
     int GetState() const { return m_state; }
@@ -72,13 +73,13 @@ public:
 
 private:
     void RunCheck();
-    void RunUpdate();
+    void RunUpdate(const std::string& publicKey);
     bool Start(State state);
     void JoinWorker();
     bool FetchUpdateInformation();
     bool ReadFileList(std::vector<UpdateFileEntry>* entries);
     bool DownloadAndUnpack(std::vector<UpdateFileEntry>& entries);
-    bool VerifyFiles(const std::vector<UpdateFileEntry>& entries);
+    bool VerifyFiles(const std::vector<UpdateFileEntry>& entries, const std::string& publicKey);
     bool WriteApplierInformation(const std::vector<UpdateFileEntry>& entries);
     std::string InformationPath() const;
 

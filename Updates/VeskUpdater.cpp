@@ -7,6 +7,8 @@
 #include "App/MainFrameMessageQueue.h"
 #include "Shared/ConfigKeys.h"
 #include "Shared/DirUtils.h"
+#include "Shared/ErrorTextStore.h"
+#include "Shared/VeskException.h"
 
 namespace {
 
@@ -44,6 +46,11 @@ CVeskUpdater::~CVeskUpdater()
 bool CVeskUpdater::StartUpdateCheck(const std::string& programFolder, const std::string& toolsFolder,
                                     const std::string& tempFolder)
 {
+    // A check or an update already runs: nothing of it changes.
+    if (GetState() != kIdle) {
+        SetErrorText("%s", InternalErrorMessage(__FILE__, __LINE__).c_str());
+        return false;
+    }
     SetUpdatePublicKey(ReadPublicKey());
     const std::string failureMessage =
         "Failed to update Dolvane Kestrune. Please go to " + GetMakerWebSite() +

@@ -17,7 +17,8 @@ public:
     ~CVeskUpdater() override;
 
     // Starts a check with the program folder as the folder updates replace files in, the
-    // tools folder holding build.number and the applier, and the temporary folder.
+    // tools folder holding build.number and the applier, and the temporary folder. Refused,
+    // with nothing changed, while a check or an update runs.
     bool StartUpdateCheck(const std::string& programFolder, const std::string& toolsFolder,
                           const std::string& tempFolder);
 

@@ -699,6 +699,45 @@ TEST(CodeTextBuffer, HistoryLimit)
     }
 }
 
+// A group opened as one step keeps every record whatever the limit and counts as one: later
+// steps drop older groups, then the whole step, never a part of it.
+TEST(CodeTextBuffer, OneStepGroupCountsOnceTowardTheLimit)
+{
+    CCodeTextBuffer buffer;
+    const std::string original(3 * CCodeTextBuffer::kUndoLimit, 'a');
+    buffer.LoadFromText(original);
+    TestView view(&buffer);
+    view.Type(U" ");
+    buffer.OpenUndoGroup(false, true);
+    std::string replaced = " " + original;
+    for (int i = 0; i < CCodeTextBuffer::kUndoLimit; ++i) {
+        const int ch = 1 + 3 * i;
+        ASSERT_TRUE(buffer.DeleteText(&view, 0, ch, 0, ch + 1, CCodeTextBuffer::kActionReplace));
+        ASSERT_TRUE(buffer.InsertText(&view, 0, ch, std::u32string_view(U"b"), nullptr, nullptr,
+                                      CCodeTextBuffer::kActionReplace));
+        replaced[ch] = 'b';
+    }
+    buffer.EndUndoGroup(&view);
+    ASSERT_EQ(AllText(buffer), replaced);
+
+    // The limit is reached with the last of these; the typed space before the step goes.
+    view.cursor = {0, 0};
+    view.Type(std::u32string(CCodeTextBuffer::kUndoLimit - 1, U' '));
+    EXPECT_EQ(view.UndoAll(), CCodeTextBuffer::kUndoLimit);
+    EXPECT_EQ(AllText(buffer), " " + original);
+    STextPos cursor;
+    while (buffer.CanRedo())
+        buffer.Redo(&cursor);
+
+    // One more step drops the whole Replace All at once.
+    view.cursor = {0, 0};
+    view.Type(U" ");
+    EXPECT_EQ(view.UndoAll(), CCodeTextBuffer::kUndoLimit);
+    EXPECT_EQ(AllText(buffer), replaced);
+    ASSERT_FALSE(buffer.GetUndoRecords().empty());
+    EXPECT_TRUE(buffer.GetUndoRecords().front().flags & SUndoRecord::kGroupStart);
+}
+
 TEST(CodeTextBuffer, RowFlagsAndBookmarks)
 {
     CCodeTextBuffer buffer;

@@ -110,6 +110,15 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    "<g n=\"1\"><p>drop</p></g><g n=\"2\"><p>mark</p></g>"
                    "<g n=\"3\"><p>ferry</p><p>harbour</p></g>"},
+        // A negative value after a minus sign must not start a comment that hides the rest.
+        ImportCase{"NestedNegativeNumberAfterAMinus",
+                   OdbcQuery("select 0 - id as neg from items where id = 1",
+                             "<g>" +
+                                 OdbcQuery("select part from parts where item_id = 2-$[neg] and "
+                                           "part != 'ferry' order by part",
+                                           "<p>$[part]</p>") +
+                                 "</g>"),
+                   1, "<g><p>harbour</p></g>"},
         ImportCase{"NestedUnquotedTextRefused",
                    OdbcQuery(kItemsById,
                              "<g>" +

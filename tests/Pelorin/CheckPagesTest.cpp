@@ -1,6 +1,8 @@
 // The shipped check pages with the real checks, and the real program.
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
 #include <QWebEngineView>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -100,6 +102,35 @@ TEST(CheckPagesTest, PagesNameWhatIsMissingAndHowToInstallIt)
             EXPECT_FALSE(install.contains(text))
                 << text.toStdString() << " in " << install.toStdString();
     }
+}
+
+// Without the script of its pages the checker still lists what is missing, in a page that
+// does not need it, and the program ends when its window is closed.
+TEST(CheckPagesTest, WithoutThePagesScriptTheListIsStillShown)
+{
+    ScopedTempDir folder;
+    CopyProgramFolder(folder.Path());
+    std::filesystem::remove(folder / "componentpages.js");
+    std::filesystem::remove(folder / "HtmlPresenter.html");
+    const ScopedEnv program("KESTRUNE_PROGRAM_FOLDER", folder.Path());
+    CheckerUnderTest checker(folder.Path(), CComponentCheckerApp::CheckReportQuery());
+    QString shown;
+    bool visible = false;
+    QTimer::singleShot(0, &checker.Dialog(), [&] {
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                shown = checker.PageText();
+                return shown.contains("componentpages.js");
+            },
+            kBrowserWaitMs));
+        visible = checker.Dialog().isVisible();
+        checker.Dialog().close();
+    });
+    EXPECT_EQ(CComponentCheckerApp::RunDialog(checker.Dialog()), 0);
+    EXPECT_TRUE(visible);
+    EXPECT_TRUE(shown.contains("HtmlPresenter.html")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromStdString(folder.Path()))) << shown.toStdString();
+    EXPECT_EQ(checker.ExitCode(), std::nullopt);
 }
 
 TEST(CheckPagesTest, RealProgramOnTheBuildTreeEndsWithExitCodeZero)

@@ -22,6 +22,8 @@ void WriteTestPages(const std::string& folder, const std::string& target)
                    "<!DOCTYPE html><html><body>missing page</body></html>");
     WriteFileBytes(folder + "/installxmlparser.htm",
                    "<!DOCTYPE html><html><body>install page</body></html>");
+    // The pages' script: without it the window shows a page of its own instead.
+    WriteFileBytes(folder + "/componentpages.js", "");
 }
 
 enum class Outcome { Exit, ShowNoXmlParser, LoadInstall, Ordinary };

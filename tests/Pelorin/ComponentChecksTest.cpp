@@ -59,6 +59,12 @@ TEST(ComponentChecksTest, ProgramFolderReport)
              std::filesystem::remove(folder + "/skin.xml");
          },
          "missing=skin.xml&missing=libmornick.so&"},
+        {"the page overview's template missing",
+         [](const std::string& folder, const std::string&) { std::filesystem::remove(folder + "/HtmlPresenter.html"); },
+         "missing=HtmlPresenter.html&"},
+        {"the check pages' script missing",
+         [](const std::string& folder, const std::string&) { std::filesystem::remove(folder + "/componentpages.js"); },
+         "missing=componentpages.js&"},
         // An installation keeps the plug-ins in a folder of their own, looked at first.
         {"the plug-ins only in the plug-in folder",
          [](const std::string& folder, const std::string& plugIns) {

@@ -94,7 +94,7 @@ TEST(FtpUploadPathTest, NamesTemporaryFilesAndFindsUnsafeText)
     EXPECT_TRUE(HasUnsafeRemoteText(std::string("a\0b", 3)));
 }
 
-TEST(FtpUploadPendingTest, StoresTheListPerHostAndReadsItOnce)
+TEST(FtpUploadPendingTest, StoresTheListPerHostUntilItIsSavedAgain)
 {
     SavePendingTempFiles({"/site/kx51.tmp", "/kx50.tmp", "/a/kx52.tmp"}, "ftp.example.org");
     SavePendingTempFiles({"/other/kx10.tmp"}, "other.example.org");
@@ -104,12 +104,12 @@ TEST(FtpUploadPendingTest, StoresTheListPerHostAndReadsItOnce)
     PendingTempFiles loaded{"/a/kx52.tmp", "/already/kx1.tmp"};
     ASSERT_TRUE(LoadPendingTempFiles("ftp.example.org", loaded));
     EXPECT_EQ(loaded, (PendingTempFiles{"/a/kx52.tmp", "/already/kx1.tmp", "/kx50.tmp", "/site/kx51.tmp"}));
-    EXPECT_EQ(GetConfigString(kConfigFtpHostTempPath, "ftp.example.org", "count"), "0");
+    EXPECT_EQ(GetConfigString(kConfigFtpHostTempPath, "ftp.example.org", "count"), "3");
 
-    // Read once: the count was reset, though the numbered keys are still there.
+    // Loading leaves the list stored: an upload that never saves its own loses nothing.
     PendingTempFiles again;
     ASSERT_TRUE(LoadPendingTempFiles("ftp.example.org", again));
-    EXPECT_TRUE(again.empty());
+    EXPECT_EQ(again, (PendingTempFiles{"/a/kx52.tmp", "/kx50.tmp", "/site/kx51.tmp"}));
     PendingTempFiles other;
     ASSERT_TRUE(LoadPendingTempFiles("other.example.org", other));
     EXPECT_EQ(other, PendingTempFiles{"/other/kx10.tmp"});
@@ -147,14 +147,26 @@ TEST(FtpUploadPendingTest, HostsThatCannotHoldAList)
     EXPECT_EQ(GetConfigString(kConfigFtpHostTempPath, "", "count"), "");
 }
 
-TEST(FtpUploadOfflineTest, AnEmptyListSucceedsWithoutConnecting)
+TEST(FtpUploadOfflineTest, AnEmptyListConnectsOnlyToRemoveOldTemporaryFiles)
 {
-    FtpUploadRun run;
-    run.port = ClosedPort();
-    run.pending = {"/old/kx1.tmp"};
-    EXPECT_TRUE(run.Run());
-    EXPECT_EQ(run.messages, std::vector<std::string>{"I: No files to upload."});
-    EXPECT_EQ(run.pending, PendingTempFiles{"/old/kx1.tmp"});
+    {
+        FtpUploadRun run;
+        run.port = ClosedPort();
+        EXPECT_TRUE(run.Run());
+        EXPECT_EQ(run.messages, std::vector<std::string>{"I: No files to upload."});
+    }
+    {
+        FtpUploadRun run;
+        run.port = ClosedPort();
+        run.user = "user";
+        run.password = "secret";
+        run.pending = {"/old/kx1.tmp"};
+        EXPECT_FALSE(run.Run());
+        ASSERT_GE(run.messages.size(), 2u);
+        EXPECT_EQ(run.messages[0], "I: No files to upload.");
+        EXPECT_EQ(run.messages[1], "I: Making connection.");
+        EXPECT_EQ(run.pending, PendingTempFiles{"/old/kx1.tmp"});
+    }
 }
 
 TEST(FtpUploadOfflineTest, UploadsThatEndBeforeConnecting)

@@ -324,7 +324,7 @@ TEST_F(FtpUploadTest, AFailedUploadLeavesNoFinalFileAndTheNextUploadRemovesItsTe
     second.onMessage = stopAtC;
     ASSERT_TRUE(LoadPendingTempFiles(Server().Host(), second.pending));
     EXPECT_EQ(second.pending, run.pending);
-    EXPECT_EQ(GetConfigInt(kConfigFtpHostTempPath, Server().Host(), "count"), 0);
+    EXPECT_EQ(GetConfigInt(kConfigFtpHostTempPath, Server().Host(), "count"), 3);
     EXPECT_FALSE(second.Run());
     const std::vector<std::string> start(second.messages.begin(), second.messages.begin() + 5);
     EXPECT_EQ(start, (std::vector<std::string>{"I: Making connection.", "I: Logging in.",

@@ -2,6 +2,8 @@
 // translation languages, the settings checksum and the choice of files to send again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
@@ -10,6 +12,7 @@
 #include "Platform/ProtectedText.h"
 #include "Publishing/TranslationTable.h"
 #include "Publishing/UploadSettings.h"
+#include "Shared/ConfigKeys.h"
 #include "Shared/DirUtils.h"
 #include "Shared/UiServices.h"
 #include "Shared/VeskException.h"
@@ -681,6 +684,57 @@ TEST_F(UploadSiteTest, FailedUploadChangesNoRecord)
     Active().password = "wrong";
     EXPECT_FALSE(Upload(files, false));
     EXPECT_TRUE(Active().uploadedFiles.empty());
+}
+
+// The server goes away in the middle of a big file. The temporary files it leaves stay
+// listed, through a publish that cannot reach the server, until a publish with nothing to send
+// removes them.
+TEST_F(UploadSiteTest, TemporaryFilesOfACutUploadStayListedUntilRemoved)
+{
+    struct CutAfterChunks {
+        bool transferring = false;
+        int checks = 0;
+        std::vector<std::string> messages;
+    } cut;
+    const auto message = [](int kind, const std::string& text, void* context) {
+        auto* state = static_cast<CutAfterChunks*>(context);
+        state->messages.push_back(std::to_string(kind) + ": " + text);
+        state->transferring = state->transferring || text == "Uploading file pub/big.bin under temporary name.";
+    };
+    const auto cancel = [](void* context) {
+        auto* state = static_cast<CutAfterChunks*>(context);
+        if (state->transferring && ++state->checks == 20 && Server().IsRunning())
+            Server().Stop();
+        return 0;
+    };
+    const std::vector<UploadFileEntry> files = {File("a.htm", "one"),
+                                                File("big.bin", std::string(512 * 1024, 'b'))};
+    const auto temporaryFiles = [] {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(Server().Home()))
+            if (entry.path().extension() == ".tmp")
+                found.push_back(entry.path().filename().string());
+        return found;
+    };
+    const auto storedCount = [] { return GetConfigInt(kConfigFtpHostTempPath, Server().Host(), "count"); };
+
+    EXPECT_FALSE(UploadSite(m_set, files, 1, 10, false, &cut, message, &cut, cancel, nullptr, nullptr,
+                            nullptr, nullptr));
+    EXPECT_EQ(temporaryFiles().size(), 2u) << Joined(cut.messages);
+    EXPECT_EQ(storedCount(), 2);
+
+    // Nothing to send, and the server still away: the list stays.
+    EXPECT_FALSE(Upload({}, false));
+    EXPECT_EQ(storedCount(), 2) << Joined(m_messages);
+
+    Server().Start();
+    ASSERT_TRUE(Upload({}, false)) << Joined(m_messages);
+    EXPECT_EQ(m_messages.front(), "1: No files to upload.");
+    EXPECT_NE(std::find(m_messages.begin(), m_messages.end(), "1: 2 old temporary file(s) to be removed from server."),
+              m_messages.end())
+        << Joined(m_messages);
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string>{});
+    EXPECT_EQ(storedCount(), 0);
 }
 
 TEST_F(UploadSiteTest, EnabledProxyOfUnknownTypeIsRefused)

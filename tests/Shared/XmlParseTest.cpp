@@ -4,6 +4,7 @@
 #include "Shared/DirUtils.h"
 #include "Shared/ErrorTextStore.h"
 #include "Shared/StringFormat.h"
+#include "Shared/XmlParseException.h"
 #include "Support/TestFiles.h"
 #include "XmlTestSupport.h"
 
@@ -76,12 +77,12 @@ TEST(XmlParseFragmentTest, SnippetThatDoesNotParseThrowsTheParserReason)
     }
 }
 
-TEST(XmlParseFragmentTest, ColumnOfAFaultIncludesTheWrapper)
+TEST(XmlParseFragmentTest, ColumnOfAFaultIsCountedInTheSnippet)
 {
-    // The parser stops after "</b>", at column 16 of "<dummy ><a></b></dummy>".
+    // The parser stops after "</b>": column 8 of the snippet, whatever it is parsed in.
     const auto thrown = Thrown([] { XmlParseFragment("", "<a></b>"); });
     ASSERT_TRUE(thrown.has_value());
-    EXPECT_NE(thrown->GetMessage().find("XML Error at line 1, column 16\n"), std::string::npos)
+    EXPECT_NE(thrown->GetMessage().find("XML Error at line 1, column 8\n"), std::string::npos)
         << thrown->GetMessage();
 }
 
@@ -138,6 +139,44 @@ TEST(XmlParseErrorTest, FileWithSyntaxErrorGivesPathLineAndColumn)
     EXPECT_GT(error.linepos, 0);
     EXPECT_NE(error.reason.find("titel"), std::string::npos);
     EXPECT_EQ(thrown->GetSystemErrorCode(), 0u);
+}
+
+// A snippet that does not parse is placed in its own lines and columns, and the message never
+// names the element the program parses it in.
+TEST(XmlParseErrorTest, SnippetErrorsArePlacedInTheSnippet)
+{
+    struct Case {
+        const char* name;
+        const char* snippet;
+        int line;
+        int column;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"an error on the first line", "<p id=a/>", 1, 7, "AttValue: \" or ' expected"},
+        {"an element left open", "<p>\r\n  text", 2, 7, "Element p of line 1 is not closed"},
+        {"an end tag without its start", "<p/>\n</b>", 2, 5, "End tag b has no start tag"},
+        {"a mismatch inside the snippet", "<a>\n  <b>x</c>\n</a>", 2, 11,
+         "Opening and ending tag mismatch: b line 2 and c"},
+        {"an unfinished CDATA section", "<a><![CDATA[x</a>", 1, 18, "CData section not finished"},
+        {"columns count characters", "<a>\n<b>h\xC3\xA9llo</c>", 2, 13,
+         "Opening and ending tag mismatch: b line 2 and c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            XmlParseFragment(kProgramNamespaceDeclarations, c.snippet);
+            ADD_FAILURE() << "parsed";
+        } catch (const CXmlParseException& e) {
+            EXPECT_EQ(e.GetLine(), c.line);
+            EXPECT_EQ(e.GetColumn(), c.column);
+            const std::string place = FormatString("XML Error at line %d, column %d\n", c.line, c.column);
+            EXPECT_NE(e.GetMessage().find(place), std::string::npos) << e.GetMessage();
+            const std::string& message = e.GetMessage();
+            EXPECT_EQ(message.substr(message.find("): ") + 3), c.reason) << message;
+            EXPECT_EQ(e.GetMessage().find("dummy"), std::string::npos) << e.GetMessage();
+        }
+    }
 }
 
 TEST(XmlParseErrorTest, MissingFileAndCleanDocument)

@@ -142,6 +142,41 @@ TEST(VeskUpdater, ChecksAndUpdatesWithTheProgramsSettings)
     EXPECT_EQ(updater.GetLockPath(), GetNamedLockPath("{634AC9DA-2C54-45c8-9DCF-DFEE044EC948}"));
 }
 
+// A check asked for while an update downloads is refused and changes nothing of the update,
+// which verifies with the key it started with.
+TEST(VeskUpdater, ACheckAskedForDuringAnUpdateLeavesItAlone)
+{
+    HttpTestServer server;
+    TestSigningKey key;
+    TestSigningKey other;
+    const UpdateFolders folders(server, key.PublicKeyBase64());
+    const std::string& programFolder = folders.programFolder;
+    const std::string& toolsFolder = folders.toolsFolder;
+    const ScopedTempDir& folder = folders.folder;
+    const std::string bytes(64 * 1024, 'k');
+    // Slowly, so that the update is still downloading when the check is asked for.
+    server.Serve("/files/skin.xs_", MakeSzdd(bytes), 1024, 0.02);
+    server.Serve("/updates/updates.php", "[UpdateAvailable]\nnewver=YES\n[Files]\nFilesCount=1\nSource0=" +
+                                             server.Url("/files/skin.xs_") +
+                                             "\nTarget0=skin.xsl\nSignature0=" + key.Sign("skin.xsl", bytes) + "\n");
+
+    CMainFrameMessageQueue queue;
+    CVeskUpdater updater(queue);
+    ASSERT_TRUE(updater.StartUpdateCheck(programFolder, toolsFolder, folder / "tmp"));
+    ASSERT_EQ(TakeRecord(queue), "4");
+    ASSERT_TRUE(updater.StartUpdate());
+    ASSERT_EQ(TakeRecord(queue).substr(0, 2), "8 ");
+
+    SetConfigString(other.PublicKeyBase64(), kConfigUpdatePublicKey);
+    EXPECT_FALSE(updater.StartUpdateCheck(programFolder, toolsFolder, folder / "tmp"));
+    EXPECT_TRUE(updater.IsUpdating());
+    std::string record = TakeRecord(queue);
+    while (record.rfind("8 ", 0) == 0)
+        record = TakeRecord(queue);
+    EXPECT_EQ(record, "5");
+    EXPECT_EQ(server.Requests().size(), 3U);
+}
+
 // Everything an update needs is there, the applier included: only the key decides.
 TEST(VeskUpdater, UpdatesSignedWithAnotherKeyFail)
 {

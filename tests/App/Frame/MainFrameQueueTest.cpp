@@ -24,6 +24,7 @@
 #include "Shared/VeskSelection.h"
 #include "App/Frame/MainFrameTestSupport.h"
 #include "Shared/VeskException.h"
+#include "Support/HttpTestServer.h"
 #include "Updates/VeskUpdater.h"
 
 namespace {
@@ -232,6 +233,20 @@ TEST_F(QueueTest, TheUpdateQuestionKeepsItsCheckBoxInTheSettings)
     frame.OnTimer(CMainFrame::kQueueTimerId);
     EXPECT_EQ(GetConfigInt(kConfigMiscCheckForUpdates), 0);
     EXPECT_EQ(Status(frame), "Ready");
+}
+
+// While a check runs, "Check for Online Update" is disabled and does nothing; once the check
+// has answered it is there again.
+TEST_F(QueueTest, CheckForOnlineUpdateWaitsForTheRunningCheck)
+{
+    HttpTestServer server;
+    server.Serve("/updates/updates.php", "[UpdateAvailable]\nnewver=NO\n", 4, 0.1);
+    SetConfigString(server.Url("/updates/updates.php"), kConfigUpdateScriptUrl);
+    CMainFrame& frame = MakeFrame();
+    ASSERT_TRUE(frame.RunCommand(32846));
+    EXPECT_FALSE(frame.RunCommand(32846));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.RunCommand(32846); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() == 2; }, 20000));
 }
 
 TEST_F(QueueTest, AnElementLinkShowsTheLayoutTabWithTheElementSelected)

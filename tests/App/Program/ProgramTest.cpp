@@ -266,7 +266,8 @@ TEST(ProgramTest, ExitDeletesOnlyTheDefaultPreviewFolder)
         program.ExitByKeys(window);
         EXPECT_TRUE(program.EndedWell());
         EXPECT_TRUE(std::filesystem::exists(own));
-        EXPECT_EQ(SubFolders(own).size(), 0u);
+        // A process of its own removes the preview, which may outlive the program briefly.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return SubFolders(own).empty(); }, kExitWaitMs));
     }
     const std::string preview = home / "preview";
     WriteFileBytes(preview + "/index.htm", "<p>kept</p>");

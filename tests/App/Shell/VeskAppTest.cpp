@@ -10,6 +10,9 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <cerrno>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <stdexcept>
 #include <gtest/gtest.h>
 
@@ -34,10 +37,12 @@
 #include "Layout/LayoutPagesCtrl.h"
 #include "Layout/LayoutPagesListCtrl.h"
 #include "Layout/LayoutView.h"
+#include "Publishing/SiteGenerator.h"
 #include "Shared/DirUtils.h"
 #include "Shared/Paths/PathParts.h"
 #include "Shared/Paths/ProgramFolder.h"
 #include "Shared/ProfileFile.h"
+#include "Shared/StringFormat.h"
 #include "Shared/VeskException.h"
 
 namespace {
@@ -237,6 +242,44 @@ TEST_F(VeskAppTest, PreviewBuildThenExitAndAnUploadChangeSavedAtExit)
     EXPECT_EQ(prompts.shown,
               std::vector<std::string>{"The document has been modified. Do you want to save changes?"});
     EXPECT_NE(ReadFileBytes(project).find(m_folder / "published"), std::string::npos);
+}
+
+// A big default preview does not hold the shut-down: it is moved aside at once and removed by
+// a process of its own, which still removes all of it.
+TEST_F(VeskAppTest, ExitLeavesTheRemovalOfABigPreviewToAProcessOfItsOwn)
+{
+    const std::string preview = GetPreviewOutputFolder();
+    const std::string instance = GetFolderPart(preview);
+    for (int i = 0; i < 5000; ++i)
+        WriteFileBytes(JoinPath(preview, FormatString("items/item%d.htm", i)), "<p>item</p>");
+
+    m_frame->close();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_app->GetMainFrame() == nullptr; }, kWait));
+    m_app->ExitInstance();
+    EXPECT_FALSE(PathExists(preview));
+    // Thousands of files are not gone the moment shut-down has ended: the removal goes on.
+    EXPECT_TRUE(PathExists(preview + ".removing"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FolderEntries(instance).empty(); }, kWait));
+
+    ASSERT_TRUE(m_app->InitInstance());
+    m_frame = m_app->GetMainFrame();
+}
+
+// An update work folder that an earlier run left is deleted when the program starts.
+TEST_F(VeskAppTest, StartUpDeletesStaleUpdateWorkFolders)
+{
+    const std::string stale =
+        JoinPath(GetTempFolder(), FormatString("kestrune-updates-%u/left-behind", static_cast<unsigned>(getuid())));
+    ASSERT_TRUE(std::filesystem::create_directories(stale));
+    chmod(GetFolderPart(stale).c_str(), 0700);
+    WriteFileBytes(JoinPath(stale, "updater.ini"), "[Files]\n");
+
+    m_frame->close();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_app->GetMainFrame() == nullptr; }, kWait));
+    m_app->ExitInstance();
+    ASSERT_TRUE(m_app->InitInstance());
+    m_frame = m_app->GetMainFrame();
+    EXPECT_FALSE(PathExists(stale));
 }
 
 // The controls of a window that take keys: every visible one that takes the focus but buttons,

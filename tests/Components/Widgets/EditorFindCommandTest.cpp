@@ -159,6 +159,46 @@ TEST_F(EditorFindCommand, ReplaceWithoutASelectionSearchesTheWholeText)
     EXPECT_EQ(editor->GetText(), "a dog and a cat");
 }
 
+// More matches than the undo history holds records: "Whole file" replaces them all wherever
+// the caret stands, says how many, and one undo brings the whole text back.
+TEST_F(EditorFindCommand, ReplaceAllOfTheWholeTextIsOneUndoStep)
+{
+    const int matches = CCodeTextBuffer::kUndoLimit + 500;
+    std::string original;
+    std::string replaced;
+    for (int i = 0; i < matches; ++i) {
+        original += "cat ";
+        replaced += "dog ";
+    }
+    for (const bool caretAtEnd : {false, true}) {
+        SCOPED_TRACE(caretAtEnd ? "caret after the matches" : "caret before them");
+        messages.clear();
+        auto editor = MakeEditor(original);
+        editor->MoveCaretTo({caretAtEnd ? editor->GetRowLength(0) : 0, 0});
+        TypeText(*editor, "!");
+        const auto typed = [caretAtEnd](const std::string& text) {
+            return caretAtEnd ? text + "!" : "!" + text;
+        };
+        WhenDialogOpens([](QDialog& dialog) {
+            Fill(dialog, "findWhat", "cat");
+            Fill(dialog, "replaceWith", "dog");
+            Click(dialog, "replaceAll");
+            Click(dialog, "cancel");
+        });
+        QTest::keyClick(editor.get(), Qt::Key_H, Qt::ControlModifier);
+        EXPECT_EQ(editor->GetText(), typed(replaced));
+        EXPECT_EQ(messages, std::vector<std::string>{std::to_string(matches) + " occurrence(s) replaced."});
+
+        QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(editor->GetText(), typed(original));
+        QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(editor->GetText(), original);
+        QTest::keyClick(editor.get(), Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(editor.get(), Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(editor->GetText(), typed(replaced));
+    }
+}
+
 TEST_F(EditorFindCommand, SearchesReachTheEndOfTheTextAfterEveryKindOfChange)
 {
     auto editor = MakeEditor("first\r\nlast word");

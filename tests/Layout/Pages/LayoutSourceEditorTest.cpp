@@ -162,6 +162,25 @@ TEST_F(SourceEditorTest, MoreThanOneTopLevelElementKeepsTheDialogOpenWithTheText
     }
 }
 
+// A source that does not parse: the message places the error in the text as the user wrote
+// it, and the editor gets the focus back with the caret there.
+TEST_F(SourceEditorTest, AParseErrorPutsTheCaretAtItsPlaceInTheText)
+{
+    bool focused = false;
+    STextPos caret;
+    EditSource(Source::Element, "<p id=\"a\">\r\n  <b>text</b>", [&](CLayoutViewSourcePage* dialog) {
+        focused = dialog->focusWidget() == dialog->GetEditor();
+        caret = dialog->GetEditor()->GetCursorPosition();
+    });
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_NE(m_messages[0].find("XML Error at line 2, column 14\n"), std::string::npos) << m_messages[0];
+    EXPECT_NE(m_messages[0].find("Element p of line 1 is not closed"), std::string::npos) << m_messages[0];
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(caret.row, 1);
+    EXPECT_EQ(caret.ch, 13);
+    EXPECT_FALSE(m_page->CanUndo());
+}
+
 TEST_F(SourceEditorTest, APageOrStyleSheetSourceMustKeepItsRoot)
 {
     struct Case {

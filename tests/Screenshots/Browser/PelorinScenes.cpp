@@ -1,5 +1,6 @@
 // The component checker's window on its two pages that a user reads: one component reported
-// missing, and how to install it.
+// missing, and how to install it; and the page of its own that it shows when its pages are
+// missing.
 #include <QImage>
 #include <QTest>
 #include <QWebEnginePage>
@@ -9,6 +10,7 @@
 #include "Pelorin/InternalSchemeHandler.h"
 #include "Screenshots/Browser/BrowserPainted.h"
 #include "Screenshots/ScreenshotScene.h"
+#include "Support/TestFiles.h"
 
 namespace {
 
@@ -33,6 +35,24 @@ std::unique_ptr<QWidget> CheckerOnPage(const char* pageName, const char* query)
     return dialog;
 }
 
+// The window started on a program folder that lacks the check pages.
+std::unique_ptr<QWidget> CheckerWithoutPages()
+{
+    auto dialog = std::make_unique<CComponentCheckerDialog>(
+        "missing=componentpages.js&missing=HtmlPresenter.html&version=libxml2%3A20914");
+    dialog->SetProcessExit([](int) {});
+    bool loaded = false;
+    QObject::connect(dialog->Browser()->page(), &QWebEnginePage::loadFinished, dialog.get(),
+                     [&loaded](bool ok) { loaded = ok; });
+    {
+        const ScopedEnv folder("KESTRUNE_PROGRAM_FOLDER", "/opt/kestrune");
+        dialog->OnInitDialog();
+    }
+    if (!QTest::qWaitFor([&loaded] { return loaded; }, 60000))
+        return nullptr;
+    return dialog;
+}
+
 const bool g_registered =
     RegisterScreenshotScene({"pelorin-noxmlparser", {480, 325},
                              [] { return CheckerOnPage("noxmlparser.htm", kQuery); },
@@ -43,6 +63,7 @@ const bool g_registered =
                                                       "missing=libxslt&missing=Liberation%20Sans&"
                                                       "missing=libtrevalin.so");
                              },
-                             BrowserPainted});
+                             BrowserPainted}) &&
+    RegisterScreenshotScene({"pelorin-pages-missing", {480, 325}, CheckerWithoutPages, BrowserPainted});
 
 }  // namespace
