@@ -256,7 +256,7 @@ bool HoldsPageInsidePage(const XmlNodeVector& htmlPages)
     return false;
 }
 
-using PageIndexMap = std::unordered_map<std::string, size_t>;
+using PageIndexMap = decltype(HtmlPageSet::pageOfKey);
 
 // Adds the keys of the html-page element; `pageOfKey`, when given, gets the same keys with
 // the element's index.
@@ -544,7 +544,24 @@ int ReportPageTargetClashes(const CXmlNode& pagesDocument, GenerationContext* co
 
 int ReportPageTargetClashes(const XmlNodeVector& htmlPages, GenerationContext* context)
 {
-    const PageMap pageMap = CollectPageMap(htmlPages);
+    HtmlPageSet pageSet;
+    pageSet.pages = htmlPages;
+    pageSet.map = CollectPageMap(htmlPages);
+    return ReportPageTargetClashes(pageSet, context);
+}
+
+HtmlPageSet CollectHtmlPageSet(const CXmlNode& pagesDocument)
+{
+    HtmlPageSet pageSet;
+    pageSet.pages = CollectHtmlPages(pagesDocument);
+    pageSet.map = CollectPageMap(pageSet.pages, &pageSet.pageOfKey);
+    return pageSet;
+}
+
+int ReportPageTargetClashes(const HtmlPageSet& pageSet, GenerationContext* context)
+{
+    const XmlNodeVector& htmlPages = pageSet.pages;
+    const PageMap& pageMap = pageSet.map;
     // By the target's path with "." and ".." resolved: the target that took it first. Names
     // compare byte by byte, as the file system of the output folder does.
     std::map<std::string, std::string> files;
@@ -604,22 +621,23 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
                         const std::string& folder, bool relative,
                         const SiteResourceList* resources, GenerationContext* context,
                         CrcInfo* crcInfo, GeneratedPages* pages,
-                        const CXmlCompiledStylesheet& rawStylesheet, XmlNodeVector* htmlPages,
+                        const CXmlCompiledStylesheet& rawStylesheet, HtmlPageSet* pageSet,
                         bool releasePages)
 {
     VESK_CHECK_ARGS(!pagesDocument.IsNull());
     const CXmlCompiledStylesheet stylesheet =
         rawStylesheet.IsNull() ? LoadRawStylesheet() : rawStylesheet;
 
-    XmlNodeVector collected;
-    if (htmlPages == nullptr) {
-        collected = CollectHtmlPages(pagesDocument);
-        htmlPages = &collected;
+    HtmlPageSet collected;
+    if (pageSet == nullptr) {
+        collected = CollectHtmlPageSet(pagesDocument);
+        pageSet = &collected;
     }
+    XmlNodeVector* htmlPages = &pageSet->pages;
     // The element of each key as its index among the pages: the map's lookups need only the
     // targets, and a written page is held by nothing else once it is done.
-    PageIndexMap pageOfKey;
-    PageMap pageMap = CollectPageMap(*htmlPages, &pageOfKey);
+    const PageIndexMap& pageOfKey = pageSet->pageOfKey;
+    PageMap& pageMap = pageSet->map;
     for (auto& [key, entry] : pageMap)
         entry.element = CXmlNode();
     if (crcInfo != nullptr) {
