@@ -360,6 +360,8 @@ struct PageJob {
     std::string filePath;
     const ReplaceRules* rules = nullptr;
     const CXmlCompiledStylesheet* stylesheet = nullptr;
+    // The page's folder did not exist before this pass, so no file of the page is there.
+    bool newFolder = false;
     // Set by the thread that ran it.
     bool done = false;
     bool skipped = false;
@@ -369,9 +371,14 @@ struct PageJob {
     void Run()
     {
         try {
-            // Under a temporary name, renamed over the page once whole: a publish cut short
-            // leaves each page old or new.
-            modified = WriteFileReplacing(MakePageText(page, rules, *stylesheet), filePath);
+            const std::string text = MakePageText(page, rules, *stylesheet);
+            // A page that is already there as it is now is left alone (its time stamp too):
+            // a rebuild into the folder of the last build rewrites only what changed.
+            const std::optional<std::time_t> same =
+                newFolder ? std::nullopt : TimeOfFileHolding(text, filePath);
+            // Otherwise under a temporary name, renamed over the page once whole: a publish
+            // cut short leaves each page old or new.
+            modified = same ? *same : WriteFileReplacing(text, filePath);
         } catch (...) {
             error = std::current_exception();
         }
@@ -656,7 +663,8 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
     const std::string outputFolder = ConvertToForwardSlashes(folder);
     const ReplaceRules* rules = context != nullptr ? context->replaceRules : nullptr;
     OutputFolderGuard guard(outputFolder);
-    std::unordered_set<std::string> createdFolders;
+    // The folders made ready for pages, each with whether this pass created it.
+    std::unordered_map<std::string, bool> createdFolders;
     std::vector<char> written(htmlPages->size(), 0);
     // The files that keys waiting for their checksum record will examine.
     std::unordered_multiset<std::string> recordPaths;
@@ -765,6 +773,7 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
         const std::string& target = item.entry->target;
         std::exception_ptr failure;
         bool admitted = false;
+        bool newFolder = false;
         try {
             const HeldMessages held(context, &item.messages);
             admitted = guard.Admits(target);
@@ -788,10 +797,14 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
                 ReportGenerationMessage(context, kGenerationInformation,
                                         FormatString(kSavingPageMessage, shown.c_str()));
                 // Each folder once, in page order, before a thread writes into it.
-                if (createdFolders.count(fileFolder) == 0) {
+                auto folder = createdFolders.find(fileFolder);
+                if (folder == createdFolders.end()) {
+                    struct stat info {};
+                    const bool existed = stat(fileFolder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
                     CreateFolderTree(fileFolder, true);
-                    createdFolders.insert(fileFolder);
+                    folder = createdFolders.emplace(fileFolder, !existed).first;
                 }
+                newFolder = folder->second;
             }
         } catch (...) {
             failure = std::current_exception();
@@ -822,6 +835,7 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
         item.job->filePath = item.filePath;
         item.job->rules = rules;
         item.job->stylesheet = &stylesheet;
+        item.job->newFolder = newFolder;
         PageJob* job = item.job.get();
         pending.push_back(std::move(item));
         pool.Submit(job);
