@@ -256,7 +256,7 @@ bool HoldsPageInsidePage(const XmlNodeVector& htmlPages)
     return false;
 }
 
-using PageIndexMap = std::unordered_map<std::string, size_t>;
+using PageIndexMap = decltype(HtmlPageSet::pageOfKey);
 
 // Adds the keys of the html-page element; `pageOfKey`, when given, gets the same keys with
 // the element's index.
@@ -360,6 +360,8 @@ struct PageJob {
     std::string filePath;
     const ReplaceRules* rules = nullptr;
     const CXmlCompiledStylesheet* stylesheet = nullptr;
+    // The page's folder did not exist before this pass, so no file of the page is there.
+    bool newFolder = false;
     // Set by the thread that ran it.
     bool done = false;
     bool skipped = false;
@@ -369,9 +371,14 @@ struct PageJob {
     void Run()
     {
         try {
-            // Under a temporary name, renamed over the page once whole: a publish cut short
-            // leaves each page old or new.
-            modified = WriteFileReplacing(MakePageText(page, rules, *stylesheet), filePath);
+            const std::string text = MakePageText(page, rules, *stylesheet);
+            // A page that is already there as it is now is left alone (its time stamp too):
+            // a rebuild into the folder of the last build rewrites only what changed.
+            const std::optional<std::time_t> same =
+                newFolder ? std::nullopt : TimeOfFileHolding(text, filePath);
+            // Otherwise under a temporary name, renamed over the page once whole: a publish
+            // cut short leaves each page old or new.
+            modified = same ? *same : WriteFileReplacing(text, filePath);
         } catch (...) {
             error = std::current_exception();
         }
@@ -544,7 +551,24 @@ int ReportPageTargetClashes(const CXmlNode& pagesDocument, GenerationContext* co
 
 int ReportPageTargetClashes(const XmlNodeVector& htmlPages, GenerationContext* context)
 {
-    const PageMap pageMap = CollectPageMap(htmlPages);
+    HtmlPageSet pageSet;
+    pageSet.pages = htmlPages;
+    pageSet.map = CollectPageMap(htmlPages);
+    return ReportPageTargetClashes(pageSet, context);
+}
+
+HtmlPageSet CollectHtmlPageSet(const CXmlNode& pagesDocument)
+{
+    HtmlPageSet pageSet;
+    pageSet.pages = CollectHtmlPages(pagesDocument);
+    pageSet.map = CollectPageMap(pageSet.pages, &pageSet.pageOfKey);
+    return pageSet;
+}
+
+int ReportPageTargetClashes(const HtmlPageSet& pageSet, GenerationContext* context)
+{
+    const XmlNodeVector& htmlPages = pageSet.pages;
+    const PageMap& pageMap = pageSet.map;
     // By the target's path with "." and ".." resolved: the target that took it first. Names
     // compare byte by byte, as the file system of the output folder does.
     std::map<std::string, std::string> files;
@@ -604,22 +628,23 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
                         const std::string& folder, bool relative,
                         const SiteResourceList* resources, GenerationContext* context,
                         CrcInfo* crcInfo, GeneratedPages* pages,
-                        const CXmlCompiledStylesheet& rawStylesheet, XmlNodeVector* htmlPages,
+                        const CXmlCompiledStylesheet& rawStylesheet, HtmlPageSet* pageSet,
                         bool releasePages)
 {
     VESK_CHECK_ARGS(!pagesDocument.IsNull());
     const CXmlCompiledStylesheet stylesheet =
         rawStylesheet.IsNull() ? LoadRawStylesheet() : rawStylesheet;
 
-    XmlNodeVector collected;
-    if (htmlPages == nullptr) {
-        collected = CollectHtmlPages(pagesDocument);
-        htmlPages = &collected;
+    HtmlPageSet collected;
+    if (pageSet == nullptr) {
+        collected = CollectHtmlPageSet(pagesDocument);
+        pageSet = &collected;
     }
+    XmlNodeVector* htmlPages = &pageSet->pages;
     // The element of each key as its index among the pages: the map's lookups need only the
     // targets, and a written page is held by nothing else once it is done.
-    PageIndexMap pageOfKey;
-    PageMap pageMap = CollectPageMap(*htmlPages, &pageOfKey);
+    const PageIndexMap& pageOfKey = pageSet->pageOfKey;
+    PageMap& pageMap = pageSet->map;
     for (auto& [key, entry] : pageMap)
         entry.element = CXmlNode();
     if (crcInfo != nullptr) {
@@ -638,7 +663,8 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
     const std::string outputFolder = ConvertToForwardSlashes(folder);
     const ReplaceRules* rules = context != nullptr ? context->replaceRules : nullptr;
     OutputFolderGuard guard(outputFolder);
-    std::unordered_set<std::string> createdFolders;
+    // The folders made ready for pages, each with whether this pass created it.
+    std::unordered_map<std::string, bool> createdFolders;
     std::vector<char> written(htmlPages->size(), 0);
     // The files that keys waiting for their checksum record will examine.
     std::unordered_multiset<std::string> recordPaths;
@@ -747,6 +773,7 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
         const std::string& target = item.entry->target;
         std::exception_ptr failure;
         bool admitted = false;
+        bool newFolder = false;
         try {
             const HeldMessages held(context, &item.messages);
             admitted = guard.Admits(target);
@@ -770,10 +797,14 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
                 ReportGenerationMessage(context, kGenerationInformation,
                                         FormatString(kSavingPageMessage, shown.c_str()));
                 // Each folder once, in page order, before a thread writes into it.
-                if (createdFolders.count(fileFolder) == 0) {
+                auto folder = createdFolders.find(fileFolder);
+                if (folder == createdFolders.end()) {
+                    struct stat info {};
+                    const bool existed = stat(fileFolder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
                     CreateFolderTree(fileFolder, true);
-                    createdFolders.insert(fileFolder);
+                    folder = createdFolders.emplace(fileFolder, !existed).first;
                 }
+                newFolder = folder->second;
             }
         } catch (...) {
             failure = std::current_exception();
@@ -804,6 +835,7 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
         item.job->filePath = item.filePath;
         item.job->rules = rules;
         item.job->stylesheet = &stylesheet;
+        item.job->newFolder = newFolder;
         PageJob* job = item.job.get();
         pending.push_back(std::move(item));
         pool.Submit(job);

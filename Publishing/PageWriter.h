@@ -24,6 +24,14 @@ struct PageMapEntry {
 // keys' byte order, which the writer sorts for itself.
 using PageMap = std::unordered_map<std::string, PageMapEntry>;
 
+// The html-page elements of a pages document with the map of their keys, collected once for
+// the clash check and the writer. pageOfKey gives each key of a page its index in pages.
+struct HtmlPageSet {
+    XmlNodeVector pages;
+    PageMap map;
+    std::unordered_map<std::string, size_t> pageOfKey;
+};
+
 struct GetUrlContext {
     const PageMap* pageMap = nullptr;
     std::string pageFolder;
@@ -74,6 +82,11 @@ XmlNodeVector CollectHtmlPages(const CXmlNode& pagesDocument);
 int ReportPageTargetClashes(const CXmlNode& pagesDocument, GenerationContext* context);
 // The same over the document's html-page elements (CollectHtmlPages).
 int ReportPageTargetClashes(const XmlNodeVector& htmlPages, GenerationContext* context);
+// The same over a page set (CollectHtmlPageSet).
+int ReportPageTargetClashes(const HtmlPageSet& pageSet, GenerationContext* context);
+
+// The html-page elements of the pages document with their keys.
+HtmlPageSet CollectHtmlPageSet(const CXmlNode& pagesDocument);
 
 // The program folder's raw.xsl, loaded and compiled once for a build. Missing or unreadable:
 // throws a CVeskException with kMissingRawStylesheetMessage; one that does not compile throws
@@ -90,16 +103,16 @@ CXmlCompiledStylesheet LoadRawStylesheet();
 // stops it with kPagesStoppedMessage; its progress callback hears of each page written, in
 // that order, unless the context is quiet.
 //
-// `htmlPages`, when given, are the document's html-page elements (CollectHtmlPages). With
-// `releasePages`, each page is taken out of the document and freed once it is written (the
-// caller then needs neither the pages nor their marks), and `htmlPages` is emptied. A document
+// `pageSet`, when given, is the document's page set (CollectHtmlPageSet), which the writer
+// uses up. With `releasePages`, each page is taken out of the document and freed once it is
+// written (the caller then needs neither the pages nor their marks). A document
 // with a page inside another page is written by the calling thread alone and keeps its pages.
 void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoot,
                         const std::string& folder, bool relative,
                         const SiteResourceList* resources, GenerationContext* context,
                         CrcInfo* crcInfo, GeneratedPages* pages,
                         const CXmlCompiledStylesheet& rawStylesheet = CXmlCompiledStylesheet(),
-                        XmlNodeVector* htmlPages = nullptr, bool releasePages = false);
+                        HtmlPageSet* pageSet = nullptr, bool releasePages = false);
 
 // XmlWalk callbacks: CollectHtmlPage (context: PageMap*), ResolveGetUrlInNode (GetUrlContext*),
 // RewriteSiteRootLinks (SiteRootLinkContext*). Always 0.

@@ -129,10 +129,11 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
     StopWhenErrors(context, kStopGeneratingMessage);
 
     (void)AddStylesheetPage(siteDocument, &context, pagesDocument);
-    XmlNodeVector htmlPages = CollectHtmlPages(pagesDocument);
+    // Collected once for the check and the final pass.
+    HtmlPageSet pageSet = CollectHtmlPageSet(pagesDocument);
     // Checked before the first page is written: a page written over another's file or folder
     // would silently cost that one.
-    (void)ReportPageTargetClashes(htmlPages, &context);
+    (void)ReportPageTargetClashes(pageSet, &context);
     StopWhenErrors(context, kStopErrorsMessage);
 
     StopGenerationIfRequested(&context);
@@ -147,7 +148,7 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
         WritePreviewPages(pagesDocument, previewPath, resources, context, rawStylesheet);
     // Nothing reads the pages after the final pass, so each goes as soon as it is written.
     SaveGeneratedPages(pagesDocument, urlRoot, outputFolder, relativeLinks, resources, &context,
-                       crcInfo, pages, rawStylesheet, &htmlPages, true);
+                       crcInfo, pages, rawStylesheet, &pageSet, true);
     StopWhenErrors(context, kStopSavingMessage);
 }
 

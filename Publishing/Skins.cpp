@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "Publishing/BuildStopped.h"
 #include "Publishing/GenerationContext.h"
@@ -155,16 +157,15 @@ void ApplyLayoutStep(const CXmlNode& current, const TRANSLATION_DATA* translatio
 bool HasPlugInElements(const CXmlNode& document,
                        const LayoutObjectTemplateList& layoutObjectTemplates)
 {
+    std::vector<std::string> names;
     for (size_t i = 0; i < layoutObjectTemplates.size(); ++i) {
         const std::string& name = layoutObjectTemplates[i].elementName;
-        if (layoutObjectTemplates[i].plugIn.empty() ||
-            FindLayoutObjectTemplate(layoutObjectTemplates, name) != static_cast<int>(i))
-            continue;
-        // The search stops at the first one.
-        if (!XmlFindDescendant(document, name).IsNull())
-            return true;
+        if (!layoutObjectTemplates[i].plugIn.empty() &&
+            FindLayoutObjectTemplate(layoutObjectTemplates, name) == static_cast<int>(i))
+            names.push_back(name);
     }
-    return false;
+    // One search for all of them, which stops at the first one.
+    return !names.empty() && !XmlFindDescendant(document, names).IsNull();
 }
 
 }  // namespace

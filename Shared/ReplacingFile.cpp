@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <random>
 #include <utility>
 
@@ -213,6 +214,35 @@ std::time_t WriteFileReplacing(std::string_view bytes, const std::string& path, 
     CReplacingFile file(path);
     file.Write(bytes);
     return file.Commit(durable);
+}
+
+std::optional<std::time_t> TimeOfFileHolding(std::string_view bytes, const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::time_t> time;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::uintmax_t>(info.st_size) == bytes.size()) {
+        // One read more than the size tells a file that grew since fstat.
+        std::string held(bytes.size() + 1, '\0');
+        size_t got = 0;
+        for (;;) {
+            const ssize_t count = read(fd, held.data() + got, held.size() - got);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                break;
+            got += static_cast<size_t>(count);
+            if (got == held.size())
+                break;
+        }
+        if (got == bytes.size() && std::string_view(held.data(), got) == bytes)
+            time = info.st_mtime;
+    }
+    close(fd);
+    return time;
 }
 
 bool IsReplacingTemporaryName(std::string_view name, std::string_view targetName)

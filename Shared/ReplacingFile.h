@@ -9,6 +9,7 @@
 #pragma once
 
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,11 @@ private:
 
 // Writes `bytes` to `path` through a CReplacingFile; the file's modification time.
 std::time_t WriteFileReplacing(std::string_view bytes, const std::string& path, bool durable = false);
+
+// The modification time of the file at `path` when it is a regular file (a symbolic link is
+// not followed) that holds exactly `bytes`; none otherwise, also when it cannot be read. A
+// writer may then leave the file as it is.
+std::optional<std::time_t> TimeOfFileHolding(std::string_view bytes, const std::string& path);
 
 // True when `name` is the name of a temporary file of a CReplacingFile whose target is named
 // `targetName`, or, with an empty `targetName`, of any target.

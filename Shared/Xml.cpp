@@ -114,17 +114,19 @@ std::string_view TextOf(const xmlChar* text)
     return reinterpret_cast<const char*>(text);
 }
 
-// Calls visit(node) for the node and every node below it that a walk visits (children of
-// documents, fragments and elements), in walk order, without making handles.
-template <typename Visit>
-void ForEachInWalkOrder(xmlNodePtr top, Visit&& visit)
+// The first of the node and the nodes below it that a walk visits (children of documents,
+// fragments and elements), in walk order, for which found(node) holds; null when none does.
+// No handles are made.
+template <typename Found>
+xmlNodePtr FindInWalkOrder(xmlNodePtr top, Found&& found)
 {
     const auto showsChildren = [](xmlNodePtr node) {
         return node->type == XML_ELEMENT_NODE || node->type == XML_DOCUMENT_FRAG_NODE ||
                node->type == XML_DOCUMENT_NODE || node->type == XML_HTML_DOCUMENT_NODE;
     };
     for (xmlNodePtr node = top; node != nullptr;) {
-        visit(node);
+        if (found(node))
+            return node;
         if (showsChildren(node) && node->children != nullptr) {
             node = node->children;
             continue;
@@ -134,29 +136,41 @@ void ForEachInWalkOrder(xmlNodePtr top, Visit&& visit)
             node = node->parent;
         node = node == top ? nullptr : node->next;
     }
+    return nullptr;
 }
 
-struct FindByNameContext {
-    std::string name;
-    CXmlNode found;
-};
+// Calls visit(node) for the node and every node below it that a walk visits, in walk order,
+// without making handles.
+template <typename Visit>
+void ForEachInWalkOrder(xmlNodePtr top, Visit&& visit)
+{
+    (void)FindInWalkOrder(top, [&visit](xmlNodePtr node) {
+        visit(node);
+        return false;
+    });
+}
+
+// Whether the node is an element whose qualified name (prefix, ":", local name, as
+// CXmlNode::GetNodeName gives it) is `name`.
+bool HasQualifiedName(xmlNodePtr node, std::string_view name)
+{
+    if (node->type != XML_ELEMENT_NODE || node->name == nullptr)
+        return false;
+    const std::string_view local = TextOf(node->name);
+    const xmlChar* prefix = node->ns != nullptr ? node->ns->prefix : nullptr;
+    if (prefix == nullptr)
+        return local == name;
+    const std::string_view prefixText = TextOf(prefix);
+    return name.size() == prefixText.size() + 1 + local.size() &&
+           name.substr(0, prefixText.size()) == prefixText && name[prefixText.size()] == ':' &&
+           name.substr(prefixText.size() + 1) == local;
+}
 
 struct GroupByAttributeContext {
     std::string elementName;
     std::string attributeName;
     ElementsByAttributeValue* map;
 };
-
-int FindByNameCallback(const CXmlNode& node, void* context)
-{
-    VESK_CHECK_ARGS(!node.IsNull() && context != nullptr);
-    auto* find = static_cast<FindByNameContext*>(context);
-    if (node.GetNodeType() != kXmlNodeElement || node.GetNodeName() != find->name)
-        return 0;
-    VESK_CHECK_INTERNAL(find->found.IsNull());
-    find->found = node;
-    return 1;
-}
 
 int GroupByAttributeCallback(const CXmlNode& node, void* context)
 {
@@ -350,9 +364,20 @@ int XmlWalk(const CXmlNode& node, void* context, XmlWalkCallback callback)
 CXmlNode XmlFindDescendant(const CXmlNode& start, std::string_view name)
 {
     VESK_CHECK_ARGS(!start.IsNull());
-    FindByNameContext context{std::string(name), CXmlNode()};
-    XmlWalk(start, &context, FindByNameCallback);
-    return context.found;
+    return XmlWrap(FindInWalkOrder(XmlRawNode(start),
+                                   [name](xmlNodePtr node) { return HasQualifiedName(node, name); }));
+}
+
+CXmlNode XmlFindDescendant(const CXmlNode& start, const std::vector<std::string>& names)
+{
+    VESK_CHECK_ARGS(!start.IsNull());
+    return XmlWrap(FindInWalkOrder(XmlRawNode(start), [&names](xmlNodePtr node) {
+        for (const std::string& name : names) {
+            if (HasQualifiedName(node, name))
+                return true;
+        }
+        return false;
+    }));
 }
 
 void XmlFindDescendants(const CXmlNode& start, std::string_view name, XmlNodeVector& elements,

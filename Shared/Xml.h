@@ -146,6 +146,9 @@ void XmlTransformToDocument(const CXmlNode& source, const CXmlCompiledStylesheet
 int XmlWalk(const CXmlNode& node, void* context, XmlWalkCallback callback);
 // The first element, start included, whose qualified name equals `name` exactly.
 CXmlNode XmlFindDescendant(const CXmlNode& start, std::string_view name);
+// The first element, start included, whose qualified name is one of `names`: one walk for
+// all of them.
+CXmlNode XmlFindDescendant(const CXmlNode& start, const std::vector<std::string>& names);
 // Appends every element, start included, whose qualified name equals `name` (ASCII case
 // ignored with `ignoreCase`), in walk order. Only what is found gets a handle, so these
 // searches of large documents are cheap.

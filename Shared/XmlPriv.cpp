@@ -1614,6 +1614,188 @@ XmlDocOwner& DocumentOwner(const CXmlNode& document)
 
 }  // namespace
 
+namespace {
+
+// Whether the text holds a character that the writer would give as a character reference the
+// parser refuses (a control character other than tab, line feed and carriage return).
+bool HoldsRefusedCharacter(const xmlChar* text)
+{
+    for (; text != nullptr && *text != 0; ++text) {
+        if (*text < 0x20 && *text != '\t' && *text != '\n' && *text != '\r')
+            return true;
+    }
+    return false;
+}
+
+bool Holds(const xmlChar* text, const char* part)
+{
+    return text != nullptr && xmlStrstr(text, ToXml(part)) != nullptr;
+}
+
+// Deeper trees are left to the parser, which refuses them at its own depth.
+constexpr int kTreeDepthForParser = 200;
+
+// Whether the node, written as text and parsed again, comes back as it is (texts, empty
+// comments and the blanks that begin an instruction aside, which AsParsed handles).
+bool ComesBackFromText(xmlNodePtr node, int depth = 0)
+{
+    switch (node->type) {
+    case XML_TEXT_NODE:
+        return node->name != xmlStringTextNoenc && !HoldsRefusedCharacter(node->content);
+    case XML_CDATA_SECTION_NODE:
+        return !Holds(node->content, "]]>") && !Holds(node->content, "\r") &&
+               !HoldsRefusedCharacter(node->content);
+    case XML_COMMENT_NODE:
+        return !Holds(node->content, "--") && !Holds(node->content, "\r") &&
+               !HoldsRefusedCharacter(node->content) &&
+               (node->content == nullptr || node->content[0] == 0 ||
+                node->content[xmlStrlen(node->content) - 1] != '-');
+    case XML_PI_NODE:
+        return !Holds(node->content, "?>") && !Holds(node->content, "\r") &&
+               !HoldsRefusedCharacter(node->content) && node->name != nullptr &&
+               xmlStrcasecmp(node->name, ToXml("xml")) != 0;
+    case XML_ELEMENT_NODE:
+        if (depth > kTreeDepthForParser)
+            return false;
+        for (xmlAttrPtr attr = node->properties; attr != nullptr; attr = attr->next) {
+            for (xmlNodePtr child = attr->children; child != nullptr; child = child->next) {
+                if (child->type != XML_TEXT_NODE || HoldsRefusedCharacter(child->content))
+                    return false;
+            }
+        }
+        for (xmlNodePtr child = node->children; child != nullptr; child = child->next) {
+            if (!ComesBackFromText(child, depth + 1))
+                return false;
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Below the node: joins adjacent texts, drops empty texts and comments without content (the
+// writer writes nothing for them) and the blanks that begin an instruction's text, as parsing
+// the node's text would.
+void AsParsed(xmlNodePtr node)
+{
+    xmlNodePtr child = node->children;
+    while (child != nullptr) {
+        xmlNodePtr next = child->next;
+        if (child->type == XML_COMMENT_NODE && child->content == nullptr) {
+            xmlUnlinkNode(child);
+            xmlFreeNode(child);
+        } else if (child->type == XML_PI_NODE && child->content != nullptr) {
+            const xmlChar* text = child->content;
+            while (*text == ' ' || *text == '\t' || *text == '\n')
+                ++text;
+            if (text != child->content) {
+                const XmlString rest(xmlStrdup(text));
+                xmlNodeSetContent(child, rest.value);
+            }
+        } else if (child->type == XML_TEXT_NODE) {
+            if (child->content == nullptr || child->content[0] == 0) {
+                xmlUnlinkNode(child);
+                xmlFreeNode(child);
+            } else if (child->prev != nullptr && child->prev->type == XML_TEXT_NODE) {
+                xmlNodeAddContent(child->prev, child->content);
+                xmlUnlinkNode(child);
+                xmlFreeNode(child);
+            }
+        } else if (child->type == XML_ELEMENT_NODE) {
+            AsParsed(child);
+        }
+        child = next;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+void ClearPrivateData(xmlNodePtr node)
+{
+    for (; node != nullptr; node = node->next) {
+        node->_private = nullptr;
+        if (node->type != XML_ELEMENT_NODE)
+            continue;
+        for (xmlAttrPtr attr = node->properties; attr != nullptr; attr = attr->next)
+            attr->_private = nullptr;
+        for (xmlNsPtr ns = node->nsDef; ns != nullptr; ns = ns->next)
+            ns->_private = nullptr;
+        ClearPrivateData(node->children);
+    }
+}
+
+}  // namespace
+
+void XmlClearPrivateData(xmlDocPtr doc)
+{
+    for (xmlNsPtr ns = doc->oldNs; ns != nullptr; ns = ns->next)
+        ns->_private = nullptr;
+    ClearPrivateData(doc->children);
+}
+
+bool XmlInstallTransformResult(const CXmlNode& document, xmlDocPtr result, std::string_view prefix)
+{
+    XmlDocOwner& owner = DocumentOwner(document);
+    if (result == nullptr || result->type != XML_DOCUMENT_NODE)
+        return false;
+    xmlNodePtr root = nullptr;
+    for (xmlNodePtr node = result->children; node != nullptr; node = node->next) {
+        if (node->type == XML_ELEMENT_NODE && root == nullptr)
+            root = node;
+        else if (node->type != XML_COMMENT_NODE && node->type != XML_PI_NODE)
+            return false;
+        if (!ComesBackFromText(node))
+            return false;
+    }
+    std::vector<xmlNsPtr> scope;
+    bool escapedUris = false;
+    if (root == nullptr || !IsNamespaceComplete(root, scope, &escapedUris) || escapedUris)
+        return false;
+    // The document the prefix gives, for its document type and declaration.
+    XmlParseResult empty = XmlParseText(std::string(prefix) + "<x/>", std::string(), true, false, false);
+    if (empty.doc == nullptr)
+        return false;
+    const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> shape(empty.doc, xmlFreeDoc);
+
+    // Nothing refers to the result yet, but its copies of source nodes took their data along.
+    XmlClearPrivateData(result);
+    AsParsed(reinterpret_cast<xmlNodePtr>(result));
+    StripBlankText(reinterpret_cast<xmlNodePtr>(result), false);
+    if (shape->intSubset != nullptr) {
+        xmlDtdPtr type = xmlCopyDtd(shape->intSubset);
+        VESK_CHECK_INTERNAL(type != nullptr);
+        // The entity declarations keep the values as written, as parsing keeps them.
+        type->doc = result;
+        for (xmlNodePtr declaration = type->children; declaration != nullptr;
+             declaration = declaration->next)
+            declaration->doc = result;
+        if (result->children == nullptr) {
+            result->children = result->last = reinterpret_cast<xmlNodePtr>(type);
+        } else {
+            xmlAddPrevSibling(result->children, reinterpret_cast<xmlNodePtr>(type));
+        }
+        type->parent = result;
+        // Set once linked: linking unlinks the node first, which clears it.
+        result->intSubset = type;
+    }
+    const auto copyText = [](const xmlChar* from, const xmlChar** to) {
+        if (*to != nullptr)
+            xmlFree(const_cast<xmlChar*>(*to));
+        *to = from != nullptr ? xmlStrdup(from) : nullptr;
+    };
+    copyText(shape->version, &result->version);
+    copyText(shape->encoding, &result->encoding);
+    copyText(shape->URL, &result->URL);
+    result->standalone = shape->standalone;
+    result->charset = shape->charset;
+    result->properties = shape->properties;
+    owner.ReplaceDoc(result);
+    owner.parseError = XmlParseErrorInfo();
+    return true;
+}
+
 bool XmlLoadText(const CXmlNode& document, std::string_view text, bool keepWhitespace)
 {
     XmlDocOwner& owner = DocumentOwner(document);

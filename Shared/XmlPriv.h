@@ -221,3 +221,15 @@ XmlParseResult XmlParseText(std::string_view text, const std::string& url, bool 
 // text nodes that hold only white space.
 bool XmlLoadText(const CXmlNode& document, std::string_view text, bool keepWhitespace);
 bool XmlLoadFile(const CXmlNode& document, std::string_view path, bool keepWhitespace);
+// Clears what copies of nodes took along of the originals' handles: the private data of every
+// node, attribute and namespace of a document that no handle refers to yet.
+void XmlClearPrivateData(xmlDocPtr doc);
+// Installs a transform's result tree in the document as the tree that its text (written by
+// the XML output method) would give when loaded after `prefix` with LoadXml, without writing
+// and parsing the text: adjacent texts joined, empty and blank texts dropped, the prefix's
+// document type added. False, with the result left as it was, when only the text would tell
+// (text written without escaping, a section or comment the writer would split or the parser
+// would change, a character the parser refuses, a namespace not declared, anything but one
+// element at the top); the caller then writes and parses the text. On true the document owns
+// the result.
+bool XmlInstallTransformResult(const CXmlNode& document, xmlDocPtr result, std::string_view prefix);

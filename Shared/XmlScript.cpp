@@ -31,20 +31,6 @@ DocumentPtr CopyDocument(const CXmlNode& document)
     return copy;
 }
 
-void ClearPrivateData(xmlNodePtr node)
-{
-    for (; node != nullptr; node = node->next) {
-        node->_private = nullptr;
-        if (node->type != XML_ELEMENT_NODE)
-            continue;
-        for (xmlAttrPtr attr = node->properties; attr != nullptr; attr = attr->next)
-            attr->_private = nullptr;
-        for (xmlNsPtr ns = node->nsDef; ns != nullptr; ns = ns->next)
-            ns->_private = nullptr;
-        ClearPrivateData(node->children);
-    }
-}
-
 // Loads and transforms for the script's documents, by the XML layer's own functions. The
 // bridge gets new documents that no handle refers to.
 class CLayerDocumentServices final : public CScriptDocumentServices {
@@ -113,9 +99,7 @@ void XmlRunScript(std::string_view language, const CXmlNode& input, std::string_
     CLayerDocumentServices services;
     if (RunDocumentScript(std::string(language), code, inputCopy.get(), outputCopy.get(),
                           kScriptProcedure, &error, &services)) {
-        for (xmlNsPtr ns = outputCopy->oldNs; ns != nullptr; ns = ns->next)
-            ns->_private = nullptr;
-        ClearPrivateData(outputCopy->children);
+        XmlClearPrivateData(outputCopy.get());
         XmlOwnerOf(output).ReplaceDoc(outputCopy.release());
         return;
     }

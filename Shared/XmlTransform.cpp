@@ -250,13 +250,41 @@ void LoadTransformOutput(const std::string& text, const CXmlNode& target)
     }
 }
 
-// Applies the compiled stylesheet and loads its result's text into the target. The result
-// tree is freed before the text is parsed: the two documents at once would be the build's
-// peak of memory. Throws CXmlDomError.
+// Whether the stylesheet writes its result as plain XML text without a declaration or
+// document type: what LoadTransformOutput gives from such a text can be had from the tree.
+bool WritesPlainXml(xmlDocPtr result, xsltStylesheetPtr style)
+{
+    const xmlChar* method = nullptr;
+    const xmlChar* doctypeSystem = nullptr;
+    const xmlChar* doctypePublic = nullptr;
+    int omitDeclaration = -1;
+    int indent = -1;
+    XSLT_GET_IMPORT_PTR(method, style, method)
+    XSLT_GET_IMPORT_PTR(doctypeSystem, style, doctypeSystem)
+    XSLT_GET_IMPORT_PTR(doctypePublic, style, doctypePublic)
+    XSLT_GET_IMPORT_INT(omitDeclaration, style, omitXmlDeclaration)
+    XSLT_GET_IMPORT_INT(indent, style, indent)
+    return result->type == XML_DOCUMENT_NODE &&
+           (method == nullptr || xmlStrEqual(method, BAD_CAST "xml")) && doctypeSystem == nullptr &&
+           doctypePublic == nullptr && omitDeclaration == 1 && indent != 1;
+}
+
+// Applies the compiled stylesheet and puts its result into the target as loading its text
+// would. The result tree itself becomes the target's document when it can (no text written
+// and parsed again); otherwise it is freed before its text is parsed: the two documents at
+// once would be the build's peak of memory. Throws CXmlDomError.
 void TransformIntoDocument(const CXmlNode& source, const CXmlCompiledStylesheet::Impl& compiled,
                            const CXmlNode& target, XmlErrorScope& errors)
 {
     DocumentPtr result = ApplyStylesheet(source, false, compiled, errors);
+    if (WritesPlainXml(result.get(), compiled.style.get())) {
+        // As loading the text leaves it.
+        target.SetValidateOnParse(false);
+        if (XmlInstallTransformResult(target, result.get(), kTransformPrefix)) {
+            (void)result.release();
+            return;
+        }
+    }
     const std::string text = ResultText(result.get(), compiled.style.get(), errors);
     result.reset();
     LoadTransformOutput(text, target);

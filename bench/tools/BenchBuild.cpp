@@ -1,7 +1,8 @@
 // Builds a project's web site the way the program does, for benchmarks and end-to-end runs:
 // the project and the layout object templates are loaded with the program's own functions and
 // the site is generated with the program folder's skin, templates and page serialiser.
-// Prints "pages=N seconds=S" (S: the generation alone) and then the build's messages.
+// Prints "pages=N seconds=S loaded-kib=K" (S: the generation alone; K: the resident memory once
+// the project is loaded, before the build) and then the build's messages.
 //
 // --dump FOLDER also writes the compiled layout stylesheet and the site document it is applied
 // to. The skin pipeline keeps both to itself, so they are made again here by the same public
@@ -107,6 +108,22 @@ void DumpLayoutInputs(const CXmlNode& project, const LayoutObjectTemplateList& t
         current = result;
     }
     ThrowVeskException("The skin \"" + skinPath + "\" has no layout step: nothing to dump.");
+}
+
+// The process's resident memory in KiB, from /proc; 0 when it cannot be read.
+long ResidentKib()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return 0;
+    char line[256];
+    long kib = 0;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1)
+            break;
+    }
+    std::fclose(status);
+    return kib;
 }
 
 int Usage(const char* program)
@@ -288,6 +305,7 @@ int main(int argc, char** argv)
 
         CrcInfo crcInfo;
         GeneratedPages pages;
+        const long loadedKib = ResidentKib();
         const auto start = std::chrono::steady_clock::now();
         // The preview path is the output folder, so no quiet preview pass doubles the work.
         GenerateSite(project, "http://localhost", outputFolder, GetFolderPart(projectPath),
@@ -297,7 +315,7 @@ int main(int argc, char** argv)
         int pageCount = 0;
         for (const GeneratedPage& page : pages)
             pageCount += IsNotCssPage(page) ? 1 : 0;
-        std::printf("pages=%d seconds=%.6f\n", pageCount, seconds.count());
+        std::printf("pages=%d seconds=%.6f loaded-kib=%ld\n", pageCount, seconds.count(), loadedKib);
         for (const std::string& line : messages.lines)
             std::printf("%s\n", line.c_str());
     } catch (const std::exception& exception) {

@@ -2,9 +2,11 @@
 // hand-written ones, written into temporary folders through the program folder's raw.xsl.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "LayoutTestSupport.h"
@@ -346,6 +348,46 @@ TEST(PageWriterTest, FileInTheWayInsideIsReplacedAndMissingStylesheetStops)
                                     nullptr),
                  CVeskException);
     EXPECT_FALSE(PathExists(folder / "q.htm"));
+}
+
+// A rebuild into the folder of the last build leaves a page whose bytes are already there as
+// it is, file and time stamp; a changed page and a new one are written (under a temporary
+// name, renamed into place).
+TEST(PageWriterTest, RebuildLeavesPagesThatAreAlreadyThere)
+{
+    const ScopedTempDir folder;
+    const auto pagesWith = [](const std::string& changing, const std::string& more) {
+        return PagesDocument("<html-page id=\"same\" target=\"sub/same.htm\"><html>same</html></html-page>"
+                             "<html-page id=\"changed\" target=\"sub/changed.htm\"><html>" + changing +
+                             "</html></html-page>" + more);
+    };
+    const auto identity = [](const std::string& path) {
+        struct stat info {};
+        EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+        return std::make_pair(info.st_ino, info.st_mtim.tv_nsec + info.st_mtim.tv_sec * 1000000000L);
+    };
+    WriterRun first;
+    SaveGeneratedPages(pagesWith("old", ""), "", folder.Path(), true, nullptr, &first.context,
+                       &first.crc, &first.pages);
+    const auto same = identity(folder / "sub/same.htm");
+    const auto changed = identity(folder / "sub/changed.htm");
+    const std::string sameRecordTime = first.crc.records.at("same").updateTime;
+
+    WriterRun second;
+    second.crc = first.crc;
+    SaveGeneratedPages(pagesWith("new", "<html-page id=\"added\" target=\"sub/added.htm\"><html/></html-page>"),
+                       "", folder.Path(), true, nullptr, &second.context, &second.crc, &second.pages);
+
+    EXPECT_EQ(identity(folder / "sub/same.htm"), same);
+    EXPECT_EQ(second.crc.records.at("same").updateTime, sameRecordTime);
+    EXPECT_NE(identity(folder / "sub/changed.htm").first, changed.first);
+    EXPECT_NE(ReadFileBytes(folder / "sub/changed.htm").find("new"), std::string::npos);
+    EXPECT_TRUE(PathExists(folder / "sub/added.htm"));
+    // Every page is reported, listed and recorded as written, as before.
+    EXPECT_EQ(second.messages, (std::vector<std::string>{"1: Saving generated page to \"sub/added.htm\"",
+                                                         "1: Saving generated page to \"sub/changed.htm\"",
+                                                         "1: Saving generated page to \"sub/same.htm\""}));
+    EXPECT_EQ(second.pages.size(), 3u);
 }
 
 }  // namespace

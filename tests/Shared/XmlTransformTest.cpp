@@ -516,3 +516,28 @@ TEST(XmlTransformTest, DocumentResultIsTheDocumentItsTextLoadsInto)
         EXPECT_EQ(TransformedToDocument(source, stylesheet), expected);
     }
 }
+
+// Elements that a transform copies from a source element with a handle are elements of their
+// own in the document it makes: changing one leaves the source as it was.
+TEST(XmlTransformTest, CopiesOfSourceElementsInADocumentResultAreTheirOwn)
+{
+    const CXmlNode source = ParseDocument("<site xmlns:c=\"urn:c\"><c:item n=\"1\">one</c:item></site>");
+    const CXmlNode item = XmlFindDescendant(source, "c:item");
+    const CXmlNode stylesheet = MakeStylesheet(
+        "<xsl:template match=\"/\"><r><xsl:copy-of select=\"/*/*\"/></r></xsl:template>");
+    for (const bool compiled : {false, true}) {
+        CXmlNode target;
+        ASSERT_EQ(XmlCreateDocument(target), 1);
+        if (compiled)
+            XmlTransformToDocument(source, XmlCompileStylesheet(stylesheet), target);
+        else
+            XmlTransformToDocument(source, stylesheet, target);
+        const CXmlNode copied = XmlFindDescendant(target, "c:item");
+        ASSERT_FALSE(copied.IsNull());
+        EXPECT_FALSE(copied == item);
+        copied.SetAttribute("n", "2");
+        copied.GetParentNode().RemoveChild(copied);
+        EXPECT_EQ(XmlGetAttribute(item, "n"), "1");
+        EXPECT_EQ(item.GetParentNode().GetNodeName(), "site");
+    }
+}

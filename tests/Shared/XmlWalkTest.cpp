@@ -116,8 +116,15 @@ TEST(XmlWalkTest, FindDescendantsFindsWhatAWalkFinds)
             ASSERT_EQ(found.size(), walked.second.size()) << name << " from " << from.GetNodeName();
             for (size_t i = 0; i < found.size(); ++i)
                 EXPECT_TRUE(found[i] == walked.second[i]) << name << " #" << i;
+            // The first of them, alone or among other names, in one search.
+            const CXmlNode first = walked.second.empty() ? CXmlNode() : walked.second.front();
+            EXPECT_TRUE(XmlFindDescendant(from, name) == first) << name;
+            EXPECT_TRUE(XmlFindDescendant(from, std::vector<std::string>{"none", name}) == first) << name;
         }
     }
+    // Of several names, the element met first in the walk.
+    EXPECT_EQ(XmlGetAttribute(XmlFindDescendant(document, std::vector<std::string>{"x:item", "kx:item"}), "n"), "3");
+    EXPECT_TRUE(XmlFindDescendant(document, std::vector<std::string>{}).IsNull());
     XmlNodeVector found;
     XmlFindDescendants(start, "item", found);
     std::string numbers;
