@@ -989,16 +989,18 @@ void CMainFrame::HandleMessage(MAIN_FRAME_MESSAGE& message)
 void CMainFrame::OnBuildComplete(MFM_BUILD_COMPLETE& message)
 {
     CVeskView& view = RequireView();
-    bool sameProject = true;
+    RunningBuild build{m_projectGeneration, true};
     if (!m_buildProjects.empty()) {
-        sameProject = m_buildProjects.front() == m_projectGeneration;
+        build = m_buildProjects.front();
         m_buildProjects.pop_front();
     }
-    if (sameProject) {
+    if (build.project == m_projectGeneration) {
         if (message.buildMode == kBuildModePublish) {
             view.SetUploadSettings(message.uploadSettings);
         }
-        m_crcInfo = message.crcInfo;
+        if (build.keepsRecords) {
+            m_crcInfo = message.crcInfo;
+        }
     }
     view.EnableUploadControls(true);
     if (m_buildsRunning > 0) {
@@ -1118,7 +1120,10 @@ void CMainFrame::StartBuild(bool selectedOnly, bool modifiedOnly, int buildMode)
                    modifiedOnly, m_crcInfo, m_translationData, buildMode, m_replaceRules,
                    view.GetLayoutObjectTemplates());
     ++m_buildsRunning;
-    m_buildProjects.push_back(m_projectGeneration);
+    // Pages written into the program's private folder are no part of the project: a save after
+    // such a build writes the project as it was.
+    m_buildProjects.push_back(
+        {m_projectGeneration, buildMode == kBuildModePublish || !IsPreviewOutputFolderUnset()});
 }
 
 void CMainFrame::PreviewSelectedPages()
