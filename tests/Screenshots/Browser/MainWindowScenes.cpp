@@ -1,5 +1,5 @@
-// The main window over a small project on its tabs, the preview after a build for preview,
-// and the questions it asks: the build language, the update and whether to save.
+// The main window over a small project on its tabs, the preview after a page was deleted and
+// the site built for preview again, and the questions it asks: the build language, the update and whether to save.
 
 #include <QFileSystemModel>
 #include <QMessageBox>
@@ -18,11 +18,14 @@
 #include "Components/AskUserYesNoDialog.h"
 #include "Components/ListCtrlEx.h"
 #include "Components/StringListDialog.h"
+#include "Layout/LayoutView.h"
 #include "Screenshots/Browser/BrowserPainted.h"
 #include "Screenshots/ScreenshotScene.h"
 #include "Shared/ConfigFile.h"
 #include "Shared/ConfigKeys.h"
 #include "Shared/UiServices.h"
+#include "Shared/VeskElement.h"
+#include "Shared/VeskSelection.h"
 #include "Shared/Xml.h"
 #include "Support/TestFiles.h"
 
@@ -92,8 +95,9 @@ bool ResourcePreviewPainted(QWidget& widget)
            BrowserPainted(*view->parentWidget());
 }
 
-// The window at its picture's size runs "Build Modified For Preview" and shows the home page
-// the build wrote.
+// The window at its picture's size runs "Build Modified For Preview", deletes the contact
+// page and builds for preview again, then shows the home page: the files list holds what the
+// second build wrote, without the deleted page's file.
 std::unique_ptr<QWidget> MainWindowAfterPreview()
 {
     constexpr int kWait = 60000;
@@ -106,6 +110,16 @@ std::unique_ptr<QWidget> MainWindowAfterPreview()
     if (!QTest::qWaitForWindowExposed(frame) || !frame->RunCommand(32797))
         return nullptr;
     if (!QTest::qWaitFor([&] { return !frame->IsBuildRunning(); }, kWait))
+        return nullptr;
+    CLayoutView& layout = frame->GetMainView()->GetLayoutView();
+    const CVeskElementPtr contact = layout.GetDocument()->FindElementByProperty("id", "contact");
+    if (contact.Get() == nullptr)
+        return nullptr;
+    layout.GetPagesSelection()->Select(contact, true, true);
+    layout.DeletePages();
+    frame->GetMainView()->SelectPage(frame->GetMainView()->FindPageByData(CVeskView::kPreviewPageId));
+    if (!frame->RunCommand(32797) ||
+        !QTest::qWaitFor([&] { return !frame->IsBuildRunning(); }, kWait))
         return nullptr;
     auto* page = frame->findChild<CPreviewPage*>();
     if (page == nullptr)
