@@ -48,7 +48,13 @@ bool CopyResource(const SiteResource& resource, const std::string& folder,
     if (!error)
         return true;
     if (callback != nullptr) {
-        SetErrorTextFromLastError(static_cast<unsigned>(error.value()));
+        // The likeliest failure names the file, so that the user knows which one to put back.
+        std::error_code missing;
+        if (!std::filesystem::exists(resource.source, missing) && !missing) {
+            SetErrorText(kMissingResourceSourceText, resource.source.c_str());
+        } else {
+            SetErrorTextFromLastError(static_cast<unsigned>(error.value()));
+        }
         std::string message = FormatString("Error copying the resource: %s", GetErrorText().c_str());
         for (char& c : message)
             if (c == '\r' || c == '\n')

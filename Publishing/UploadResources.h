@@ -19,6 +19,9 @@ inline constexpr const char* kDuplicateResourceIdMessage =
 inline constexpr const char* kAbsoluteResourceTargetMessage =
     "Error copying the resource: Absolute target path is not allowed.";
 
+// The reason given for a resource whose source file does not exist (printf format, the path).
+inline constexpr const char* kMissingResourceSourceText = "The file \"%s\" does not exist.";
+
 // Told about each resource that could not be copied.
 using ResourceCopyCallback = void (*)(const std::string& message, const std::string& id,
                                       const std::string& source, const std::string& target,

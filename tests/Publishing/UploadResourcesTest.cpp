@@ -129,8 +129,9 @@ TEST(UploadResourcesTest, CopyPutsResourcesUnderTheFolderOnly)
                                           " -> " + c.target + "]");
         }
     }
-    EXPECT_EQ(failures["missing"], "Error copying the resource: No such file or directory (0x2) [" + root /
-                                       "src/none.gif" + " -> none.gif]");
+    // The build's line names the file that is missing.
+    EXPECT_EQ(failures["missing"], "Error copying the resource: The file \"" + root / "src/none.gif" +
+                                       "\" does not exist. [" + root / "src/none.gif" + " -> none.gif]");
     EXPECT_EQ(failures.size(), 7u);
     EXPECT_FALSE(PathExists(root / "outside/x.gif"));
     EXPECT_FALSE(PathExists(root / "x"));
