@@ -6,13 +6,17 @@
 #include <QTimer>
 
 #include "App/PreviewFoldersCtrl.h"
+#include "App/PreviewIconProvider.h"
 #include "Shared/DirUtils.h"
 
 CPreviewFilesCtrl::CPreviewFilesCtrl(QWidget* parent)
     : QListView(parent), m_model(new QFileSystemModel(this))
 {
     m_model->setFilter(QDir::Files | QDir::NoDotAndDotDot);
+    CPreviewIconProvider::InstallOn(m_model);
     setModel(m_model);
+    // A folder of thousands of pages is laid out a batch at a time, between the user's clicks.
+    setLayoutMode(QListView::Batched);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { OnCurrentChanged(current); });
 }
