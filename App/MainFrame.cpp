@@ -44,6 +44,7 @@
 #include "Components/StringListDialog.h"
 #include "Components/SystemDialogs.h"
 #include "Layout/LayoutView.h"
+#include "Platform/ProcessMemory.h"
 #include "Publishing/SiteGenerator.h"
 #include "Publishing/SiteResourceList.h"
 #include "Publishing/SiteStrings.h"
@@ -1006,6 +1007,9 @@ void CMainFrame::OnBuildComplete(MFM_BUILD_COMPLETE& message)
     if (m_buildsRunning > 0) {
         --m_buildsRunning;
     }
+    // The build's copies of a large site are freed by now; without this the allocator keeps
+    // the pages of each build's thread, and the program grows with every rebuild.
+    ReturnFreedMemoryToSystem();
     if (m_previewFolderResetPending && !IsBuildRunning()) {
         ResetPreviewFolder();
     }
