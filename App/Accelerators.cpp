@@ -34,6 +34,8 @@ const std::array kTable{
     AcceleratorEntry{QKeyCombination(kCtrl, Qt::Key_Tab), kCommandNextTab},
     // Shift with Tab arrives as Backtab.
     AcceleratorEntry{QKeyCombination(kCtrl | kShift, Qt::Key_Backtab), kCommandPreviousTab},
+    AcceleratorEntry{QKeyCombination(kNone, Qt::Key_F6), kCommandNextPane},
+    AcceleratorEntry{QKeyCombination(kShift, Qt::Key_F6), kCommandPreviousPane},
 };
 
 } // namespace

@@ -17,6 +17,9 @@ enum AcceleratorCommand : int {
     kCommandLayoutTab = 32836,
     kCommandPreviewTab = 32837,
     kCommandUploadTab = 32838,
+    // F6 and Shift+F6: the next and previous pane of the current tab.
+    kCommandNextPane = 32839,
+    kCommandPreviousPane = 32840,
     kCommandNew = 57600,
     kCommandOpen = 57601,
     kCommandSave = 57603,

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
 #include <QWebEngineHistory>
 
 #include "Components/Browser/WebBrowserEx.h"
@@ -47,6 +48,11 @@ CHelpWindow::CHelpWindow(QWidget* parent)
     connect(m_back, &QPushButton::clicked, this, &CHelpWindow::OnBack);
     connect(m_forward, &QPushButton::clicked, this, &CHelpWindow::OnForward);
     connect(m_contents, &QPushButton::clicked, this, &CHelpWindow::OnContents);
+    // Escape closes the window wherever the focus is, in the page too (the browser view keeps
+    // the keys it is given, so the dialog's own Escape handling never sees them); closing
+    // keeps the placement as the close button does.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 void CHelpWindow::Navigate(const QString& pathOrUrl)

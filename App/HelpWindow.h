@@ -1,7 +1,7 @@
 // The help window: a top-level window without owner that shows the program's help pages in a
 // browser view under three buttons (Back, Forward, Contents). It is made on the first help
 // request and reused for every later one, so Back returns to the topic shown before. Closing
-// only hides it; the browser keeps its history.
+// (or Escape) only hides it; the browser keeps its history.
 #pragma once
 
 #include <QDialog>

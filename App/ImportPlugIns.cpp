@@ -56,9 +56,9 @@ void LoadImportPlugIns(std::vector<ImportPlugInEntry>* list)
         if (entry.filter.empty() || entry.path.empty() || entry.extensions.empty()) {
             continue;
         }
-        // Libraries are loaded by absolute path only, never searched for.
+        // Libraries are loaded by absolute path only, never searched for by the loader.
         if (entry.path.front() != '/') {
-            entry.path = JoinPath(GetProgramFolder(), entry.path);
+            entry.path = FindPlugInFile(entry.path);
         }
         list->push_back(std::move(entry));
     }

@@ -14,7 +14,8 @@ struct ImportPlugInEntry {
 // Empties the list, then appends every listed plug-in with a filter, a path and at least one
 // extension, in the listed order; the others are skipped without a message. Without a list
 // in the settings the delivered plug-in stands in (a list of its own, even an empty one,
-// replaces it). A relative path is taken from the program folder.
+// replaces it). A relative path is taken from the installed plug-in folder when the file is
+// there, else from the program folder.
 void LoadImportPlugIns(std::vector<ImportPlugInEntry>* list);
 
 // The index of the first entry that lists the extension (exact, case-sensitive); -1 for none.

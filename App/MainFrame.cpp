@@ -8,7 +8,9 @@
 #include <QPixmap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLabel>
 #include <QMetaObject>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QThread>
 #include <QTimerEvent>
@@ -45,6 +47,7 @@
 #include "Components/SystemDialogs.h"
 #include "Layout/LayoutView.h"
 #include "Platform/ProcessMemory.h"
+#include "Publishing/ProjectPaths.h"
 #include "Publishing/SiteGenerator.h"
 #include "Publishing/SiteResourceList.h"
 #include "Publishing/SiteStrings.h"
@@ -228,6 +231,8 @@ const std::array kCommandRows{
     CommandRow{MenuId::None, kCommandLayoutTab, "Layout Tab", nullptr},
     CommandRow{MenuId::None, kCommandPreviewTab, "Preview Tab", nullptr},
     CommandRow{MenuId::None, kCommandUploadTab, "Upload Tab", nullptr},
+    CommandRow{MenuId::None, kCommandNextPane, "Next Pane", nullptr},
+    CommandRow{MenuId::None, kCommandPreviousPane, "Previous Pane", nullptr},
 };
 
 // The tool bar, left to right; 0 is a separator.
@@ -236,6 +241,53 @@ constexpr std::array<int, 22> kToolBarRow{
     kCommandUndo, kCommandRedo, 0, kCommandBuildModified, kCommandBuildModifiedPreview, 0,
     kCommandTranslationTool, kCommandTranslationFilters, kCommandCurrentLanguage, 0,
     kCommandReplacerSettings, 0, kCommandRequeryAll, kCommandRequerySelected};
+
+// A byte count as a person reads it: bytes, then KB, MB and GB (of 1024).
+std::string FormatBytes(std::uint64_t bytes)
+{
+    if (bytes < 1024)
+        return std::to_string(bytes) + " bytes";
+    const char* const units[] = {"KB", "MB", "GB", "TB"};
+    double value = static_cast<double>(bytes) / 1024.0;
+    int unit = 0;
+    while (value >= 1024.0 && unit < 3) {
+        value /= 1024.0;
+        ++unit;
+    }
+    return FormatString("%.1f %s", value, units[unit]);
+}
+
+// The status bar's words for a build's progress. A long file name is cut in its middle, so
+// that the counts stay in view.
+QString DescribeProgress(const BuildProgress& progress, const QFontMetrics& metrics)
+{
+    const QString item =
+        metrics.elidedText(QString::fromStdString(progress.item), Qt::ElideMiddle, 260);
+    switch (progress.step) {
+    case BuildProgress::kWritingPages:
+        return QStringLiteral("Writing pages: %1 of %2, %3")
+            .arg(progress.done)
+            .arg(progress.total)
+            .arg(item);
+    case BuildProgress::kUploading: {
+        QString text = QStringLiteral("Uploading: %1 of %2 files, %3 of %4")
+                           .arg(progress.done)
+                           .arg(progress.total)
+                           .arg(QString::fromStdString(FormatBytes(progress.bytesDone)))
+                           .arg(QString::fromStdString(FormatBytes(progress.bytesTotal)));
+        if (!item.isEmpty())
+            text += QStringLiteral(", ") + item;
+        // The rate only once it means something.
+        if (progress.seconds >= 0.5)
+            text += QStringLiteral(", %1/s").arg(QString::fromStdString(FormatBytes(
+                        static_cast<std::uint64_t>(static_cast<double>(progress.bytesDone) /
+                                                   progress.seconds))));
+        return text;
+    }
+    default:
+        return QStringLiteral("Generating the web site...");
+    }
+}
 
 std::string MakeTitle(const std::string& path)
 {
@@ -305,6 +357,15 @@ bool CMainFrame::Create(const std::string& commandLine)
     CreateMenus();
     CreateToolBar();
     statusBar()->showMessage(QStringLiteral("Ready"));
+    // The progress of a build sits beside the status text, only while a build runs.
+    m_progressLabel = new QLabel(this);
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setFixedWidth(160);
+    m_progressBar->setMaximumHeight(statusBar()->fontMetrics().height() + 4);
+    statusBar()->addPermanentWidget(m_progressLabel);
+    statusBar()->addPermanentWidget(m_progressBar);
+    HideBuildProgress();
     SetProjectPathProvider([this] { return m_documentPath; });
     SetLayoutValueSourcesProvider([this] {
         return LayoutValueSources{GetContentDocument(), GetLayoutDocument(), GetResources()};
@@ -691,6 +752,8 @@ void CMainFrame::OnCommand(int commandId)
     case kCommandLayoutTab: SelectTabByData(CVeskView::kLayoutPageId); break;
     case kCommandPreviewTab: SelectTabByData(CVeskView::kPreviewPageId); break;
     case kCommandUploadTab: SelectTabByData(CVeskView::kUploadPageId); break;
+    case kCommandNextPane: if (page != nullptr) page->FocusNextPane(true); break;
+    case kCommandPreviousPane: if (page != nullptr) page->FocusNextPane(false); break;
     default: break;
     }
 }
@@ -862,6 +925,62 @@ void CMainFrame::ClearUploadMessages()
     QueueOutputRequest({OutputRequest::kClear, kOutputTabFtp, {}});
 }
 
+void CMainFrame::SetBuildProgress(const BuildProgress& progress)
+{
+    {
+        std::lock_guard lock(m_outputLock);
+        m_pendingProgress = progress;
+        if (m_progressScheduled)
+            return;
+        m_progressScheduled = true;
+    }
+    // Reports come faster than a person reads: the latest one is shown when the event loop
+    // gets to it, the ones before it are not.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            BuildProgress latest;
+            {
+                std::lock_guard lock(m_outputLock);
+                latest = m_pendingProgress;
+                m_progressScheduled = false;
+            }
+            // A report that arrives after its build's end shows nothing.
+            if (IsBuildRunning())
+                ShowBuildProgress(latest);
+        },
+        Qt::QueuedConnection);
+}
+
+void CMainFrame::ShowBuildProgress(const BuildProgress& progress)
+{
+    if (m_progressBar == nullptr || m_progressLabel == nullptr)
+        return;
+    m_progressLabel->setText(DescribeProgress(progress, m_progressLabel->fontMetrics()));
+    if (progress.step == BuildProgress::kUploading && progress.bytesTotal > 0) {
+        m_progressBar->setRange(0, 1000);
+        m_progressBar->setValue(static_cast<int>(progress.bytesDone * 1000 / progress.bytesTotal));
+    } else if (progress.step != BuildProgress::kGenerating && progress.total > 0) {
+        m_progressBar->setRange(0, progress.total);
+        m_progressBar->setValue(std::min(progress.done, progress.total));
+    } else {
+        // Nothing counted yet: the bar only shows that the work goes on.
+        m_progressBar->setRange(0, 0);
+    }
+    m_progressLabel->show();
+    m_progressBar->show();
+}
+
+void CMainFrame::HideBuildProgress()
+{
+    if (m_progressBar == nullptr || m_progressLabel == nullptr)
+        return;
+    m_progressLabel->hide();
+    m_progressBar->hide();
+    m_progressLabel->clear();
+    m_progressBar->reset();
+}
+
 void CMainFrame::QueueOutputRequest(OutputRequest request)
 {
     const bool onUserInterfaceThread = QThread::currentThread() == thread();
@@ -959,7 +1078,8 @@ void CMainFrame::HandleMessage(MAIN_FRAME_MESSAGE& message)
         break;
     case kMfmPreviewReady: {
         auto& ready = static_cast<MFM_PREVIEW_READY&>(message);
-        OnPreviewReady(ready.previewFolder, ready.buildMode, ready.pages, ready.selectedPageIds);
+        OnPreviewReady(ready.previewFolder, ready.buildMode, ready.pages, ready.selectedPageIds,
+                       ready.incomplete);
         break;
     }
     case kMfmAuthorizeFtp: {
@@ -1007,6 +1127,9 @@ void CMainFrame::OnBuildComplete(MFM_BUILD_COMPLETE& message)
     if (m_buildsRunning > 0) {
         --m_buildsRunning;
     }
+    if (!IsBuildRunning()) {
+        HideBuildProgress();
+    }
     // The build's copies of a large site are freed by now; without this the allocator keeps
     // the pages of each build's thread, and the program grows with every rebuild.
     ReturnFreedMemoryToSystem();
@@ -1017,11 +1140,13 @@ void CMainFrame::OnBuildComplete(MFM_BUILD_COMPLETE& message)
 
 void CMainFrame::OnPreviewReady(const std::string& previewFolder, int buildMode,
                                 const GeneratedPages& pages,
-                                const std::vector<std::string>& selectedIds)
+                                const std::vector<std::string>& selectedIds, bool incomplete)
 {
     CVeskView& view = RequireView();
-    if (buildMode != kBuildModePreviewOpenAll && buildMode != kBuildModePreviewOpenOne) {
-        view.ShowPreviewFolder(previewFolder);
+    // What a stopped build left is shown on the preview page with its notice, whatever the
+    // build was for; no page of it opens on its own.
+    if (incomplete || (buildMode != kBuildModePreviewOpenAll && buildMode != kBuildModePreviewOpenOne)) {
+        view.ShowPreviewFolder(previewFolder, incomplete);
         return;
     }
     for (const GeneratedPage& page : pages) {
@@ -1128,6 +1253,9 @@ void CMainFrame::StartBuild(bool selectedOnly, bool modifiedOnly, int buildMode)
     // such a build writes the project as it was.
     m_buildProjects.push_back(
         {m_projectGeneration, buildMode == kBuildModePublish || !IsPreviewOutputFolderUnset()});
+    if (m_buildsRunning == 1) {
+        ShowBuildProgress(BuildProgress());
+    }
 }
 
 void CMainFrame::PreviewSelectedPages()
@@ -1269,6 +1397,10 @@ void CMainFrame::WriteDocument(const std::string& path)
     if (!RequireView().AssembleDocument(document, true) || document.IsNull()) {
         VESK_THROW_INTERNAL_ERROR();
     }
+    // A file in another folder reads its relative paths from there.
+    if (!IsUntitled()) {
+        RebaseProjectPaths(document, GetFolderPart(m_documentPath), GetFolderPart(path));
+    }
     SaveReplaceRules(m_replaceRules, document);
     int language = -1;
     GetCurrentLanguage(m_translationData, language);
@@ -1318,6 +1450,9 @@ void CMainFrame::OnFileSaveAs()
         return;
     }
     SaveDocument(path);
+    if (!IsUntitled()) {
+        RequireView().MoveProjectFolder(GetFolderPart(m_documentPath), GetFolderPart(path));
+    }
     SetDocumentPath(path);
     if (GetApplicationServices().addRecentFile) {
         GetApplicationServices().addRecentFile(path);

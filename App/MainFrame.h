@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "App/MainFrameMessageQueue.h"
+#include "Publishing/Build.h"
 #include "Publishing/CrcInfo.h"
 #include "Publishing/ReplaceRule.h"
 #include "Publishing/TranslationTable.h"
@@ -32,7 +33,9 @@ class CVeskUpdater;
 class CVeskView;
 class CVeskViewPage;
 class QAction;
+class QLabel;
 class QMenu;
+class QProgressBar;
 class QToolBar;
 class SiteResourceList;
 
@@ -85,6 +88,14 @@ public:
     void AddUploadMessage(const std::string& text);
     void ClearBuildMessages();
     void ClearUploadMessages();
+    // The running build's progress (any thread): shown in the status bar beside the status
+    // text, the latest one once the user-interface thread gets to it, while a build runs.
+    void SetBuildProgress(const BuildProgress& progress);
+    // User-interface thread: shows the progress at once; Hide takes it away.
+    void ShowBuildProgress(const BuildProgress& progress);
+    void HideBuildProgress();
+    QProgressBar* GetProgressBar() const { return m_progressBar; }
+    QLabel* GetProgressLabel() const { return m_progressLabel; }
 
     // --- Builds ---
     // Gathers the build's inputs from the pages and starts it.
@@ -192,7 +203,8 @@ private:
     // Handlers of the worker records.
     void OnBuildComplete(MFM_BUILD_COMPLETE& message);
     void OnPreviewReady(const std::string& previewFolder, int buildMode,
-                        const GeneratedPages& pages, const std::vector<std::string>& selectedIds);
+                        const GeneratedPages& pages, const std::vector<std::string>& selectedIds,
+                        bool incomplete);
     void OnAuthorize(std::string* user, std::string* password, bool* cancelled,
                      std::atomic<bool>* done);
     void OnUpdateAvailable();
@@ -240,6 +252,10 @@ private:
     std::mutex m_outputLock;
     std::deque<OutputRequest> m_outputRequests;  // under m_outputLock
     bool m_outputFlushScheduled = false;         // under m_outputLock
+    BuildProgress m_pendingProgress;             // under m_outputLock
+    bool m_progressScheduled = false;            // under m_outputLock
+    QProgressBar* m_progressBar = nullptr;
+    QLabel* m_progressLabel = nullptr;
     // The default preview folder is to be emptied once the running build has ended.
     bool m_previewFolderResetPending = false;
     int m_buildsRunning = 0;

@@ -117,6 +117,12 @@ void CMainFrameBuild::OnPreviewReady(const std::string& previewFolder, Generated
     frame.PostMainFrameMessage(std::move(record));
 }
 
+void CMainFrameBuild::OnPreviewStopped(const std::string& previewFolder)
+{
+    GetFrame().PostMainFrameMessage(std::make_unique<MFM_PREVIEW_READY>(
+        previewFolder, GetRunningBuildMode(), GeneratedPages(), std::vector<std::string>(), true));
+}
+
 void CMainFrameBuild::OnBuildComplete()
 {
     CMainFrame& frame = GetFrame();
@@ -131,4 +137,9 @@ void CMainFrameBuild::OnBuildComplete()
     UPLOAD_SETTINGS_SET settings;
     GetUploadSettings(settings);
     frame.PostMainFrameMessage(std::make_unique<MFM_BUILD_COMPLETE>(mode, settings, GetCrcInfo()));
+}
+
+void CMainFrameBuild::OnBuildProgress(const BuildProgress& progress)
+{
+    GetFrame().SetBuildProgress(progress);
 }

@@ -45,9 +45,13 @@ public:
     void AddUploadMessage(const std::string& text) override;
     void OnPreviewReady(const std::string& previewFolder, GeneratedPages pages,
                         const std::vector<std::string>* selectedPageIds) override;
+    // Posts a preview-ready record marked incomplete.
+    void OnPreviewStopped(const std::string& previewFolder) override;
     // Posts the completion record with this build's mode, upload settings and checksum
     // records, copied here: the engine's copies are this build's only until the next one ends.
     void OnBuildComplete() override;
+    // Hands the progress to the frame's status bar.
+    void OnBuildProgress(const BuildProgress& progress) override;
 
 private:
     CMainFrame& GetFrame() const;

@@ -53,11 +53,13 @@ struct MFM_BUILD_COMPLETE : MAIN_FRAME_MESSAGE {
 };
 
 // The pages and resources of a build are in the preview folder. The record holds copies.
+// `incomplete`: the build was stopped after it had written some of them.
 struct MFM_PREVIEW_READY : MAIN_FRAME_MESSAGE {
     MFM_PREVIEW_READY(std::string folder, int mode, GeneratedPages pageList,
-                      std::vector<std::string> selectedIds)
+                      std::vector<std::string> selectedIds, bool isIncomplete = false)
         : MAIN_FRAME_MESSAGE(kMfmPreviewReady), previewFolder(std::move(folder)), buildMode(mode),
-          pages(std::move(pageList)), selectedPageIds(std::move(selectedIds))
+          pages(std::move(pageList)), selectedPageIds(std::move(selectedIds)),
+          incomplete(isIncomplete)
     {
     }
 
@@ -65,6 +67,7 @@ struct MFM_PREVIEW_READY : MAIN_FRAME_MESSAGE {
     int buildMode;
     GeneratedPages pages;
     std::vector<std::string> selectedPageIds;
+    bool incomplete;
 };
 
 // A log-in request of a waiting worker. The pointers lead into the worker's stack and are not

@@ -30,8 +30,7 @@ QString MissingFileNotice(const QString& path)
 CPreviewBrowserCtrl::CPreviewBrowserCtrl(QWidget* parent)
     : CWebBrowserEx(parent), m_guard(new CLocalFileGuard(this))
 {
-    m_guard->SetAllowedFiles({QUrl(GetNoPreviewUrl()).toLocalFile(),
-                              QUrl(GetCannotPreviewUrl()).toLocalFile()});
+    AllowNotices();
     page()->setUrlRequestInterceptor(m_guard);
     GetBrowserPage()->SetNetworkNavigationByUserOnly(true);
 }
@@ -58,7 +57,24 @@ void CPreviewBrowserCtrl::ShowFile(const QString& path)
     if (!path.isEmpty() && (IsPreviewableFile(path.toStdString()) || !QFileInfo::exists(path)))
         LoadFile(path);
     else
-        load(QUrl(GetNoPreviewUrl()));
+        load(QUrl(GetNoPreviewNoticeUrl()));
+}
+
+void CPreviewBrowserCtrl::SetNoPreviewUrl(const QString& url)
+{
+    m_noPreviewUrl = url;
+    AllowNotices();
+}
+
+void CPreviewBrowserCtrl::AllowNotices()
+{
+    m_guard->SetAllowedFiles({QUrl(GetNoPreviewNoticeUrl()).toLocalFile(),
+                              QUrl(GetCannotPreviewUrl()).toLocalFile()});
+}
+
+QString CPreviewBrowserCtrl::GetNoPreviewNoticeUrl() const
+{
+    return m_noPreviewUrl.isEmpty() ? GetNoPreviewUrl() : m_noPreviewUrl;
 }
 
 void CPreviewBrowserCtrl::Update(NotificationRecord* record)
@@ -66,7 +82,7 @@ void CPreviewBrowserCtrl::Update(NotificationRecord* record)
     if (record->code != 0)
         return;
     if (dynamic_cast<CPreviewFoldersCtrl*>(record->sender)) {
-        load(QUrl(GetNoPreviewUrl()));
+        load(QUrl(GetNoPreviewNoticeUrl()));
     } else if (dynamic_cast<CPreviewFilesCtrl*>(record->sender)) {
         const auto* file = dynamic_cast<PreviewFileRecord*>(record);
         if (!file)

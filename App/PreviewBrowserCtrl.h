@@ -26,13 +26,20 @@ public:
     // The folder whose files the shown pages may load; empty: the folder of each shown file.
     void SetSiteFolder(const QString& folder);
     CLocalFileGuard* GetFileGuard() const { return m_guard; }
+    // The notice shown in place of a file; the Preview page's by default, which speaks of its
+    // Files list.
+    void SetNoPreviewUrl(const QString& url);
+    QString GetNoPreviewNoticeUrl() const;
 
     void Update(NotificationRecord* record) override;
 
 private:
     // Shows a previewable file, or the notice naming it when it does not exist.
     void LoadFile(const QString& path);
+    // Lets the shown notices load wherever the program keeps them.
+    void AllowNotices();
 
     CLocalFileGuard* m_guard;
     QString m_siteFolder;
+    QString m_noPreviewUrl;
 };

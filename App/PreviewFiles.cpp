@@ -37,3 +37,8 @@ QString GetCannotPreviewUrl()
 {
     return ProgramFileUrl("cannotpreview.htm");
 }
+
+QString GetNoResourcePreviewUrl()
+{
+    return ProgramFileUrl("noresource.htm");
+}

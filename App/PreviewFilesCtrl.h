@@ -1,5 +1,6 @@
 // The preview's file list: the files of the folder the folder tree chose, listed by the
-// file-system model in its own thread. Choosing a file tells the observers (code 0, a
+// file-system model in its own thread, without the folders in it and in the order a person
+// counts (item2 before item10). Choosing a file tells the observers (code 0, a
 // PreviewFileRecord). When the tree reports the folder it reported last, the file chosen
 // before is chosen again, so a refresh shows the same page.
 #pragma once
@@ -10,6 +11,7 @@
 #include "Shared/Observer.h"
 
 class QFileSystemModel;
+class QSortFilterProxyModel;
 
 struct PreviewFileRecord : NotificationRecord {
     std::string name;
@@ -25,6 +27,8 @@ public:
     explicit CPreviewFilesCtrl(QWidget* parent = nullptr);
 
     QString GetFolder() const;
+    // The list's index of a file given by its full path; invalid when it is not listed.
+    QModelIndex IndexOfFile(const QString& path) const;
     QString GetSelectedName() const { return m_selectedName; }
 
     void Update(NotificationRecord* record) override;
@@ -35,6 +39,7 @@ private:
     void Reselect(const QString& folder, const QString& name);
 
     QFileSystemModel* m_model;
+    QSortFilterProxyModel* m_files;
     QString m_selectedName;
     QString m_lastFolder;
 };

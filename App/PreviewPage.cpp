@@ -2,6 +2,8 @@
 
 #include <tuple>
 
+#include <QLabel>
+
 #include "App/PreviewBrowserCtrl.h"
 #include "App/PreviewFilesCtrl.h"
 #include "App/PreviewFilesPaneCtrl.h"
@@ -16,6 +18,10 @@ namespace {
 
 // Ratios are stored as integers, in hundred-thousandths.
 constexpr double kRatioScale = 100000.0;
+
+const QString kIncompletePreviewText = QStringLiteral(
+    "The build was stopped: this preview is incomplete. Pages the build had not written yet show "
+    "their earlier version or are missing.");
 
 } // namespace
 
@@ -62,8 +68,34 @@ bool CPreviewPage::BuildPage()
     files->Attach(m_browser);
     folders->Attach(m_browser);
     m_browser->ShowFile();
+    m_incompleteNotice = new QLabel(kIncompletePreviewText, this);
+    m_incompleteNotice->setWordWrap(true);
+    m_incompleteNotice->setMargin(6);
+    m_incompleteNotice->setStyleSheet(QStringLiteral("background: #fff3c4; color: #222;"));
+    m_incompleteNotice->hide();
     ShowFolder(QString::fromStdString(GetPreviewOutputFolder()));
     return true;
+}
+
+void CPreviewPage::SetIncomplete(bool incomplete)
+{
+    if (!m_incompleteNotice || m_incompleteNotice->isVisibleTo(this) == incomplete)
+        return;
+    m_incompleteNotice->setVisible(incomplete);
+    PlacePanes();
+}
+
+void CPreviewPage::PlacePanes()
+{
+    if (!m_outer)
+        return;
+    QRect panes = rect();
+    if (m_incompleteNotice->isVisibleTo(this)) {
+        const int height = m_incompleteNotice->heightForWidth(width());
+        m_incompleteNotice->setGeometry(0, 0, width(), height);
+        panes.setTop(height);
+    }
+    m_outer->setGeometry(panes);
 }
 
 void CPreviewPage::ShowFolder(const QString& folder)
@@ -82,7 +114,7 @@ void CPreviewPage::resizeEvent(QResizeEvent* event)
     CVeskViewPage::resizeEvent(event);
     if (!m_outer)
         return;
-    m_outer->setGeometry(rect());
+    PlacePanes();
     // A splitter that keeps its left pane's width learns that width from the pane, so the
     // stored ratios become widths once the page has a size of its own.
     if (!m_ratiosPlaced && width() > 0) {

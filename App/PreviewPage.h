@@ -7,6 +7,7 @@
 
 #include "App/VeskViewPage.h"
 
+class QLabel;
 class CPreviewBrowserCtrl;
 class CPreviewFilesPaneCtrl;
 class CPreviewFoldersPaneCtrl;
@@ -22,6 +23,10 @@ public:
     // again (Refresh).
     void ShowFolder(const QString& folder = QString());
     QString GetCurrentFolder() const { return m_currentFolder; }
+    // Shows or hides the notice above the panes that the folder is what a stopped build left:
+    // an incomplete site.
+    void SetIncomplete(bool incomplete);
+    QLabel* GetIncompleteNotice() const { return m_incompleteNotice; }
 
     CPreviewFoldersPaneCtrl* GetFoldersPane() const { return m_foldersPane; }
     CPreviewFilesPaneCtrl* GetFilesPane() const { return m_filesPane; }
@@ -34,11 +39,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void PlacePanes();
+
     CPreviewFoldersPaneCtrl* m_foldersPane = nullptr;
     CSplitter* m_inner = nullptr;
     CPreviewFilesPaneCtrl* m_filesPane = nullptr;
     CSplitter* m_outer = nullptr;
     CPreviewBrowserCtrl* m_browser = nullptr;
+    QLabel* m_incompleteNotice = nullptr;
     QString m_currentFolder;
     double m_innerRatio = 0.5;
     double m_outerRatio = 0.5;

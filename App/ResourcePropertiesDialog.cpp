@@ -82,6 +82,13 @@ CResourcePropertiesDialog::CResourcePropertiesDialog(SiteResource* resource,
     layout->addLayout(buttons);
     setMinimumWidth(420);
 
+    // An empty target copies the source under its own name: the field says which.
+    const auto showEffectiveTarget = [this] {
+        m_targetField->setPlaceholderText(QString::fromStdString(
+            GetFileNamePart(ConvertToForwardSlashes(m_sourceField->text().toStdString()))));
+    };
+    showEffectiveTarget();
+    connect(m_sourceField, &QLineEdit::textChanged, this, showEffectiveTarget);
     connect(m_browseButton, &QPushButton::clicked, this, &CResourcePropertiesDialog::OnBrowse);
     connect(m_okButton, &QPushButton::clicked, this, &CResourcePropertiesDialog::OnOk);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -94,9 +101,11 @@ void CResourcePropertiesDialog::OnBrowse()
     std::string file;
     const QString filter = ConvertFileDialogFilter(
         "Graphics files (*.gif; *.jpg; *.png)|*.gif;*.jpg;*.png|All Files (*.*)|*.*||");
-    if (!ChooseFileToOpen("Browse", filter.toStdString(), this, file))
-        return;
+    // The project's own files are the likely ones, whatever folder the program was started in.
     const std::string project = GetProjectPath();
+    const std::string folder = project.empty() ? std::string() : GetFolderPart(project);
+    if (!ChooseFileToOpen("Browse", filter.toStdString(), this, file, folder))
+        return;
     if (!project.empty() &&
         ShowMessageBox("Should the resource's source path be kept as a relative path?",
                        MB_YESNO | MB_ICONQUESTION) == IDYES)

@@ -14,9 +14,6 @@
 
 namespace {
 
-// The text's inset in its cell and a gap after it.
-constexpr int kNamePadding = 5 + 6;
-
 void NoButton(int, QWidget*, void*) {}
 void NoDoubleClick(int, void*) {}
 
@@ -26,8 +23,8 @@ CSettingsDialog::CSettingsDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Settings"));
     ConnectDialogHelp(this, kTemplateId);
-    for (const ConfigKey* key : {&kConfigFtpRetryCount, &kConfigFtpTimeout,
-                                 &kConfigBuildIndexPages, &kConfigBuildPreviewOutputFolder}) {
+    for (const ConfigKey* key : {&kConfigFtpRetryCount, &kConfigFtpTimeout, &kConfigBuildIndexPages,
+                                 &kConfigBuildPreviewOutputFolder, &kConfigBuildScriptTimeLimit}) {
         m_rows.push_back(Row{key, GetConfigString(*key)});
     }
 
@@ -38,13 +35,7 @@ CSettingsDialog::CSettingsDialog(QWidget* parent) : QDialog(parent)
     m_list->EnableWizardButton(false);
     m_list->SetPropertyCount(static_cast<int>(m_rows.size()));
     // The names are the settings file's "section/key": the column shows them whole.
-    int nameWidth = CPropertiesCtrl::kNameColumnWidth;
-    const QFontMetrics metrics(m_list->font());
-    for (int row = 0; row < m_list->GetPropertyCount(); ++row) {
-        nameWidth = std::max(nameWidth, metrics.horizontalAdvance(QString::fromStdString(
-                                            m_list->GetPropertyName(row))) + kNamePadding);
-    }
-    m_list->header()->resizeSection(0, nameWidth);
+    m_list->FitNameColumn();
     m_list->setMinimumSize(360, 120);
 
     auto* note = new QLabel(

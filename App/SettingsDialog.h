@@ -1,5 +1,5 @@
-// The modal "Settings" dialog: four program settings as name and value rows, written to the
-// settings file on OK. The program reads them when it next needs them.
+// The modal "Settings" dialog: the program settings of uploads and builds as name and value
+// rows, written to the settings file on OK. The program reads them when it next needs them.
 #pragma once
 
 #include <QDialog>

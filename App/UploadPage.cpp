@@ -1,6 +1,10 @@
 #include "App/UploadPage.h"
 
+#include <QApplication>
+#include <QScrollArea>
+
 #include "App/PreviewBrowserCtrl.h"
+#include "App/PreviewFiles.h"
 #include "App/ResourcesCtrl.h"
 #include "App/UploadSettingsCtrl.h"
 #include "Components/Splitter.h"
@@ -35,6 +39,7 @@ CPreviewBrowserCtrl* CUploadPage::MakePreviewBrowser(QWidget* parent)
     auto* browser = new CPreviewBrowserCtrl(parent);
     browser->setObjectName(QStringLiteral("ResourcePreview"));
     browser->setProperty("controlId", kPreviewId);
+    browser->SetNoPreviewUrl(GetNoResourcePreviewUrl());
     return browser;
 }
 
@@ -77,10 +82,23 @@ bool CUploadPage::BuildPage()
         m_subSplitter->SetPanes(m_resources, m_preview);
     m_subSplitter->SetRatio(GetConfigInt(kConfigLayoutUploadPageSubSplitterRatio) / kRatioScale);
 
-    m_settings = MakeSettingsEditor(m_mainSplitter);
+    // The settings scroll when the pane is too short for all their rows.
+    m_settingsScroll = new QScrollArea(m_mainSplitter);
+    m_settingsScroll->setFrameShape(QFrame::NoFrame);
+    m_settingsScroll->setWidgetResizable(true);
+    m_settingsScroll->setBackgroundRole(QPalette::Button);
+    // The fields take the focus, not the area around them.
+    m_settingsScroll->setFocusPolicy(Qt::NoFocus);
+    m_settings = MakeSettingsEditor(m_settingsScroll->viewport());
     if (!m_settings)
         return false;
-    m_mainSplitter->SetPanes(m_subSplitter, m_settings);
+    m_settingsScroll->setWidget(m_settings);
+    // A field that the keyboard reaches below the fold is scrolled into view.
+    connect(qApp, &QApplication::focusChanged, m_settingsScroll, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && m_settings != nullptr && m_settings->isAncestorOf(now))
+            m_settingsScroll->ensureWidgetVisible(now);
+    });
+    m_mainSplitter->SetPanes(m_subSplitter, m_settingsScroll);
     m_mainSplitter->SetRatio(GetConfigInt(kConfigLayoutUploadPageSplitter1Ratio) / kRatioScale);
 
     if (m_preview && m_resources) {

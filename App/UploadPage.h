@@ -9,6 +9,7 @@
 #include "Publishing/SiteResourceList.h"
 
 class CPreviewBrowserCtrl;
+class QScrollArea;
 class CResourcesCtrl;
 class CSplitter;
 class CUploadSettingsCtrl;
@@ -49,6 +50,8 @@ public:
 
     CResourcesCtrl* GetResourcesPane() const { return m_resources; }
     CUploadSettingsCtrl* GetSettingsEditor() const { return m_settings; }
+    // The settings editor's pane: it scrolls when it is shorter than the settings.
+    QScrollArea* GetSettingsPane() const { return m_settingsScroll; }
     CPreviewBrowserCtrl* GetPreviewBrowser() const { return m_preview; }
     CSplitter* GetMainSplitter() const { return m_mainSplitter; }
     CSplitter* GetSubSplitter() const { return m_subSplitter; }
@@ -69,4 +72,5 @@ private:
     CPreviewBrowserCtrl* m_preview = nullptr;
     CResourcesCtrl* m_resources = nullptr;
     CUploadSettingsCtrl* m_settings = nullptr;
+    QScrollArea* m_settingsScroll = nullptr;
 };

@@ -15,9 +15,14 @@
 namespace {
 
 constexpr int kRowHeight = 20;
-// The label column is at least this wide, and wider when a label needs it in the font used.
+constexpr int kRowGap = 2;
+// The label column is at least this wide, and wider when a label and the gap after it need
+// it in the font used.
 constexpr int kLabelWidth = 100;
+constexpr int kLabelGap = 6;
 constexpr int kLeft = 5;
+// The narrowest a field is drawn before the pane scrolls sideways.
+constexpr int kFieldMinWidth = 120;
 constexpr int kBrowseWidth = 24;
 constexpr int kPathMaxWidth = 400;  // the path with its "..."
 
@@ -287,14 +292,29 @@ bool CUploadSettingsCtrl::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+int CUploadSettingsCtrl::LabelColumnWidth() const
+{
+    int labelWidth = kLabelWidth;
+    for (const QLabel* label : m_labels)
+        labelWidth = std::max(labelWidth, label->sizeHint().width() + kLabelGap);
+    return labelWidth;
+}
+
+QSize CUploadSettingsCtrl::minimumSizeHint() const
+{
+    if (!HasChildren())
+        return QWidget::minimumSizeHint();
+    const int rows = static_cast<int>(m_rows.size());
+    return {2 * kLeft + LabelColumnWidth() + kFieldMinWidth,
+            2 * kLeft + rows * (kRowHeight + kRowGap) - kRowGap};
+}
+
 void CUploadSettingsCtrl::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (!HasChildren())
         return;
-    int labelWidth = kLabelWidth;
-    for (const QLabel* label : m_labels)
-        labelWidth = std::max(labelWidth, label->sizeHint().width());
+    const int labelWidth = LabelColumnWidth();
     const int fieldLeft = kLeft + labelWidth;
     const int room = std::max(width() - fieldLeft - kLeft, 0);
     int y = kLeft;
@@ -320,6 +340,6 @@ void CUploadSettingsCtrl::resizeEvent(QResizeEvent* event)
                 field->setGeometry(fieldLeft, y, std::min(room, maxWidth), kRowHeight);
             }
         }
-        y += kRowHeight + 2;
+        y += kRowHeight + kRowGap;
     }
 }

@@ -37,6 +37,8 @@ public:
     void SetModified(bool modified) { m_modified = modified; }
 
     void Update(NotificationRecord* record) override;
+    // Every row at its narrowest: below it the pane that holds the editor scrolls.
+    QSize minimumSizeHint() const override;
 
     CEditEx* GetPathEdit() const { return m_path; }
     QPushButton* GetBrowseButton() const { return m_browse; }
@@ -62,6 +64,7 @@ protected:
 
 private:
     bool HasChildren() const { return m_proxyType != nullptr; }
+    int LabelColumnWidth() const;
     void ShowEntry(const UploadSettings& entry);
     void ReadEntry(UploadSettings& entry) const;
     void ApplyEnabling();

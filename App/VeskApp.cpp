@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include "App/AboutDlg.h"
 #include "App/ApplicationServices.h"
@@ -55,11 +56,14 @@ void CVeskApp::PrepareApplication()
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
-CVeskApp::CVeskApp(int& argc, char** argv)
+CVeskApp::CVeskApp(int& argc, char** argv, std::string projectPath)
     : QApplication(argc, argv)
     , m_recentFiles(kRecentFileCount)
+    , m_projectPath(std::move(projectPath))
 {
     setApplicationName(QStringLiteral("Kestrune"));
+    // Desktops match the program's windows to its desktop entry by this name.
+    setDesktopFileName(QStringLiteral("kestrune"));
     // The program ends when its main window goes, even while the help window stays open.
     setQuitOnLastWindowClosed(false);
     installEventFilter(this);
@@ -97,10 +101,8 @@ bool CVeskApp::InitInstance()
     frame->setAttribute(Qt::WA_DeleteOnClose);
     connect(frame, &QObject::destroyed, this, [] { QCoreApplication::quit(); });
     m_mainFrame = frame;
-    const QStringList arguments = QCoreApplication::arguments();
-    const std::string commandLine = arguments.size() > 1 ? arguments[1].toStdString() : std::string();
     try {
-        if (!frame->Create(commandLine))
+        if (!frame->Create(m_projectPath))
             return false;
     } catch (const std::exception& error) {
         // The project named on the command line did not open: the empty one stays.

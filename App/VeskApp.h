@@ -22,7 +22,8 @@ public:
     // Before the application object is made: what the browser engine needs of it.
     static void PrepareApplication();
 
-    CVeskApp(int& argc, char** argv);
+    // `projectPath`: the project the command line names, opened at start-up; empty for none.
+    CVeskApp(int& argc, char** argv, std::string projectPath = {});
     ~CVeskApp() override;
 
     bool notify(QObject* receiver, QEvent* event) override;
@@ -65,6 +66,7 @@ private:
     std::unique_ptr<CHelpWindow> m_helpWindow;
     int m_currentPageHelpId = 0;
     CRecentFileList m_recentFiles;
+    std::string m_projectPath;
 };
 
 // The running application object; null when the program's QApplication is another one (tests).

@@ -8,13 +8,16 @@
 
 #include "App/ApplicationServices.h"
 #include "App/PreviewPage.h"
+#include "App/ResourcesCtrl.h"
 #include "App/UploadPage.h"
 #include "Components/WindowRelayout.h"
 #include "Content/ContentPage.h"
 #include "Layout/LayoutView.h"
+#include "Publishing/ProjectPaths.h"
 #include "Publishing/SiteResourceList.h"
 #include "Publishing/UploadSettings.h"
 #include "Shared/VeskDoc.h"
+#include "Shared/VeskElement.h"
 #include "Shared/VeskException.h"
 #include "Shared/XmlNode.h"
 
@@ -102,9 +105,10 @@ void CVeskView::ImportWebPage(CXmlNode document, const std::string& fileName)
     m_layoutPage->ImportWebPage(document, fileName);
 }
 
-void CVeskView::ShowPreviewFolder(const std::string& folder)
+void CVeskView::ShowPreviewFolder(const std::string& folder, bool incomplete)
 {
     m_previewPage->ShowFolder(QString::fromStdString(folder));
+    m_previewPage->SetIncomplete(incomplete);
 }
 
 void CVeskView::GetUploadSettings(UPLOAD_SETTINGS_SET& settings) const
@@ -118,6 +122,20 @@ void CVeskView::SetUploadSettings(const UPLOAD_SETTINGS_SET& settings)
 }
 
 SiteResourceList CVeskView::GetResources() const { return m_uploadPage->GetResources(); }
+
+void CVeskView::MoveProjectFolder(const std::string& oldFolder, const std::string& newFolder)
+{
+    RebaseProjectPaths(m_contentPage->GetDocument()->GetXmlElement(), oldFolder, newFolder);
+    RebaseProjectPaths(m_layoutPage->GetDocument()->GetXmlElement(), oldFolder, newFolder);
+    SiteResourceList resources = GetResources();
+    for (int index = 0; index < resources.GetCount(); ++index) {
+        SiteResource& resource = resources.ItemAt(index);
+        resource.source = RebaseProjectPath(resource.source, oldFolder, newFolder);
+    }
+    if (CResourcesCtrl* pane = m_uploadPage->GetResourcesPane()) {
+        pane->SetResources(resources);
+    }
+}
 
 void CVeskView::EnableUploadControls(bool enable) { m_uploadPage->EnableControls(enable); }
 

@@ -54,10 +54,15 @@ public:
     LayoutObjectTemplateList GetLayoutObjectTemplates() const;
     // The layout page makes a layout page of an imported web page; takes the document over.
     void ImportWebPage(CXmlNode document, const std::string& fileName);
-    void ShowPreviewFolder(const std::string& folder);
+    // Shows the folder on the preview page, with the notice that it is incomplete when a
+    // stopped build left it.
+    void ShowPreviewFolder(const std::string& folder, bool incomplete = false);
     void GetUploadSettings(UPLOAD_SETTINGS_SET& settings) const;
     void SetUploadSettings(const UPLOAD_SETTINGS_SET& settings);
     SiteResourceList GetResources() const;
+    // The project now lives in newFolder: every path relative to its folder is rewritten to
+    // name the same file from there (Publishing/ProjectPaths.h).
+    void MoveProjectFolder(const std::string& oldFolder, const std::string& newFolder);
     void EnableUploadControls(bool enable);
     // The publish page follows the translation data (its upload entries per language).
     void SetTranslationData(TRANSLATION_DATA& data);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -221,23 +222,37 @@ void CButtonSSL::paintEvent(QPaintEvent*)
     DrawBackground(painter, area);
     DrawFrame(painter, area);
     DrawImage(painter, area, state);
-    if (text().isEmpty()) {
-        return;
+    if (!text().isEmpty()) {
+        const QRect textRect = area.adjusted(kInset, kInset, -kInset, -kInset);
+        const int flags = Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic;
+        if (state == kDisabled) {
+            // Embossed: a light copy one pixel down and right under the grey text.
+            painter.setPen(palette().color(QPalette::Base));
+            painter.drawText(textRect.translated(1, 1), flags, text());
+            painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+            painter.drawText(textRect, flags, text());
+        } else {
+            const ColourIndex textColour =
+                state == kPressed ? kPressedText : state == kHover ? kHoverText : kNormalText;
+            painter.setPen(m_colours[textColour]);
+            painter.drawText(textRect, flags, text());
+        }
     }
-    const QRect textRect = area.adjusted(kInset, kInset, -kInset, -kInset);
-    const int flags = Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic;
-    if (state == kDisabled) {
-        // Embossed: a light copy one pixel down and right under the grey text.
-        painter.setPen(palette().color(QPalette::Base));
-        painter.drawText(textRect.translated(1, 1), flags, text());
-        painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
-        painter.drawText(textRect, flags, text());
-        return;
+    if (hasFocus() && m_keyboardFocus) {
+        // The flat face shows no focus of its own: a frame in the selection colour does, so
+        // that a button reached with the keyboard can be seen.
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(area.adjusted(0, 0, -1, -1));
     }
-    const ColourIndex textColour =
-        state == kPressed ? kPressedText : state == kHover ? kHoverText : kNormalText;
-    painter.setPen(m_colours[textColour]);
-    painter.drawText(textRect, flags, text());
+}
+
+void CButtonSSL::focusInEvent(QFocusEvent* event)
+{
+    const Qt::FocusReason reason = event->reason();
+    m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                      reason == Qt::ShortcutFocusReason;
+    QAbstractButton::focusInEvent(event);
 }
 
 void CButtonSSL::enterEvent(QEnterEvent* event)

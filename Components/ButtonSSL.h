@@ -1,6 +1,7 @@
 // A flat owner-drawn button with a tool tip: a raised edge while the mouse is over it, a sunken
 // edge while it is pressed, an image per state and a centred caption. Image buttons (for
-// example the property list's browse and wizard buttons) draw no edge at all.
+// example the property list's browse and wizard buttons) draw no edge at all. A button that
+// the keyboard gave the focus is framed in the selection colour.
 #pragma once
 
 #include <QAbstractButton>
@@ -49,6 +50,7 @@ protected:
     virtual void DrawFrame(QPainter& painter, const QRect& rect);
 
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -58,6 +60,8 @@ protected:
 
 private:
     bool IsPressed() const { return m_pressed || (isCheckable() && isChecked()); }
+    // Reached with the keyboard: the button then shows that it has the focus.
+    bool m_keyboardFocus = false;
     void DrawImage(QPainter& painter, const QRect& rect, int state);
 
     QColor m_colours[kColourCount];

@@ -14,6 +14,7 @@
 #include "Components/CodeTextRules.h"
 #include "Components/FindReplaceTarget.h"
 #include "Components/FindTextDlg.h"
+#include "Components/GroupBoxFrame.h"
 #include "Shared/ProfileFile.h"
 
 namespace {
@@ -64,6 +65,7 @@ CEditReplaceDlg::CEditReplaceDlg(CFindReplaceTarget& target, QWidget* parent)
     cancel->setObjectName("cancel");
 
     auto* scope = new QGroupBox(tr("Replace in"), this);
+    PutTitleOnFrame(scope);
     auto* scopeLayout = new QVBoxLayout(scope);
     scopeLayout->addWidget(m_selection);
     scopeLayout->addWidget(m_wholeFile);

@@ -13,6 +13,7 @@
 #include "Components/CodeTextRules.h"
 #include "Components/EditorStrings.h"
 #include "Components/FindReplaceTarget.h"
+#include "Components/GroupBoxFrame.h"
 #include "Shared/ProfileFile.h"
 #include "Shared/StringFormat.h"
 #include "Shared/UiServices.h"
@@ -55,6 +56,7 @@ CFindTextDlg::CFindTextDlg(CFindReplaceTarget& target, QWidget* parent)
     m_down->setChecked(true);
 
     auto* direction = new QGroupBox(tr("Direction"), this);
+    PutTitleOnFrame(direction);
     auto* directionLayout = new QHBoxLayout(direction);
     directionLayout->addWidget(m_up);
     directionLayout->addWidget(m_down);

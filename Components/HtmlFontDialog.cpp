@@ -23,9 +23,9 @@ const char* const kSizes[] = {"8px",     "10px",    "12px",   "14px",  "16px",
                               "Default", "xx-small", "x-small", "small", "medium",
                               "large",   "x-large", "xx-large"};
 
-// Selects the first entry that begins with the text (in any case); a text no entry begins
-// with goes into the edit field. An empty text leaves the box empty, so that OK without a
-// change hands back what came in.
+// Selects the entry that is the whole text (in any case); any other text goes into the edit
+// field as it is, so that OK without a change hands back what came in. An empty text leaves
+// the box empty.
 void ShowText(QComboBox* box, const std::string& text)
 {
     const QString wanted = QString::fromStdString(text);
@@ -35,7 +35,7 @@ void ShowText(QComboBox* box, const std::string& text)
         return;
     }
     for (int i = 0; i < box->count(); ++i) {
-        if (box->itemText(i).startsWith(wanted, Qt::CaseInsensitive)) {
+        if (box->itemText(i).compare(wanted, Qt::CaseInsensitive) == 0) {
             box->setCurrentIndex(i);
             return;
         }
@@ -153,6 +153,11 @@ void CHtmlFontDialog::showEvent(QShowEvent* event)
 
 void CHtmlFontDialog::accept()
 {
+    // Families the boxes had no room for stay, after the boxes' ones.
+    const std::vector<std::string> beyondBoxes(
+        families.begin() + std::min<std::ptrdiff_t>(kFamilyBoxCount,
+                                                    static_cast<std::ptrdiff_t>(families.size())),
+        families.end());
     families.clear();
     for (QComboBox* box : m_familyBoxes) {
         const QString text = box->currentText();
@@ -160,6 +165,7 @@ void CHtmlFontDialog::accept()
             families.push_back(text.toStdString());
         }
     }
+    families.insert(families.end(), beyondBoxes.begin(), beyondBoxes.end());
     size = TextOrEmptyForDefault(m_sizeBox);
     colour = TextOrEmptyForDefault(m_colourBox);
     bold = m_bold->isChecked() ? 1 : 0;
@@ -174,8 +180,9 @@ bool EditCssFont(QWidget* parent, const std::string& title, std::string& familie
                  std::string& size, std::string& colour, std::string& weight, std::string& style,
                  std::string& decoration)
 {
-    CssFontValues values = CssFontValues::FromCss(families, size, colour, weight, style,
-                                                  decoration);
+    const CssFontValues read = CssFontValues::FromCss(families, size, colour, weight, style,
+                                                      decoration);
+    CssFontValues values = read;
     CHtmlFontDialog dialog(parent, title);
     dialog.families = values.families;
     dialog.size = values.size;
@@ -196,6 +203,6 @@ bool EditCssFont(QWidget* parent, const std::string& title, std::string& familie
     values.underline = dialog.underline != 0;
     values.overline = dialog.overline != 0;
     values.lineThrough = dialog.strikethrough != 0;
-    values.ToCss(families, size, colour, weight, style, decoration);
+    values.UpdateCss(read, families, size, colour, weight, style, decoration);
     return true;
 }

@@ -21,7 +21,8 @@ public:
     // A non-empty caption replaces the title "Font Properties".
     CHtmlFontDialog(QWidget* parent, const std::string& caption);
 
-    // In: the first five are shown in the family boxes. Out: the non-empty boxes in order.
+    // In: the first five are shown in the family boxes. Out: the non-empty boxes in order,
+    // then the families after the fifth as they came in.
     std::vector<std::string> families;
     // Out: empty where "Default" was chosen.
     std::string size;
@@ -56,8 +57,8 @@ private:
 };
 
 // Edits the CSS font values in the font dialog: true on OK with the six values written back
-// (see CssFontValues), false on Cancel with nothing changed. An empty title keeps the
-// dialog's own.
+// (CssFontValues::UpdateCss: what the user left as it was keeps its text), false on Cancel
+// with nothing changed. An empty title keeps the dialog's own.
 bool EditCssFont(QWidget* parent, const std::string& title, std::string& families,
                  std::string& size, std::string& colour, std::string& weight, std::string& style,
                  std::string& decoration);

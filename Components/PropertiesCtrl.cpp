@@ -124,6 +124,8 @@ void CPropertiesCtrl::Initialize()
     header()->viewport()->installEventFilter(this);
     connect(header(), &QHeaderView::sectionResized, this, [this](int section, int, int) {
         if (section == 0) {
+            // Dragged by the user: the width is theirs from now on.
+            m_nameWidthByUser = m_nameWidthByUser || m_headerTracking;
             FitValueColumn();
         }
     });
@@ -173,6 +175,22 @@ void CPropertiesCtrl::SetPropertyCount(int count)
         }
     }
     FitValueColumn();
+}
+
+void CPropertiesCtrl::FitNameColumn(int minimum)
+{
+    if (m_nameWidthByUser || header() == nullptr) {
+        return;
+    }
+    int width = minimum;
+    const QFontMetrics metrics(font());
+    for (int row = 0; row < m_count; ++row) {
+        width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(
+                                    GetPropertyName(row))) + kNameTextPadding);
+    }
+    if (header()->sectionSize(0) != width) {
+        header()->resizeSection(0, width);
+    }
 }
 
 int CPropertiesCtrl::GetSelectedIndex() const

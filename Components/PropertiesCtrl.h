@@ -27,6 +27,8 @@ public:
     static constexpr int kBrowseButtonId = 170;
     static constexpr int kWizardButtonId = 176;
     static constexpr int kNameColumnWidth = 80;
+    // A name's inset in its cell and a gap after it.
+    static constexpr int kNameTextPadding = 5 + 6;
     static constexpr int kButtonWidth = 17;
 
     // Owners that need no action pass a function that does nothing; a null callback is an
@@ -46,6 +48,12 @@ public:
     int GetPropertyCount() const { return m_count; }
     // The selected row; -1 when none.
     int GetSelectedIndex() const;
+
+    // The name column as wide as the widest name needs (and at least `minimum`), unless the
+    // user has given it a width by dragging its edge.
+    void FitNameColumn(int minimum = kNameColumnWidth);
+    bool IsNameWidthSetByUser() const { return m_nameWidthByUser; }
+    void SetNameWidthSetByUser(bool byUser) { m_nameWidthByUser = byUser; }
 
     std::string GetPropertyName(int row) const;
     std::string GetPropertyValue(int row) const;
@@ -119,6 +127,7 @@ private:
     int m_editedRow = -1;
     bool m_editing = false;
     bool m_hiddenForHeaderDrag = false;
+    bool m_nameWidthByUser = false;
     bool m_headerTracking = false;
     bool m_pointerInHeader = false;
     bool m_browseEnabled = true;

@@ -35,6 +35,11 @@ public:
     double GetRatio() const { return m_ratio; }
 
     bool IsVertical() const { return m_vertical; }
+    // The first (0) or second (1) pane; null before SetPanes or for another index.
+    QWidget* GetPane(int index) const
+    {
+        return index == 0 ? m_first.data() : index == 1 ? m_second.data() : nullptr;
+    }
     // The bar's rectangle for the current bar position.
     QRect GetBarRect() const;
     // True while the mouse rests on the bar or drags it: the bar's face is highlighted.

@@ -82,16 +82,17 @@ bool BrowseForFolder(const std::string& title, QWidget* owner, std::string& path
 }
 
 bool ChooseFileToOpen(const std::string& title, const std::string& filter, QWidget* owner,
-                      std::string& path)
+                      std::string& path, const std::string& folder)
 {
     std::string file;
     if (OpenFileHook()) {
-        if (!OpenFileHook()(owner, title, filter, file)) {
+        if (!OpenFileHook()(owner, title, filter, folder, file)) {
             return false;
         }
     } else {
         // The dialog's own file-exists check; the current folder is left as it is.
-        file = QFileDialog::getOpenFileName(owner, QString::fromStdString(title), QString(),
+        file = QFileDialog::getOpenFileName(owner, QString::fromStdString(title),
+                                            QString::fromStdString(folder),
                                             QString::fromStdString(filter))
                    .toStdString();
     }

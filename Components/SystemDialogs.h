@@ -17,9 +17,11 @@ using FolderDialogHook =
     std::function<bool(QWidget* parent, const std::string& title, std::string& folder)>;
 
 // Answers true and sets `file` when the user chose an existing file. `filter` is in Qt's form
-// ("Text (*.txt);;All files (*)").
-using OpenFileDialogHook = std::function<bool(QWidget* parent, const std::string& title,
-                                              const std::string& filter, std::string& file)>;
+// ("Text (*.txt);;All files (*)"); `folder` is where the dialog opens (empty: the current
+// folder).
+using OpenFileDialogHook =
+    std::function<bool(QWidget* parent, const std::string& title, const std::string& filter,
+                       const std::string& folder, std::string& file)>;
 
 // Answers true and fills `files` (one or more) when the user chose existing files.
 using OpenFilesDialogHook =
@@ -46,9 +48,10 @@ bool ChooseSystemColour(QWidget* parent, COLORREF initial, COLORREF& chosen);
 bool BrowseForFolder(const std::string& title, QWidget* owner, std::string& path);
 
 // Lets the user choose an existing file, with `title` as the caption and `filter` in Qt's
-// form. True with the file's path in `path`; on Cancel false and `path` unchanged.
+// form, starting in `folder` (empty: the current folder). True with the file's path in `path`;
+// on Cancel false and `path` unchanged.
 bool ChooseFileToOpen(const std::string& title, const std::string& filter, QWidget* owner,
-                      std::string& path);
+                      std::string& path, const std::string& folder = {});
 
 // Lets the user choose one or more existing files. True with them, in the dialog's order, in
 // `paths`; on Cancel false and `paths` unchanged.

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +39,23 @@ QSize CTitleCtrl::sizeHint() const
     return {metrics.horizontalAdvance(m_caption) + 2 * kTextIndent, metrics.height() + 4};
 }
 
+QString CTitleCtrl::GetShownCaption() const
+{
+    const QFontMetrics metrics(font());
+    const int room = width() - kTextIndent;
+    if (metrics.horizontalAdvance(m_caption) <= room)
+        return m_caption;
+    const QString ellipsis(QChar(0x2026));
+    QStringList words = m_caption.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    while (words.size() > 1) {
+        words.removeLast();
+        const QString shorter = words.join(QLatin1Char(' ')) + ellipsis;
+        if (metrics.horizontalAdvance(shorter) <= room)
+            return shorter;
+    }
+    return metrics.elidedText(m_caption, Qt::ElideRight, std::max(room, 0));
+}
+
 void CTitleCtrl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -44,6 +63,5 @@ void CTitleCtrl::paintEvent(QPaintEvent*)
     painter.setPen(palette().color(QPalette::ButtonText));
     painter.setFont(font());
     painter.drawText(rect().adjusted(kTextIndent, 0, 0, 0),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
-                     m_caption);
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, GetShownCaption());
 }

@@ -1,5 +1,6 @@
-// The caption strip at the top of a pane: the pane's name on the button face, cut at the
-// strip's right edge (no ellipsis) when it is too long.
+// The caption strip at the top of a pane: the pane's name on the button face. A name too long
+// for the strip loses its last words to an ellipsis ("Elements..."); it is cut inside a word
+// only when not even the first word fits.
 #pragma once
 
 #include <QString>
@@ -12,6 +13,8 @@ public:
 
     bool Create(QWidget* parent, const QRect& rect, int id = 0);
     QString GetCaption() const { return m_caption; }
+    // The caption as the strip's width lets it be drawn.
+    QString GetShownCaption() const;
     QSize sizeHint() const override;
 
 protected:

@@ -56,6 +56,7 @@ void CContentPropertyCtrl::Refill()
     // Byte order: upper-case initials come before lower-case ones.
     std::sort(m_names.begin(), m_names.end());
     SetPropertyCount(static_cast<int>(m_names.size()));
+    FitNameColumn();
     setEnabled(!m_names.empty());
 }
 

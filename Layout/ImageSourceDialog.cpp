@@ -17,10 +17,16 @@
 #include "Publishing/SiteResourceList.h"
 #include "Shared/ErrorTextStore.h"
 #include "Shared/LayoutFunctions.h"
+#include "Shared/UiServices.h"
 #include "Shared/VeskElement.h"
 #include "Shared/VeskException.h"
 
 namespace {
+
+// An empty list to choose from would leave the user wondering where resources come from.
+constexpr const char* kNoResourcesMessage =
+    "This site has no resources yet. Resources (pictures and other files the site uses as "
+    "they are) are added on the Upload tab, in its Resources list.";
 
 // What each form calls its value and its buttons.
 struct FormTexts {
@@ -191,9 +197,12 @@ void CImageSourceDialog::OnRelative()
 
 void CImageSourceDialog::OnResource()
 {
-    const SiteResourceList none;
+    if (m_resources == nullptr || m_resources->GetCount() == 0) {
+        ShowMessageBox(kNoResourcesMessage, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     std::string id;
-    if (BrowseResourceId(this, m_resources != nullptr ? *m_resources : none, &id))
+    if (BrowseResourceId(this, *m_resources, &id))
         SetEditText("res://" + id);
     else
         ShowBrowseFailure();

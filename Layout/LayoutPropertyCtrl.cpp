@@ -107,13 +107,17 @@ void CLayoutPropertyCtrl::Refill()
 {
     RebuildNameLists();
     SetPropertyCount(static_cast<int>(m_shown->size()));
+    // 80 pixels at least, and room for the longest name ("disable-escaping") in the font used.
+    FitNameColumn(kFirstNameWidth);
     setEnabled(!m_shown->empty());
 }
 
 void CLayoutPropertyCtrl::SetTab(LayoutAttributeTab tab)
 {
     CommitEdit();
-    m_nameWidths[static_cast<int>(m_tab)] = header()->sectionSize(0);
+    // A width the user gave a tab is kept for it; the others follow their names.
+    if (IsNameWidthSetByUser())
+        m_nameWidths[static_cast<int>(m_tab)] = header()->sectionSize(0);
     switch (tab) {
     case LayoutAttributeTab::Basic:
         m_shown = &m_basicNames;
@@ -131,6 +135,7 @@ void CLayoutPropertyCtrl::SetTab(LayoutAttributeTab tab)
     }
     m_tab = tab;
     const auto width = m_nameWidths.find(static_cast<int>(tab));
+    SetNameWidthSetByUser(width != m_nameWidths.end());
     header()->resizeSection(0, width != m_nameWidths.end() ? width->second : kFirstNameWidth);
     Refill();
 }

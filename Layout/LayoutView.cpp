@@ -708,6 +708,13 @@ bool IsPageHeadPart(const CVeskElementPtr& element)
 
 } // namespace
 
+namespace {
+
+constexpr const char* kPageSourceRootText =
+    "The page source must keep <kx:page> as its top-level element.";
+
+} // namespace
+
 void CLayoutView::OnSourceEditorNotify(XmlSourceRecord* record)
 {
     if (record == nullptr || record->code != 0)
@@ -723,6 +730,12 @@ void CLayoutView::OnSourceEditorNotify(XmlSourceRecord* record)
             command = std::make_unique<CSetDocumentSourceCmd>(
                 &m_selectionInfo, CSharedPointer<CVeskSelection>(), m_stylesheet, record->source);
         } else if (isPage) {
+            // Any other root would leave the pages list, and no save would find it again.
+            if (!IsPageElement(parsed)) {
+                record->failed = true;
+                record->errorText = kPageSourceRootText;
+                return;
+            }
             command = std::make_unique<CSetElementSourceCommand>(&m_selectionInfo,
                                                                  m_pagesSelection, parsed, edited);
         } else if (IsPageHeadPart(edited)) {

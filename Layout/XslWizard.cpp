@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "Publishing/LayoutAttributes.h"
+#include "Shared/LayoutFunctions.h"
 #include "Shared/ExpressionTokenizer.h"
 #include "Shared/VeskException.h"
 
@@ -293,7 +293,7 @@ void ParseExpression(const std::string& text, std::vector<XslExpressionPart>* pa
 std::string MakeValueFromParts(const std::vector<XslExpressionPart>& parts)
 {
     if (parts.size() == 1 && parts.front().type == kXslPartFixedText)
-        return parts.front().value;
+        return MakeFixedTextValue(parts.front().value);
     const std::string joined = JoinParts(parts);
     return joined.empty() ? joined : "=" + joined;
 }
@@ -301,8 +301,9 @@ std::string MakeValueFromParts(const std::vector<XslExpressionPart>& parts)
 std::vector<XslExpressionPart> ReadPartsFromValue(const std::string& value)
 {
     std::vector<XslExpressionPart> parts;
-    if (!value.empty() && value.front() == '=') {
-        ParseExpression(value.substr(1), &parts);
+    // Read as the build reads it: blanks may stand before the marker.
+    if (IsExpressionValue(value)) {
+        ParseExpression(StripExpressionMarker(value), &parts);
     } else if (!value.empty()) {
         XslExpressionPart part;
         SetFixedTextPart(value, &part);

@@ -46,8 +46,8 @@ std::string JoinParts(const std::vector<XslExpressionPart>& parts);
 // the exception "Syntax error.".
 void ParseExpression(const std::string& text, std::vector<XslExpressionPart>* parts);
 
-// The value the builder stores for the parts: one fixed-text part as its literal text; else
-// "=" and the joined parts; nothing for no parts.
+// The value the builder stores for the parts: one fixed-text part as a value that reads back
+// as that text (MakeFixedTextValue); else "=" and the joined parts; nothing for no parts.
 std::string MakeValueFromParts(const std::vector<XslExpressionPart>& parts);
 // The parts of a stored value: an expression value parsed (may throw "Syntax error."),
 // other non-empty text one fixed-text part.

@@ -7,6 +7,7 @@
 #include "Pelorin/ComponentCheckerDialog.h"
 #include "Pelorin/ComponentChecks.h"
 #include "Pelorin/InternalSchemeHandler.h"
+#include "Platform/SystemInfo.h"
 #include "Shared/Paths/ProgramFolder.h"
 
 void CComponentCheckerApp::PrepareApplication()
@@ -18,7 +19,8 @@ void CComponentCheckerApp::PrepareApplication()
 std::string CComponentCheckerApp::CheckReportQuery()
 {
     return ComponentReportQuery(
-        RunComponentChecks(ComponentTable(GetProgramFolder(), qWebEngineVersion())));
+        RunComponentChecks(ComponentTable(GetProgramFolder(), GetPlugInFolder(GetExecutablePath()),
+                                          qWebEngineVersion())));
 }
 
 void CComponentCheckerApp::StartDialog(CComponentCheckerDialog& dialog)

@@ -8,8 +8,8 @@ class CComponentCheckerDialog;
 class CComponentCheckerApp {
 public:
     // What `main` does: the application object, the dialog as the main window, and the
-    // program's end with the dialog's. The program takes no command line (the arguments go to
-    // the window system's own options only).
+    // program's end with the dialog's. The arguments are Qt's own options only: `main` has
+    // read the program's own.
     int InitInstance(int argc, char** argv);
 
     // The check report for the pages: every component checked in the program folder.

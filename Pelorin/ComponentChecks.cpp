@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "Shared/Paths/PathParts.h"
+#include "Shared/Paths/ProgramFolder.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ void AppendEncoded(std::string& out, const std::string& text)
 }  // namespace
 
 std::vector<Component> ComponentTable(const std::string& programFolder,
+                                      const std::string& plugInFolder,
                                       const std::string& browserEngineVersion)
 {
     const auto dataFile = [&](const char* name) {
@@ -97,7 +99,6 @@ std::vector<Component> ComponentTable(const std::string& programFolder,
          "xmlParserVersion", {}},
         {"libxslt", ComponentKind::SystemLibrary, "libxslt.so.1", {"xsltApplyStylesheet"},
          "xsltEngineVersion", {}},
-        {"duktape", ComponentKind::SystemLibrary, "libduktape.so.207", {"duk_create_heap"}, {}, {}},
         {"webengine", ComponentKind::Fixed, {}, {}, {}, browserEngineVersion},
         // The data files without which the main program can neither build nor edit a site.
         dataFile("skin.xml"),
@@ -105,9 +106,11 @@ std::vector<Component> ComponentTable(const std::string& programFolder,
         dataFile("layoutscript.js"),
         dataFile("templates.xml"),
         dataFile("layoutobjects.xml"),
-        {"libmornick.so", ComponentKind::PlugIn, JoinPath(programFolder, "libmornick.so"),
+        {"libmornick.so", ComponentKind::PlugIn,
+         FindPlugInFile("libmornick.so", plugInFolder, programFolder),
          {"InitPlugIn", "RunPlugIn", "CleanUpPlugIn"}, {}, {}},
-        {"libtrevalin.so", ComponentKind::PlugIn, JoinPath(programFolder, "libtrevalin.so"),
+        {"libtrevalin.so", ComponentKind::PlugIn,
+         FindPlugInFile("libtrevalin.so", plugInFolder, programFolder),
          {"Import", "Convert", "Test"}, {}, {}},
         {"Liberation Sans", ComponentKind::Font, "Liberation Sans", {}, {}, {}},
         {"DejaVu Sans", ComponentKind::Font, "DejaVu Sans", {}, {}, {}},

@@ -33,9 +33,12 @@ struct ComponentReport {
     std::vector<std::pair<std::string, std::string>> versions;
 };
 
-// Every component the main program needs, checked in the given program folder;
-// `browserEngineVersion` is the version of the browser engine the checker runs on.
+// Every component the main program needs: data files checked in the given program folder,
+// plug-ins in the installed plug-in folder first, then in the program folder (empty
+// `plugInFolder`: the program folder only); `browserEngineVersion` is the version of the
+// browser engine the checker runs on.
 std::vector<Component> ComponentTable(const std::string& programFolder,
+                                      const std::string& plugInFolder,
                                       const std::string& browserEngineVersion);
 
 ComponentReport RunComponentChecks(const std::vector<Component>& table);

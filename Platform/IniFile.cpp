@@ -93,16 +93,19 @@ std::optional<KeyLine> KeyLineOf(std::string_view line)
     return KeyLine{Trim(line.substr(0, equals)), line.substr(equals + 1)};
 }
 
+// Lines end at "\n" or "\r\n"; a carriage return that no line feed follows (at the end of the
+// file) belongs to its line.
 std::vector<std::string> SplitLines(const std::string& text)
 {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
+        const bool ended = end != std::string::npos;
+        if (!ended)
             end = text.size();
         std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
+        if (ended && !line.empty() && line.back() == '\r')
             line.pop_back();
         lines.push_back(std::move(line));
         start = end + 1;
@@ -110,11 +113,15 @@ std::vector<std::string> SplitLines(const std::string& text)
     return lines;
 }
 
+// A line that ends in a carriage return of its own is written with "\r\n", so that reading it
+// back takes only the line end away.
 std::string JoinLines(const std::vector<std::string>& lines)
 {
     std::string text;
     for (const std::string& line : lines) {
         text += line;
+        if (!line.empty() && line.back() == '\r')
+            text += '\r';
         text += '\n';
     }
     return text;

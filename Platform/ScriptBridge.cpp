@@ -26,6 +26,7 @@ struct HostFunction {
     std::string name;
     std::string uri;
     std::optional<LayoutFunction> layout;
+    int block = -1;  // the block that defined it
 
     bool operator==(const HostFunction& other) const
     {
@@ -50,13 +51,28 @@ struct HostState {
     bool pageCurrentPending = false;
     xmlNodePtr pageCurrent = nullptr;
     std::string error;
+    ScriptInterruption interruption;
 
     xmlXPathObjectPtr Call(const std::string& name, std::vector<xmlXPathObjectPtr>& args);
+    // Ends the transform: the thread's watch asks to stop.
+    void Stop();
+    // Takes a script's failure that came from outside; false for a failure of its own.
+    bool TakeInterruption(const ScriptFailure& failure, const std::string& function, int block);
     xmlXPathObjectPtr CallLayout(LayoutFunction function, const std::string& name,
                                  std::vector<xmlXPathObjectPtr>& args);
     bool MakeHeap();
     void FlushPageCurrent();
+    int BlockOf(const std::string& name) const;
 };
+
+std::string InterruptionText(const ScriptInterruption& interruption)
+{
+    if (interruption.kind == ScriptInterrupt::Stopped)
+        return "The transformation was stopped.";
+    if (!interruption.function.empty())
+        return "The script function \"" + interruption.function + "\" ran past its time limit.";
+    return "A script block ran past its time limit.";
+}
 
 HostState* FindHost(xsltTransformContextPtr context)
 {
@@ -75,6 +91,8 @@ xmlXPathObjectPtr HostState::Call(const std::string& name,
     if (heap->CallWithXPathValues(name, args.data(), static_cast<int>(args.size()), &result,
                                   &failure))
         return result;
+    if (TakeInterruption(failure, name, BlockOf(name)))
+        return nullptr;
     error = "The script function \"" + name + "\" failed";
     if (failure.line > 0)
         error += " at line " + std::to_string(failure.line);
@@ -107,6 +125,33 @@ xmlXPathObjectPtr HostState::CallLayout(LayoutFunction function, const std::stri
     return Call(name, args);
 }
 
+void HostState::Stop()
+{
+    if (!error.empty())
+        return;
+    interruption = ScriptInterruption{ScriptInterrupt::Stopped, {}, -1};
+    error = InterruptionText(interruption);
+}
+
+bool HostState::TakeInterruption(const ScriptFailure& failure, const std::string& function,
+                                 int block)
+{
+    if (failure.interrupt == ScriptInterrupt::None)
+        return false;
+    interruption = ScriptInterruption{failure.interrupt, function, block};
+    error = InterruptionText(interruption);
+    return true;
+}
+
+int HostState::BlockOf(const std::string& name) const
+{
+    for (const HostFunction& function : functions) {
+        if (function.name == name)
+            return function.block;
+    }
+    return -1;
+}
+
 void HostState::FlushPageCurrent()
 {
     if (!pageCurrentPending)
@@ -123,7 +168,8 @@ bool HostState::MakeHeap()
     ScriptFailure failure;
     for (const std::string& source : sources) {
         if (!heap->Evaluate(source, "msxsl:script", &failure)) {
-            error = "The script library failed: " + failure.message;
+            if (!TakeInterruption(failure, {}, -1))
+                error = "The script library failed: " + failure.message;
             return false;
         }
     }
@@ -146,7 +192,9 @@ void CallFunction(xmlXPathParserContextPtr parser, int nargs,
     const xmlChar* function = parser->context->function;
     const std::string name = function ? reinterpret_cast<const char*>(function) : "";
     xmlXPathObjectPtr result = nullptr;
-    if (host)
+    if (host && IsScriptStopRequested())
+        host->Stop();
+    else if (host)
         result = layout ? host->CallLayout(*layout, name, args) : host->Call(name, args);
     for (xmlXPathObjectPtr arg : args)
         xmlXPathFreeObject(arg);
@@ -246,6 +294,7 @@ bool CXsltScriptHost::Load(xmlDocPtr stylesheet, std::string* error)
     state.pageCurrentPending = false;
     state.layout.Reset("");
     state.error.clear();
+    state.interruption = ScriptInterruption();
     std::string ignored;
     std::string& reason = error ? *error : ignored;
     reason.clear();
@@ -265,7 +314,8 @@ bool CXsltScriptHost::Load(xmlDocPtr stylesheet, std::string* error)
     // namespace of that block.
     std::map<std::string, const void*> library;
     std::string libraryUri;
-    for (xmlNodePtr block : blocks) {
+    for (std::size_t index = 0; index < blocks.size(); ++index) {
+        xmlNodePtr block = blocks[index];
         const long line = xmlGetLineNo(block);
         // A block without a language is JavaScript, as the layout compiler writes it.
         const std::string language = AttributeText(block, "language");
@@ -291,7 +341,10 @@ bool CXsltScriptHost::Load(xmlDocPtr stylesheet, std::string* error)
             state.heap = std::make_unique<CScriptHeap>(CScriptHeap::Access::ReadOnly);
         ScriptFailure failure;
         if (!state.heap->Evaluate(source, "msxsl:script", &failure)) {
-            reason = BlockFailureText(line, failure);
+            if (state.TakeInterruption(failure, {}, static_cast<int>(index)))
+                reason = state.error;
+            else
+                reason = BlockFailureText(line, failure);
             return false;
         }
         // The functions this block defined or redefined belong to its namespace.
@@ -300,10 +353,12 @@ bool CXsltScriptHost::Load(xmlDocPtr stylesheet, std::string* error)
             if (seen == identity)
                 continue;
             seen = identity;
-            const HostFunction function{name, uri, std::nullopt};
-            if (std::find(state.functions.begin(), state.functions.end(), function) ==
-                state.functions.end())
+            const HostFunction function{name, uri, std::nullopt, static_cast<int>(index)};
+            const auto known = std::find(state.functions.begin(), state.functions.end(), function);
+            if (known == state.functions.end())
                 state.functions.push_back(function);
+            else
+                known->block = function.block;
         }
         if (ClassifyLayoutBlock(source, nullptr) == LayoutBlock::Library) {
             library.clear();
@@ -326,7 +381,7 @@ bool CXsltScriptHost::Load(xmlDocPtr stylesheet, std::string* error)
     if (state.heapLibrary) {
         for (const auto& [name, layout] : LayoutBlockFunctions(LayoutBlock::Library)) {
             const auto function = std::find(state.functions.begin(), state.functions.end(),
-                                            HostFunction{name, libraryUri, std::nullopt});
+                                            HostFunction{name, libraryUri, std::nullopt, -1});
             if (function != state.functions.end())
                 function->layout = layout;
         }
@@ -340,7 +395,8 @@ bool CXsltScriptHost::LoadStandardBlocks(xmlDocPtr stylesheet,
 {
     HostState& state = *m_impl;
     std::string libraryLanguage;
-    for (xmlNodePtr block : blocks) {
+    for (std::size_t index = 0; index < blocks.size(); ++index) {
+        xmlNodePtr block = blocks[index];
         const std::string language = AttributeText(block, "language");
         const std::string prefix = AttributeText(block, "implements-prefix");
         if ((!TrimBlanks(language).empty() && !IsJavaScriptLanguage(language)) || prefix.empty())
@@ -354,7 +410,7 @@ bool CXsltScriptHost::LoadStandardBlocks(xmlDocPtr stylesheet,
             return false;
         const std::string uri = reinterpret_cast<const char*>(ns->href);
         for (const auto& [name, layout] : LayoutBlockFunctions(kind)) {
-            const HostFunction function{name, uri, layout};
+            const HostFunction function{name, uri, layout, static_cast<int>(index)};
             if (std::find(state.functions.begin(), state.functions.end(), function) ==
                 state.functions.end())
                 state.functions.push_back(function);
@@ -392,6 +448,11 @@ const std::string& CXsltScriptHost::GetError() const
     return m_impl->error;
 }
 
+const ScriptInterruption& CXsltScriptHost::GetInterruption() const
+{
+    return m_impl->interruption;
+}
+
 bool RunDocumentScript(const std::string& language, const std::string& code, xmlDocPtr input,
                        xmlDocPtr output, const std::string& procedure, ScriptRunError* error,
                        CScriptDocumentServices* services)
@@ -422,6 +483,7 @@ bool RunDocumentScript(const std::string& language, const std::string& code, xml
     result.column = 0;
     result.number = failure.code;
     result.description = failure.message;
+    result.interrupt = failure.interrupt;
     return false;
 }
 

@@ -16,8 +16,20 @@
 #include <libxslt/xsltInternals.h>
 
 #include "Platform/ScriptDocumentServices.h"
+#include "Platform/ScriptWatch.h"
 
 inline constexpr const char* kMsxslNamespace = "urn:schemas-microsoft-com:xslt";
+
+// A transform's script ended from outside: the thread's watch asked to stop, or one call
+// into a script ran past the watch's time limit.
+struct ScriptInterruption {
+    ScriptInterrupt kind = ScriptInterrupt::None;
+    // The script function the transform called; empty when a block's own code was running.
+    std::string function;
+    // The msxsl:script block (0 for the first in document order) that defined the function or
+    // whose code was running; -1 when none.
+    int block = -1;
+};
 
 // The script functions of one transform. Create it before the transform and keep it alive until
 // the transform has ended.
@@ -46,6 +58,11 @@ public:
     // line); empty when none. A failing function stops the transform.
     const std::string& GetError() const;
 
+    // Why Load or the transform ended a script from outside; kind None when nothing did.
+    // Every function of the host, the layout's native ones too, ends the transform (state
+    // stopped) as soon as the thread's watch asks to stop.
+    const ScriptInterruption& GetInterruption() const;
+
 private:
     // Takes the blocks when each is one of the layout's standard blocks, whose functions are
     // answered without a heap; false for any other block.
@@ -65,6 +82,8 @@ struct ScriptRunError {
     unsigned column = 0;      // Duktape gives none: 0
     unsigned number = 0;
     std::string description;
+    // The script was ended from outside (the thread's watch) rather than failing by itself.
+    ScriptInterrupt interrupt = ScriptInterrupt::None;
 };
 
 // Runs a skin script: evaluates `code` in a fresh heap in which "InputFile" and "OutputFile" are

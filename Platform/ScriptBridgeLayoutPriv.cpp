@@ -231,6 +231,18 @@ xmlXPathObjectPtr Text(const std::string& text)
     return xmlXPathNewString(BAD_CAST text.c_str());
 }
 
+// A text between the quotes the page writer reads: apostrophes unless it holds one.
+std::string PageReferenceQuoted(const std::string& text)
+{
+    const char quote = text.find('\'') == std::string::npos ? '\'' : '"';
+    return quote + text + quote;
+}
+
+bool IsDigits(const std::string& text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 }  // namespace
 
 bool PageCurrentArgument(xmlXPathObjectPtr* args, int count, xmlNodePtr* node)
@@ -282,7 +294,8 @@ std::vector<std::pair<const char*, LayoutFunction>> LayoutBlockFunctions(LayoutB
                 {"popParams", LayoutFunction::PopParams},
                 {"setParam", LayoutFunction::SetParam},
                 {"getParam", LayoutFunction::GetParam},
-                {"getLanguage", LayoutFunction::GetLanguage}};
+                {"getLanguage", LayoutFunction::GetLanguage},
+                {"getUrl", LayoutFunction::GetUrl}};
     case LayoutBlock::InitContent:
         return {{"initContent__", LayoutFunction::InitContent},
                 {"getCurrentDoc", LayoutFunction::GetCurrentDoc}};
@@ -394,6 +407,19 @@ bool CLayoutState::Call(LayoutFunction function, xmlXPathObjectPtr* args, int co
     case LayoutFunction::GetLanguage:
         *result = Text(m_language);
         return true;
+    case LayoutFunction::GetUrl: {
+        std::string part;
+        if (!ArgumentText(args, count, 0, &text) ||
+            (count > 1 && !ArgumentText(args, count, 1, &part)))
+            return false;
+        std::string reference = "kx:getUrl(" + PageReferenceQuoted(text);
+        if (count > 1)
+            reference += ", " + (args[1]->type == XPATH_NUMBER && IsDigits(part)
+                                     ? part
+                                     : PageReferenceQuoted(part));
+        *result = Text(reference + ")");
+        return true;
+    }
     case LayoutFunction::InitContent: {
         // Anything but a node list fails in the script, with the engine's message.
         if (count == 0 || !IsNodeList(args[0]))

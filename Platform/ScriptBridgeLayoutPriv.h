@@ -33,6 +33,7 @@ enum class LayoutFunction {
     SetParam,
     GetParam,
     GetLanguage,
+    GetUrl,
     InitContent,
     GetCurrentDoc,
 };

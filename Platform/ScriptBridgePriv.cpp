@@ -80,7 +80,11 @@ bool RunProtected(duk_context* ctx, duk_idx_t nargs, Body& body)
     auto call = [](duk_context* c, void* data) -> duk_ret_t {
         return (*static_cast<Body*>(data))(c);
     };
-    return duk_safe_call(ctx, call, &body, nargs, 1) == DUK_EXEC_SUCCESS;
+    CScriptHeap& heap = CScriptHeap::Of(ctx);
+    heap.BeginCall();
+    const bool ok = duk_safe_call(ctx, call, &body, nargs, 1) == DUK_EXEC_SUCCESS;
+    heap.EndCall();
+    return ok;
 }
 
 // Assigns the global `name` the value `push` leaves on the stack, under the engine's
@@ -208,6 +212,40 @@ CScriptHeap::CScriptHeap(Access access) : m_access(access)
 unsigned CScriptHeap::CountMadeOnThisThread()
 {
     return t_heapsMade;
+}
+
+bool CScriptHeap::CheckInterrupt()
+{
+    if (m_interrupt != ScriptInterrupt::None)
+        return true;
+    const ScriptWatch* watch = CurrentScriptWatch();
+    if (watch == nullptr)
+        return false;
+    if (watch->stopRequested != nullptr && watch->stopRequested(watch->user) != 0)
+        m_interrupt = ScriptInterrupt::Stopped;
+    else if (watch->timeLimit.count() > 0 &&
+             std::chrono::steady_clock::now() - m_callStart > watch->timeLimit)
+        m_interrupt = ScriptInterrupt::TimedOut;
+    return m_interrupt != ScriptInterrupt::None;
+}
+
+void CScriptHeap::BeginCall()
+{
+    if (m_callDepth++ > 0)
+        return;
+    m_interrupt = ScriptInterrupt::None;
+    m_callStart = std::chrono::steady_clock::now();
+}
+
+void CScriptHeap::EndCall()
+{
+    --m_callDepth;
+}
+
+// Asked by the engine every so many instructions; the heap is the user data it was made with.
+extern "C" int kestrune_script_interrupt(void* udata)
+{
+    return udata != nullptr && static_cast<CScriptHeap*>(udata)->CheckInterrupt() ? 1 : 0;
 }
 
 CScriptHeap::~CScriptHeap()
@@ -414,6 +452,7 @@ ScriptFailure CScriptHeap::TakeFailure(bool compiling)
 {
     ScriptFailure failure;
     failure.compiling = compiling;
+    failure.interrupt = m_interrupt;
     failure.code = static_cast<unsigned>(duk_get_error_code(m_ctx, -1));
     double line = 0;
     auto body = [&](duk_context* ctx) -> duk_ret_t {

@@ -12,6 +12,7 @@
 
 #include <duktape.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 #include <libxml/xpath.h>
 
 #include "Platform/ScriptDocumentServices.h"
+#include "Platform/ScriptWatch.h"
 
 // Hidden keys of the DOM objects (scripts cannot name hidden symbols).
 inline constexpr const char* kNodeKey = DUK_HIDDEN_SYMBOL("node");
@@ -50,6 +52,9 @@ struct ScriptFailure {
     unsigned line = 0;        // 0 when the engine knows none
     unsigned code = 0;        // the engine's error class (DUK_ERR_*), 0 for thrown non-errors
     std::string message;      // the thrown value as text ("TypeError: ...")
+    // The script was ended from outside (the watch of the thread asked for it) rather than
+    // failing by itself.
+    ScriptInterrupt interrupt = ScriptInterrupt::None;
 };
 
 // One engine heap with its DOM objects; used on one thread at a time.
@@ -97,6 +102,16 @@ public:
 
     // The heaps made on the calling thread so far.
     static unsigned CountMadeOnThisThread();
+
+    // The engine's interrupt hook: true when the running script is to end, because the watch
+    // of the thread asks to stop or the call has run past the watch's time limit, and from then
+    // on until the call into the engine has unwound, so that no catch or finally of the script
+    // can go on running.
+    bool CheckInterrupt();
+    // Every entry into the engine from outside goes between these two: the outermost one starts
+    // the time of the call and forgets the interrupt of the one before.
+    void BeginCall();
+    void EndCall();
 
     // The loads and transforms of the DOM members; null when the heap has none.
     void SetDocumentServices(CScriptDocumentServices* services);
@@ -147,6 +162,9 @@ private:
     std::vector<std::pair<xmlDocPtr, xmlDocPtr>> m_callCopies;  // fragment -> copy, this call
     std::vector<xmlNodePtr> m_detached;
     CScriptDocumentServices* m_services = nullptr;
+    int m_callDepth = 0;
+    std::chrono::steady_clock::time_point m_callStart;
+    ScriptInterrupt m_interrupt = ScriptInterrupt::None;
 };
 
 // Pushes a libxml2 text (null as "").

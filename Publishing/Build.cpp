@@ -1,11 +1,15 @@
 #include "Publishing/Build.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 
+#include "Platform/ScriptWatch.h"
 #include "Publishing/BuildPriv.h"
+#include "Publishing/BuildStopped.h"
 #include "Publishing/SiteGenerator.h"
 #include "Publishing/SiteResourceList.h"
+#include "Publishing/SiteStrings.h"
 #include "Publishing/TranslationTable.h"
 #include "Publishing/UploadResources.h"
 #include "Shared/ConfigFile.h"
@@ -52,6 +56,8 @@ void CBuild::OnPreviewReady(const std::string&, GeneratedPages pages, const std:
     ClearGeneratedPages(pages);
 }
 
+void CBuild::OnPreviewStopped(const std::string&) {}
+
 void CBuild::OnBuildComplete()
 {
     std::lock_guard lock(m_mutex);
@@ -66,6 +72,8 @@ void CBuild::OnBuildComplete()
     if (!version.proxyPasswordRemember)
         version.proxyPassword.clear();
 }
+
+void CBuild::OnBuildProgress(const BuildProgress&) {}
 
 void CBuild::Start(const CXmlNode& document, const std::string& projectFolder,
                    const std::string& previewFolder, const UPLOAD_SETTINGS_SET& uploadSettings,
@@ -213,27 +221,48 @@ int CBuild::BuildThreadProc(CBuild* engine, std::unique_ptr<BuildJob> job)
 
 bool CBuild::BuildSite(BuildJob& job)
 {
+    const auto started = std::chrono::steady_clock::now();
     ClearUploadMessages();
     ClearBuildMessages();
     AddBuildMessage(kBuildGeneratingMessage);
+    OnBuildProgress(BuildProgress());
 
     bool succeeded = false;
+    bool local = false;
     std::string outputFolder;
     std::string previewPath;
+    // What the summary line tells; the pages list is filled as pages are written, so a build
+    // that fails half way counts those it wrote.
+    BuildSummary summary;
+    GeneratedPages pages;
+    ResourceCopyTally copied;
+    UploadSummary sent;
+    // Scripts and transforms of this build run on this thread.
+    ScriptWatch watch;
+    watch.stopRequested = IsBuildStopRequested;
+    watch.user = this;
+    watch.timeLimit = std::chrono::seconds(std::max(0, GetConfigInt(kConfigBuildScriptTimeLimit)));
+    const CScriptWatchScope scriptWatch(watch);
     try {
         const UploadSettings& version = *UPLOAD_SETTINGS_SET::GetEntry(job.uploadSettings);
-        const bool local = version.type == kUploadTypeLocal;
+        local = version.type == kUploadTypeLocal;
         outputFolder = local && !version.path.empty() ? version.path : job.previewFolder;
         previewPath = local ? outputFolder : ConvertToForwardSlashes(job.previewFolder);
         const bool relativeLinks = !version.absolutePaths;
         VESK_CHECK_INTERNAL(!job.document.IsNull());
 
+        summary.ftp = !local;
+        summary.folder = local ? outputFolder : version.path;
+        summary.host = version.host;
+        summary.port = version.port;
+
+        // Before the targets are completed, so that each is the text the translation tool lists.
+        TranslateResourceTargets(job.translationData, job.resources);
         NormalizeResourceTargets(job.resources);
-        GeneratedPages pages;
         GenerateSite(job.document, version.httpRoot, outputFolder, job.projectFolder, previewPath,
                      job.selectedPageIds, &job.crcInfo, job.modifiedOnly, relativeLinks, OnGenerationMessage,
                      this, &job.resources, &pages, &job.translationData, &job.replaceRules, !local,
-                     job.layoutObjectTemplates, IsBuildStopRequested);
+                     job.layoutObjectTemplates, IsBuildStopRequested, OnPageWritten);
         MakeResourceSourcesAbsolute(job.resources, job.projectFolder);
         if (local && outputFolder == previewPath)
             RemoveStalePreviewFiles(previewPath, job.previewCleanup, pages, job.resources,
@@ -249,12 +278,17 @@ bool CBuild::BuildSite(BuildJob& job)
             succeeded = true;
             if (job.resources.GetCount() > 0) {
                 AddBuildMessage(kBuildCopyingMessage);
-                succeeded = CopySiteResources(job.resources, outputFolder, OnResourceCopyFailed, this);
+                succeeded = CopySiteResources(job.resources, outputFolder, OnResourceCopyFailed, this,
+                                              &copied);
             }
         } else {
-            succeeded = UploadBuiltFiles(job, pages);
+            succeeded = UploadBuiltFiles(job, pages, &sent);
+            if (!succeeded && IsBuildStopRequested(this))
+                AddBuildMessage(kStoppedDuringUploadMessage);
         }
-        ClearGeneratedPages(pages);
+    } catch (const CBuildStopped& stopped) {
+        succeeded = false;
+        ReportStop(stopped, local, outputFolder, previewPath);
     } catch (const CXmlDomError& error) {
         succeeded = false;
         AddBuildMessage(error.GetDescription());
@@ -271,10 +305,42 @@ bool CBuild::BuildSite(BuildJob& job)
     DeleteTemporaryResources(job.resources, {outputFolder, previewPath});
     job.crcInfo.lastBuildFailed = !succeeded;
     AddBuildMessage(succeeded ? kBuildSuccessMessage : kBuildStoppedMessage);
+
+    summary.pagesWritten = static_cast<int>(pages.size());
+    if (summary.ftp) {
+        summary.filesCopied = sent.filesSent;
+        summary.filesUnchanged = sent.filesUnchanged;
+        summary.bytes = sent.bytesSent;
+    } else {
+        summary.filesCopied = copied.files;
+        summary.bytes = copied.bytes;
+        for (const GeneratedPage& page : pages)
+            summary.bytes += GetFileSizeOrZero(page.outputFile);
+    }
+    ClearGeneratedPages(pages);
+    summary.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    AddBuildMessage(FormatBuildSummary(summary));
     return succeeded;
 }
 
-bool CBuild::UploadBuiltFiles(BuildJob& job, const GeneratedPages& pages)
+void CBuild::ReportStop(const CBuildStopped& stopped, bool local, const std::string& outputFolder,
+                        const std::string& previewPath)
+{
+    const int written = stopped.GetPagesWritten();
+    if (!local)
+        AddBuildMessage(kStoppedBeforeUploadMessage);
+    else if (written <= 0)
+        AddBuildMessage(FormatString(kStoppedBeforePagesMessage, outputFolder.c_str()));
+    else
+        AddBuildMessage(FormatString(kStoppedWhileWritingMessage, written, outputFolder.c_str()));
+    // The pages of both kinds of build go into the preview folder (an FTP build's, or a local
+    // build's own folder), whose view is now part old and part new.
+    if (written > 0)
+        OnPreviewStopped(previewPath);
+}
+
+bool CBuild::UploadBuiltFiles(BuildJob& job, const GeneratedPages& pages, UploadSummary* summary)
 {
     AddBuildMessage(kBuildUploadingMessage);
     const std::string remoteFolder = UPLOAD_SETTINGS_SET::GetEntry(job.uploadSettings)->path;
@@ -286,7 +352,7 @@ bool CBuild::UploadBuiltFiles(BuildJob& job, const GeneratedPages& pages)
     const int timeout = GetConfigInt(kConfigFtpTimeout);
     const bool uploaded = UploadSite(job.uploadSettings, entries, retryCount, timeout, !job.modifiedOnly, this,
                                      OnUploadMessage, this, IsBuildStopRequested, this, OnProxyLogin, this,
-                                     OnFtpLogin);
+                                     OnFtpLogin, OnUploadProgress, this, summary);
     // Like the local copy, a refused resource fails the build once the rest has gone.
     return uploaded && resourcesAccepted;
 }
@@ -343,4 +409,31 @@ int CBuild::OnFtpLogin(std::string* user, std::string* password, void* engine)
 int CBuild::OnProxyLogin(std::string* user, std::string* password, void* engine)
 {
     return engine != nullptr && static_cast<CBuild*>(engine)->AuthorizeProxy(user, password) ? 1 : 0;
+}
+
+void CBuild::OnPageWritten(int written, int total, const std::string& target, void* engine)
+{
+    if (engine == nullptr)
+        return;
+    BuildProgress progress;
+    progress.step = BuildProgress::kWritingPages;
+    progress.done = written;
+    progress.total = total;
+    progress.item = target;
+    static_cast<CBuild*>(engine)->OnBuildProgress(progress);
+}
+
+void CBuild::OnUploadProgress(const UploadProgress& upload, void* engine)
+{
+    if (engine == nullptr)
+        return;
+    BuildProgress progress;
+    progress.step = BuildProgress::kUploading;
+    progress.done = upload.filesSent;
+    progress.total = upload.fileCount;
+    progress.bytesDone = upload.bytesSent;
+    progress.bytesTotal = upload.byteCount;
+    progress.item = upload.currentTarget;
+    progress.seconds = upload.seconds;
+    static_cast<CBuild*>(engine)->OnBuildProgress(progress);
 }

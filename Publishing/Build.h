@@ -8,8 +8,16 @@
 // nor un-stop the running one. Builds run one after the other in the order requested.
 //
 // Stop: stops the running build and every build already requested; a build requested after
-// Stop is not stopped. A stop takes effect while pages are written and during an FTP upload:
-// the rest of generating, copying and previewing run to their end.
+// Stop is not stopped. A stop takes effect while the pages are generated (between the skin's
+// steps, inside a running transform at its next script or kx: function call, inside a running
+// script within moments), while they are written and during an FTP upload; copying the
+// resources and preparing the preview run to their end. Pure XSLT work that calls no script
+// and no kx: function (a long xsl:for-each or xsl:sort of its own) runs on until it reaches one
+// or ends. The log then says what the stop left: in a folder, the pages written (whole, each
+// one old or new), on the server the site as it was unless the upload had begun to put files
+// in place. The worker installs a script watch (Platform/ScriptWatch.h) with the stop request
+// and the setting Build/ScriptTimeLimit on the thread that runs the transforms and scripts;
+// a script call past that limit ends the build with an error naming the script.
 //
 // Results: after a build, GetUploadSettings and GetCrcInfo give the copies of the last
 // finished build (with its new uploaded-file records and checksum records), for the caller
@@ -40,6 +48,7 @@
 #include "Shared/LayoutObjectTemplate.h"
 
 struct BuildJob;
+class CBuildStopped;
 struct TRANSLATION_DATA;
 class CXmlNode;
 class SiteResourceList;
@@ -53,6 +62,33 @@ inline constexpr const char* kBuildUploadingMessage = "Uploading...";
 inline constexpr const char* kBuildSuccessMessage = "Success!";
 inline constexpr const char* kBuildStoppedMessage = "Unable to continue. Build stopped.";
 inline constexpr const char* kResourceCopyFailedMessage = "Failed to copy resource \"%s\". %s";
+// What a stop by the user left, the line before kBuildStoppedMessage.
+inline constexpr const char* kStoppedBeforePagesMessage =
+    "Build stopped by the user before any page was written: the files in \"%s\" are as they "
+    "were.";
+inline constexpr const char* kStoppedWhileWritingMessage =
+    "Build stopped by the user after %d page(s) were written to \"%s\" (the pages listed "
+    "above); the other files there are as they were.";
+inline constexpr const char* kStoppedBeforeUploadMessage =
+    "Build stopped by the user before the upload: the site on the server is as it was.";
+inline constexpr const char* kStoppedDuringUploadMessage =
+    "Build stopped by the user during the upload: the Ftp tab says what the server holds.";
+
+// How far the running build is, for a display of its progress.
+struct BuildProgress {
+    enum Step : int {
+        kGenerating = 0,    // the pages are being made; nothing is counted yet
+        kWritingPages = 1,  // done of total pages written, item the last one
+        kUploading = 2,     // done of total files sent, bytes too; item the file being sent
+    };
+    int step = kGenerating;
+    int done = 0;
+    int total = 0;
+    std::uint64_t bytesDone = 0;
+    std::uint64_t bytesTotal = 0;
+    std::string item;
+    double seconds = 0;  // uploading: since the first file began
+};
 
 class CBuild {
 public:
@@ -74,9 +110,15 @@ public:
     // for the call only.
     virtual void OnPreviewReady(const std::string& previewFolder, GeneratedPages pages,
                                 const std::vector<std::string>* selectedPageIds);
+    // The build was stopped after it had written pages into the preview folder: what the
+    // folder shows is incomplete. The base does nothing.
+    virtual void OnPreviewStopped(const std::string& previewFolder);
     // Forgets, in the engine's copy of the upload settings, the active version's password and
     // proxy password unless they are to be remembered.
     virtual void OnBuildComplete();
+    // The running build's progress: when it starts, after each page written and as the files
+    // of an upload go. The base does nothing.
+    virtual void OnBuildProgress(const BuildProgress& progress);
 
     // Copies the inputs and starts a worker for the build; returns at once. A null document is
     // an argument failure. A build that generates into the preview folder removes from it,
@@ -123,6 +165,10 @@ public:
     static int IsBuildStopRequested(void* engine);
     static int OnFtpLogin(std::string* user, std::string* password, void* engine);
     static int OnProxyLogin(std::string* user, std::string* password, void* engine);
+    // Progress reports of the page writer and the upload, as OnBuildProgress calls. A null
+    // context does nothing.
+    static void OnPageWritten(int written, int total, const std::string& target, void* engine);
+    static void OnUploadProgress(const UploadProgress& progress, void* engine);
 
 private:
     // The worker of one build: waits for the builds requested before it, runs the build, hands
@@ -130,7 +176,10 @@ private:
     // null engine or job.
     static int BuildThreadProc(CBuild* engine, std::unique_ptr<BuildJob> job);
     bool BuildSite(BuildJob& job);
-    bool UploadBuiltFiles(BuildJob& job, const GeneratedPages& pages);
+    // The lines that say what a stop left, and the notice for a preview that shows it.
+    void ReportStop(const CBuildStopped& stopped, bool local, const std::string& outputFolder,
+                    const std::string& previewPath);
+    bool UploadBuiltFiles(BuildJob& job, const GeneratedPages& pages, UploadSummary* summary);
     // Joins the workers that have ended; called with m_mutex held.
     void JoinEndedWorkers();
 

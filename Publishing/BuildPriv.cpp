@@ -1,9 +1,11 @@
 #include "Publishing/BuildPriv.h"
 
+#include <cinttypes>
 #include <optional>
 
 #include "Publishing/PublishingPriv.h"
 #include "Shared/DirUtils.h"
+#include "Shared/StringFormat.h"
 
 void NormalizeResourceTargets(SiteResourceList& resources)
 {
@@ -37,7 +39,7 @@ bool AddResourceUploadEntries(const SiteResourceList& resources, const std::stri
         const std::optional<std::vector<std::string>> parts = GetResourceTargetParts(resource);
         if (!parts || parts->empty()) {
             if (refused != nullptr)
-                refused(kAbsoluteResourceTargetMessage, resource.id, resource.source, resource.target, context);
+                refused(ResourceTargetRefusal(resource), resource.id, resource.source, resource.target, context);
             allAdded = false;
             continue;
         }
@@ -81,4 +83,27 @@ void DeleteTemporaryResources(const SiteResourceList& resources, const std::vect
             }
         }
     }
+}
+
+std::string FormatBuildSummary(const BuildSummary& summary)
+{
+    const auto count = [](int number, const char* one, const char* many) {
+        return std::to_string(number) + " " + (number == 1 ? one : many);
+    };
+    std::string where;
+    if (summary.ftp) {
+        where = FormatString("the server \"%s:%d\", ", summary.host.c_str(), summary.port) +
+                (summary.folder.empty() ? std::string("the log-in folder")
+                                        : "folder \"" + summary.folder + "\"");
+    } else {
+        where = "the folder \"" + summary.folder + "\"";
+    }
+    return "Summary for " + where + ": " +
+           count(summary.pagesWritten, "page written", "pages written") + ", " +
+           count(summary.filesCopied, summary.ftp ? "file sent" : "file copied",
+                 summary.ftp ? "files sent" : "files copied") +
+           ", " +
+           count(summary.filesUnchanged, "file left as it was", "files left as they were") +
+           (summary.ftp ? " (same checksum)" : "") + ", " +
+           FormatString("%" PRIu64 " bytes, %.1f seconds.", summary.bytes, summary.seconds);
 }

@@ -54,6 +54,22 @@ void AddPageUploadEntries(const GeneratedPages& pages, const std::string& remote
 // files elsewhere are left alone. Failures are ignored.
 void DeleteTemporaryResources(const SiteResourceList& resources,
                               const std::vector<std::string>& folders);
+// What one build did, for the summary line that ends its log.
+struct BuildSummary {
+    bool ftp = false;
+    std::string folder;  // the output folder, or the folder on the server
+    std::string host;    // FTP only
+    int port = 0;        // FTP only
+    int pagesWritten = 0;
+    int filesCopied = 0;     // resources copied to the folder, or files sent to the server
+    int filesUnchanged = 0;  // FTP: files not sent because their checksums matched
+    std::uint64_t bytes = 0;  // written to the folder (pages and resources), or sent
+    double seconds = 0;
+};
+// The line: where the site went, then what happened ("Summary for the folder "/x": 3 pages
+// written, 1 file copied, 0 files left as they were, 2048 bytes, 0.4 seconds.").
+std::string FormatBuildSummary(const BuildSummary& summary);
+
 // True when the path names an entry (not "." or "..") in the folder or below it, symbolic
 // links of the folders on the way resolved.
 bool LiesInsideFolder(const std::string& path, const std::string& folder);

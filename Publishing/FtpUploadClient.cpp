@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kNoErrorCode = -1;
 constexpr size_t kChunkSize = 1024;
+// Progress is told at most once per this many bytes of a file (and at its ends).
+constexpr std::uint64_t kProgressStep = 64 * 1024;
 
 // Drawn once per process, at the first upload, after the caller has seeded the generator.
 int GetProcessTemporaryNumber()
@@ -101,6 +103,21 @@ void CFtpUploadClient::SetFtpLoginCallback(UploadLoginCallback callback, void* c
     m_ftpLogin = {callback, context};
 }
 
+void CFtpUploadClient::SetProgressCallback(UploadProgressCallback callback, void* context)
+{
+    m_progressCallback = callback;
+    m_progressContext = context;
+}
+
+void CFtpUploadClient::ReportProgress()
+{
+    if (m_progressCallback == nullptr)
+        return;
+    m_progress.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
+    m_progressCallback(m_progress, m_progressContext);
+}
+
 bool CFtpUploadClient::Run(const std::vector<UploadFileEntry>& files, PendingTempFiles& pending)
 {
     std::vector<UploadFileEntry> sorted = files;
@@ -128,8 +145,15 @@ bool CFtpUploadClient::Run(const std::vector<UploadFileEntry>& files, PendingTem
         succeeded = UploadAll(sorted, renames, pending) && RenameAll(renames, pending);
     }
     if (!succeeded) {
-        if (!IsNotCancelled())
+        if (!IsNotCancelled()) {
             Report(kUploadMessageError, "Transfer cancelled by user.");
+            // What the user finds on the server: files are replaced only at the end.
+            if (m_replaced == 0)
+                Report(kUploadMessageInfo, kUploadStoppedBeforeReplacingMessage);
+            else
+                Report(kUploadMessageInfo,
+                       FormatString(kUploadStoppedWhileReplacingMessage, m_replaced, m_toReplace));
+        }
         (void)RemoveTempFiles(pending);
     }
     if (connected) {
@@ -225,11 +249,23 @@ bool CFtpUploadClient::OpenSession(bool reconnect)
 bool CFtpUploadClient::UploadAll(const std::vector<UploadFileEntry>& files, std::vector<RenamePair>& renames,
                                  PendingTempFiles& pending)
 {
+    m_progress = UploadProgress();
+    m_progress.fileCount = static_cast<int>(files.size());
+    for (const UploadFileEntry& file : files)
+        m_progress.byteCount += GetFileSizeOrZero(file.source);
+    m_bytesOfFilesSent = 0;
+    m_started = std::chrono::steady_clock::now();
     for (size_t i = 0; i < files.size(); ++i) {
         const std::string temporaryName = MakeTemporaryName(GetProcessTemporaryNumber(), static_cast<int>(i));
+        m_progress.currentTarget = files[i].target;
+        m_progress.bytesSent = m_bytesOfFilesSent;
+        ReportProgress();
         if (!IsNotCancelled() || !UploadFileWithRetries(files[i], temporaryName, pending))
             return false;
         renames.push_back({temporaryName, files[i].target});
+        m_bytesOfFilesSent = m_progress.bytesSent;
+        ++m_progress.filesSent;
+        ReportProgress();
     }
     return true;
 }
@@ -262,7 +298,8 @@ bool CFtpUploadClient::UploadFileWithRetries(const UploadFileEntry& file, const 
         [&] { return UploadToTemporaryName(file, temporaryName, pending); },
         // An unreadable source stays unreadable.
         [] { return GetLibraryError() != kFtpErrorSourceUnreadable; });
-    if (!uploaded)
+    // A stop is no failure of the file: the cancel says so once.
+    if (!uploaded && IsNotCancelled())
         Report(kUploadMessageError, "Unable to upload file.");
     return uploaded;
 }
@@ -273,8 +310,9 @@ bool CFtpUploadClient::UploadToTemporaryName(const UploadFileEntry& file, const 
     const bool prepared = EnsureRemoteFolder(file.target) && SetBinaryTransferType();
     const std::string folder = ResolveRemotePath(GetRemoteFolderPart(file.target));
     if (!prepared || folder.empty() || temporaryName.empty()) {
-        Report(kUploadMessageWarning,
-               FormatServerError("Problem when uploading file. Server response: %s", GetLibraryError()));
+        if (IsNotCancelled())
+            Report(kUploadMessageWarning,
+                   FormatServerError("Problem when uploading file. Server response: %s", GetLibraryError()));
         return false;
     }
     const std::string remotePath = JoinUrlPath(folder, temporaryName);
@@ -343,6 +381,10 @@ bool CFtpUploadClient::TransferFile(const std::string& source, const std::string
             failedCode = GetLibraryError();
         } else if (!sourceFailed) {
             char buffer[kChunkSize];
+            // A retried file starts its count anew.
+            std::uint64_t sent = 0;
+            std::uint64_t told = 0;
+            m_progress.bytesSent = m_bytesOfFilesSent;
             for (;;) {
                 const long count = file.Read(buffer, sizeof(buffer));
                 if (count < 0) {
@@ -358,6 +400,12 @@ bool CFtpUploadClient::TransferFile(const std::string& source, const std::string
                 if (WriteRemoteFile(buffer, static_cast<int>(count)) == kFtpCallFailed) {
                     failedCode = GetLibraryError();
                     break;
+                }
+                sent += static_cast<std::uint64_t>(count);
+                m_progress.bytesSent = m_bytesOfFilesSent + sent;
+                if (sent - told >= kProgressStep) {
+                    told = sent;
+                    ReportProgress();
                 }
             }
             if (CloseRemoteFile() == kFtpCallFailed) {
@@ -382,7 +430,9 @@ bool CFtpUploadClient::TransferFile(const std::string& source, const std::string
                std::string("Problem when transfering the file: Unknown exception. Please contact us at ") +
                    GetSupportEmailAddress());
     }
-    if (!succeeded)
+    // A transfer the user stopped ends with the server's ordinary reply to the closing of the
+    // file, which is no problem to report.
+    if (!succeeded && IsNotCancelled())
         Report(kUploadMessageWarning,
                FormatServerError("Problem when uploading file. Server response: %s", failedCode));
     return succeeded;
@@ -390,11 +440,13 @@ bool CFtpUploadClient::TransferFile(const std::string& source, const std::string
 
 bool CFtpUploadClient::RenameAll(const std::vector<RenamePair>& renames, PendingTempFiles& pending)
 {
+    m_toReplace = static_cast<int>(renames.size());
     for (const RenamePair& pair : renames) {
         std::string temporaryPath;
         if (!IsNotCancelled() || !RenameWithRetries(pair, &temporaryPath))
             return false;
         pending.erase(temporaryPath);
+        ++m_replaced;
     }
     return true;
 }
@@ -405,7 +457,7 @@ bool CFtpUploadClient::RenameWithRetries(const RenamePair& pair, std::string* te
     const bool renamed =
         RunWithRetries(FormatString("Renaming file %s.", pair.target.c_str()),
                        [&] { return RenameToTarget(pair, temporaryPath, &noRetry); }, [&] { return !noRetry; });
-    if (!renamed)
+    if (!renamed && IsNotCancelled())
         Report(kUploadMessageError, "Unable to rename file.");
     return renamed;
 }
@@ -553,5 +605,8 @@ std::string CFtpUploadClient::FormatServerError(const char* format, int code)
 
 bool CFtpUploadClient::IsNotCancelled()
 {
-    return m_cancelCallback == nullptr || m_cancelCallback(m_cancelContext) == 0;
+    // Once the user has stopped the upload it stays stopped, whatever the callback says later.
+    if (!m_cancelled && m_cancelCallback != nullptr && m_cancelCallback(m_cancelContext) != 0)
+        m_cancelled = true;
+    return !m_cancelled;
 }

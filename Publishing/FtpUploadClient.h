@@ -13,12 +13,23 @@
 // callback is called on that thread.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Publishing/FtpClient.h"
 #include "Publishing/PendingTempFiles.h"
 #include "Publishing/UploadFileEntry.h"
+
+// What a stop by the user left on the server, said after "Transfer cancelled by user.": no
+// file replaced yet, or the count replaced (%d of %d) before the stop. A stop is no failure of
+// the file being sent: no warning or error of that file is reported for it.
+inline constexpr const char* kUploadStoppedBeforeReplacingMessage =
+    "No file on the server was replaced: the site there is as it was before this upload.";
+inline constexpr const char* kUploadStoppedWhileReplacingMessage =
+    "%d of %d files on the server were replaced before the stop; the others there are as they "
+    "were before this upload.";
 
 class CFtpUploadClient : public CFtpClient {
 public:
@@ -33,6 +44,7 @@ public:
     void SetCancelCallback(UploadCancelCallback callback, void* context);
     void SetProxyLoginCallback(UploadLoginCallback callback, void* context);
     void SetFtpLoginCallback(UploadLoginCallback callback, void* context);
+    void SetProgressCallback(UploadProgressCallback callback, void* context);
 
     // Connects, deletes the pending files of earlier uploads, uploads and renames every file,
     // and disconnects; true when every file reached its target.
@@ -87,6 +99,7 @@ private:
     // of the code unless it is -1 or the user has cancelled.
     std::string FormatServerError(const char* format, int code);
     bool IsNotCancelled();
+    void ReportProgress();
 
     int m_proxyType;
     std::string m_proxyHost;
@@ -104,6 +117,9 @@ private:
     bool m_transferTypeSet = false;
     std::string m_currentFolder;
     bool m_aborted = false;
+    bool m_cancelled = false;
+    int m_replaced = 0;    // files renamed over their targets
+    int m_toReplace = 0;   // files to rename, once all have arrived
 
     UploadMessageCallback m_messageCallback = nullptr;
     void* m_messageContext = nullptr;
@@ -111,4 +127,9 @@ private:
     void* m_cancelContext = nullptr;
     LoginRequest m_proxyLogin;
     LoginRequest m_ftpLogin;
+    UploadProgressCallback m_progressCallback = nullptr;
+    void* m_progressContext = nullptr;
+    UploadProgress m_progress;
+    std::uint64_t m_bytesOfFilesSent = 0;  // of the files that have arrived
+    std::chrono::steady_clock::time_point m_started;
 };

@@ -1,5 +1,7 @@
 #include "Publishing/GenerationContext.h"
 
+#include "Publishing/BuildStopped.h"
+
 void ReportGenerationMessage(GenerationContext* context, int severity, const std::string& text)
 {
     if (context == nullptr)
@@ -8,4 +10,16 @@ void ReportGenerationMessage(GenerationContext* context, int severity, const std
         context->messageCallback(severity, text, context->callbackUser);
     if (severity == kGenerationError)
         ++context->errorCount;
+}
+
+bool IsGenerationStopRequested(const GenerationContext* context)
+{
+    return context != nullptr && context->stopCallback != nullptr &&
+           context->stopCallback(context->callbackUser) != 0;
+}
+
+void StopGenerationIfRequested(const GenerationContext* context)
+{
+    if (IsGenerationStopRequested(context))
+        throw CBuildStopped(kGenerationStoppedMessage);
 }

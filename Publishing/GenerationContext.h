@@ -37,6 +37,8 @@ struct ExpressionRecord {
 struct ScriptBlock {
     std::string language;
     std::string code;
+    int elementId = 0;      // the layout element it comes from; 0 for the program's own blocks
+    bool embedded = false;  // made from a "{$ ... $}" text of that element
 
     friend bool operator==(const ScriptBlock&, const ScriptBlock&) = default;
 };
@@ -49,6 +51,10 @@ inline constexpr int kGenerationWarning = 2;
 using GenerationMessageCallback = void (*)(int severity, const std::string& text, void* user);
 // Non-zero when the build is to stop.
 using GenerationStopCallback = int (*)(void* user);
+// After each page the final pass wrote: the pages written so far, the pages it writes in all
+// and the page's target.
+using GenerationProgressCallback = void (*)(int written, int total, const std::string& target,
+                                            void* user);
 
 struct GenerationContext {
     std::string outputFolder;   // where pages are written; the plug-ins' work folder
@@ -62,6 +68,7 @@ struct GenerationContext {
     GenerationMessageCallback messageCallback = nullptr;
     void* callbackUser = nullptr;
     GenerationStopCallback stopCallback = nullptr;  // asked with callbackUser; may be null
+    GenerationProgressCallback progressCallback = nullptr;  // the same
     std::vector<ScriptBlock> scriptFunctions;
     int scriptFunctionCounter = 0;
     const ReplaceRules* replaceRules = nullptr;  // applied by the page writer
@@ -73,3 +80,12 @@ struct GenerationContext {
 // Passes the message to the context's callback unless it has none or is quiet; an error
 // (severity 0) is counted either way. Never fails; a null context does nothing.
 void ReportGenerationMessage(GenerationContext* context, int severity, const std::string& text);
+
+// A build stopped while its pages were generated (before any page was written).
+inline constexpr const char* kGenerationStoppedMessage =
+    "Stopping build. Stopped while generating web pages.";
+
+// True when the context's stop callback asks the build to stop; false without a callback.
+bool IsGenerationStopRequested(const GenerationContext* context);
+// Throws CBuildStopped (kGenerationStoppedMessage) when the build is to stop.
+void StopGenerationIfRequested(const GenerationContext* context);

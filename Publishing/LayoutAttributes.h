@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Publishing/LayoutCompiler.h"
+#include "Shared/LayoutFunctions.h"  // MakeXPathStringLiteral, JoinXPathConcat
 
 // --- Attribute contexts of the kind handlers: the element's record plus what the reader of
 // that kind fills for its handler ---
@@ -64,21 +65,16 @@ void StripExpressionText(std::string& text);
 // element, safe from being read as an attribute value template.
 std::string EscapeAttributeBraces(std::string_view text);
 
-// An XPath string literal whose value is the text: 'text' when it holds no apostrophe; else
-// its pieces, each apostrophe as "'" and the runs between them in apostrophes, joined in a
-// concat call (or the one piece alone).
-std::string MakeXPathStringLiteral(std::string_view text);
-
-// One part as it is, several joined by "," in a concat call. No part: argument failure.
-std::string JoinXPathConcat(const std::vector<std::string>& parts);
-
 // --- Common attributes (record, name, value); true when the attribute was consumed ---
 
 // show-when, then style-*, then class.
 bool TranslateCommonAttribute(ElementCompileRecord* record, const std::string& name,
                               const std::string& value);
-// Appends (name, value) to the collected attributes unless either is empty or the name
-// begins with "kx".
+// Whether an empty value of the attribute is written all the same: an empty alt text says that
+// an image is only decoration. Other empty attributes are left out.
+bool KeepsEmptyValue(const std::string& name);
+// Appends (name, value) to the collected attributes unless the name is empty or begins with
+// "kx", or the value is empty and not one KeepsEmptyValue keeps.
 void CollectOutputAttribute(ElementCompileRecord* record, const std::string& name,
                             const std::string& value);
 // "show-when" with a non-empty value: the element's output goes into an xsl:if.

@@ -278,7 +278,8 @@ void CompilePlainElement(const CXmlNode& element, GenerationContext* context)
         const std::string& name = attribute.name;
         const std::string& value = attribute.value;
         if (value.empty()) {
-            element.RemoveAttribute(name);
+            if (!KeepsEmptyValue(name))
+                element.RemoveAttribute(name);
             continue;
         }
         if (TranslateCommonAttribute(&record, name, value)) {
@@ -425,7 +426,7 @@ bool EmitAttribute(const std::string& name, const std::string& value,
 void EmitPlainAttributes(const CXmlNode& target, ElementCompileRecord& record)
 {
     for (const auto& [name, value] : record.collectedAttributes) {
-        if (!value.empty())
+        if (!value.empty() || KeepsEmptyValue(name))
             EmitAttribute(name, value, record.sourceNode, target, record.context);
     }
     if (!record.styleText.empty())

@@ -38,7 +38,8 @@ void CollectScriptElements(const CXmlNode& layout, GenerationContext* context)
     std::vector<XslScriptEntry> entries;
     XmlWalk(layout, &entries, CollectXslScripts);
     for (XslScriptEntry& entry : entries)
-        context->scriptFunctions.push_back({std::move(entry.language), std::move(entry.scriptText)});
+        context->scriptFunctions.push_back(
+            {std::move(entry.language), std::move(entry.scriptText), entry.elementId, false});
 }
 
 void AppendScriptElement(const ScriptBlock& block, const CXmlNode& parent)

@@ -263,7 +263,7 @@ void CompileScriptExpression(const CXmlNode& sourceElement, const CXmlNode& befo
     const std::string code =
         FormatString("function %s ()\n{\nvar %s = '';\n%s\nreturn %s;\n}\n", name.c_str(),
                      kResultVariable, body.c_str(), kResultVariable);
-    context->scriptFunctions.push_back({kScriptLanguage, code});
+    context->scriptFunctions.push_back({kScriptLanguage, code, elementId, true});
 
     EmitTextRun(raw, true, FormatString("%s:%s()", kProgramPrefix, name.c_str()), sourceElement,
                 before, target, context);

@@ -71,6 +71,22 @@ std::string MakeNumberedOutput(const std::string& output)
            MakeXPathStringLiteral("." + extension) + ")";
 }
 
+// Whether the page element stands inside another page: below its source (header or footer)
+// or below the page it has become by now (head or body).
+bool IsInsidePage(const CXmlNode& element)
+{
+    for (CXmlNode parent = element.GetParentNode(); parent; parent = parent.GetParentNode()) {
+        if (parent.GetNodeType() != kXmlNodeElement) {
+            continue;
+        }
+        const std::string name = parent.GetNodeName();
+        if (name == "kx:page" || name == "html-page") {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string BuildPositionPredicate(const std::string& first, const std::string& last,
@@ -149,6 +165,13 @@ void CompilePage(ElementCompileRecord& record)
     const CXmlNode& element = record.sourceNode;
     GenerationContext* context = record.context;
     if (!element || !record.outputFragment) {
+        return;
+    }
+    if (IsInsidePage(element)) {
+        // Its page would be written into the page around it, which is written on its own.
+        ReportBuildMessage(context, kGenerationError,
+                           FormatString(kNestedPageMessage, CVeskElement::GetXmlElementId(element)));
+        XmlRemoveChildren(element);
         return;
     }
     CXmlNode htmlPage = record.outputFragment.GetOwnerDocument().CreateElement("html-page");

@@ -20,6 +20,8 @@ inline constexpr const char* kEmptyPageOutputMessage =
     "The 'output' attribute of the <kx:page> element {ELEMENT_ID%d} should not be empty. Using "
     "page 'id' with .htm extension as output file name.";
 inline constexpr const char* kGeneratorName = "Dolvane Kestrune";
+inline constexpr const char* kNestedPageMessage =
+    "The <kx:page> element {ELEMENT_ID%d} stands inside another page: a page cannot hold a page.";
 
 // The XPath predicate that keeps the positions from first to last (each may be empty) and,
 // with a step, every step-th of them counted from first: "[position() >= 2 and

@@ -146,6 +146,10 @@ void CompileLink(ElementCompileRecord& record)
 
     StripExpressionText(attributes.pageSplitterNumber);
     StripExpressionText(attributes.href);
+    // An anchor (a name and no href at all) stays one: it gets no href.
+    if (record.sourceNode.GetAttributeNode("href").IsNull()) {
+        return;
+    }
     if (attributes.href.empty()) {
         ReportEmptyAttribute(record.context, kGenerationWarning, "href", record.sourceNode);
     }

@@ -1,6 +1,7 @@
 #include "Publishing/PageWriter.h"
 
 #include <sched.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -18,12 +19,14 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Publishing/BuildStopped.h"
 #include "Publishing/GenerationContext.h"
 #include "Publishing/PageAddress.h"
 #include "Publishing/PublishingPriv.h"
 #include "Publishing/SiteResourceList.h"
 #include "Shared/DirUtils.h"
 #include "Shared/ExpressionTokenizer.h"
+#include "Shared/ReplacingFile.h"
 #include "Shared/StringFormat.h"
 #include "Shared/VeskException.h"
 #include "Shared/Xml.h"
@@ -228,9 +231,8 @@ void ResolvePageLinks(const CXmlNode& page, GetUrlContext* urls, SiteRootLinkCon
         ResolveGetUrlInNode(node, urls);
     // A link element's attribute is set from its own value alone, so their order is free.
     nodes.clear();
-    for (const char* name : {"a", "area", "link"})
+    for (const char* name : {"a", "area", "link", "img"})
         XmlFindDescendants(page, name, nodes, true);
-    XmlFindDescendants(page, "img", nodes);
     for (const CXmlNode& node : nodes)
         RewriteSiteRootLinks(node, siteRoot);
     // Looked for after the other passes, which may have written a reference.
@@ -240,6 +242,19 @@ void ResolvePageLinks(const CXmlNode& page, GetUrlContext* urls, SiteRootLinkCon
         ReplaceResourceLinksCallback(node, links);
 }
 
+
+// Whether a page stands inside another: the writer then reads a page while it writes the page
+// around it, and changes it while it resolves that page's links.
+bool HoldsPageInsidePage(const XmlNodeVector& htmlPages)
+{
+    for (const CXmlNode& page : htmlPages) {
+        for (CXmlNode parent = page.GetParentNode(); parent; parent = parent.GetParentNode()) {
+            if (parent.GetNodeType() == kXmlNodeElement && parent.GetNodeName() == kHtmlPageName)
+                return true;
+        }
+    }
+    return false;
+}
 
 using PageIndexMap = std::unordered_map<std::string, size_t>;
 
@@ -354,7 +369,9 @@ struct PageJob {
     void Run()
     {
         try {
-            modified = WriteTextFileBinaryTimed(MakePageText(page, rules, *stylesheet), filePath);
+            // Under a temporary name, renamed over the page once whole: a publish cut short
+            // leaves each page old or new.
+            modified = WriteFileReplacing(MakePageText(page, rules, *stylesheet), filePath);
         } catch (...) {
             error = std::current_exception();
         }
@@ -626,24 +643,33 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
     // The files that keys waiting for their checksum record will examine.
     std::unordered_multiset<std::string> recordPaths;
 
+    // Pages inside pages are written one after the other and none is freed: a page freed or
+    // changed while the page around it is written would cost that page its content.
+    const bool nested = HoldsPageInsidePage(*htmlPages);
+    if (nested)
+        releasePages = false;
     // Declared before the pool, which ends (waiting for its threads) before they go.
     std::deque<PendingKey> pending;
-    PageWriterPool pool(PageWriterThreads());
+    PageWriterPool pool(nested ? 1 : PageWriterThreads());
 
-    const auto stopRequested = [context] {
-        return context != nullptr && context->stopCallback != nullptr &&
-               context->stopCallback(context->callbackUser) != 0;
-    };
-    const auto stop = [&pool] {
-        pool.Cancel();
-        ThrowVeskException(kPagesStoppedMessage, 0, 0);
-    };
+    const auto stopRequested = [context] { return IsGenerationStopRequested(context); };
+    // The pages this pass writes, for the progress reports.
+    int pagesToWrite = 0;
+    const bool reportProgress =
+        context != nullptr && context->progressCallback != nullptr && !context->quiet;
+    if (reportProgress) {
+        for (const CXmlNode& page : *htmlPages) {
+            if (XmlGetAttribute(page, "is-generated") != "yes")
+                ++pagesToWrite;
+        }
+    }
     const auto emit = [context](const PendingKey& item) {
         if (context == nullptr || context->messageCallback == nullptr || context->quiet)
             return;
         for (const auto& [severity, text] : item.messages)
             context->messageCallback(severity, text, context->callbackUser);
     };
+    int pagesWritten = 0;
     // Everything of the oldest key that the build sees, once its page is written.
     const auto finishFirst = [&] {
         PendingKey& item = pending.front();
@@ -653,8 +679,12 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
             if (item.job->error)
                 std::rethrow_exception(item.job->error);
             VESK_CHECK_INTERNAL(!item.job->skipped);
+            ++pagesWritten;
             if (pages != nullptr)
                 pages->push_back(GeneratedPage{*item.key, item.filePath, item.entry->target});
+            if (reportProgress)
+                context->progressCallback(pagesWritten, std::max(pagesToWrite, pagesWritten),
+                                          item.entry->target, context->callbackUser);
             if (crcInfo != nullptr)
                 UpdateCrcRecord(item.filePath, item.entry->target, item.job->modified,
                                 &crcInfo->records[*item.key]);
@@ -677,6 +707,21 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
             }
         }
         pending.pop_front();
+    };
+    // The pages already handed to the writers are written whole (or not at all): those that
+    // were are reported and listed, in order, so that the log says which pages the stop left.
+    const auto stop = [&] {
+        pool.Cancel();
+        while (!pending.empty()) {
+            const PendingKey& item = pending.front();
+            if (item.job != nullptr) {
+                pool.Wait(item.job.get());
+                if (item.job->skipped || item.job->error)
+                    break;
+            }
+            finishFirst();
+        }
+        throw CBuildStopped(kPagesStoppedMessage, pagesWritten);
     };
 
     for (const PageMap::value_type* keyed : order) {
@@ -858,12 +903,8 @@ bool FindPageTarget(const PageMap* pageMap, const std::string& key, std::string*
 
 bool IsLinkElement(const std::string& name)
 {
-    std::string lower = name;
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower == "a" || lower == "area" || lower == "link";
+    const char* n = name.c_str();
+    return strcasecmp(n, "a") == 0 || strcasecmp(n, "area") == 0 || strcasecmp(n, "link") == 0;
 }
 
 int RewriteSiteRootLinks(const CXmlNode& node, void* context)
@@ -872,13 +913,24 @@ int RewriteSiteRootLinks(const CXmlNode& node, void* context)
     VESK_CHECK_ARGS(!node.IsNull() && links != nullptr);
     if (node.GetNodeType() != kXmlNodeElement)
         return 0;
+    // Names as HTML reads them, whatever their case. An element without the attribute is left
+    // as it is: an anchor (a name only) must not become a link.
     const std::string name = node.GetNodeName();
-    const char* attribute = IsLinkElement(name) ? "href" : name == "img" ? "src" : nullptr;
+    const char* attribute =
+        IsLinkElement(name) ? "href" : strcasecmp(name.c_str(), "img") == 0 ? "src" : nullptr;
     if (attribute == nullptr)
         return 0;
-    const std::string value = XmlGetAttribute(node, attribute);
-    node.SetAttribute(attribute,
-                      ResolveHomePath(value, links->pageFolder, links->relative, links->urlRoot));
+    XmlNodeVector attributes;
+    (void)XmlGetAttributeNodes(node, attributes);
+    for (const CXmlNode& item : attributes) {
+        if (strcasecmp(item.GetNodeName().c_str(), attribute) != 0)
+            continue;
+        const std::string value = XmlGetNodeValue(item);
+        const std::string resolved =
+            ResolveHomePath(value, links->pageFolder, links->relative, links->urlRoot);
+        if (resolved != value)
+            XmlSetNodeValue(item, resolved);
+    }
     return 0;
 }
 
@@ -888,5 +940,5 @@ void SavePageFile(const CXmlNode& htmlPage, const ReplaceRules* rules,
     VESK_CHECK_ARGS(!htmlPage.IsNull() && !rawStylesheet.IsNull());
     const std::string text = MakePageText(htmlPage, rules, rawStylesheet);
     CreateFolderTree(GetFolderPart(filePath), true);
-    WriteTextFileBinary(text, filePath);
+    (void)WriteFileReplacing(text, filePath);
 }

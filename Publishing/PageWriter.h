@@ -87,11 +87,13 @@ CXmlCompiledStylesheet LoadRawStylesheet();
 // calling thread resolves the links of the pages after them; messages, the page list and the
 // checksum records follow the pages' key order as with one thread, and a failing page stops
 // the writing with no later page reported. The context's stop callback, asked between pages,
-// stops it with kPagesStoppedMessage.
+// stops it with kPagesStoppedMessage; its progress callback hears of each page written, in
+// that order, unless the context is quiet.
 //
 // `htmlPages`, when given, are the document's html-page elements (CollectHtmlPages). With
 // `releasePages`, each page is taken out of the document and freed once it is written (the
-// caller then needs neither the pages nor their marks), and `htmlPages` is emptied.
+// caller then needs neither the pages nor their marks), and `htmlPages` is emptied. A document
+// with a page inside another page is written by the calling thread alone and keeps its pages.
 void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoot,
                         const std::string& folder, bool relative,
                         const SiteResourceList* resources, GenerationContext* context,

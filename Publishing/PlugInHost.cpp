@@ -12,6 +12,7 @@
 #include "Shared/DirUtils.h"
 #include "Shared/ErrorTextStore.h"
 #include "Shared/LayoutFunctions.h"
+#include "Shared/Paths/ProgramFolder.h"
 #include "Shared/StringFormat.h"
 #include "Shared/VeskDoc.h"
 #include "Shared/VeskException.h"
@@ -178,7 +179,7 @@ int RunPlugInLibrary(const CXmlNode& element, const LayoutObjectTemplate& descri
     VESK_CHECK_ARGS(!element.IsNull() && context != nullptr);
     std::string path = ConvertToForwardSlashes(descriptor.plugIn);
     if (IsRelativePath(path))
-        path = JoinPath(GetProgramFolder(), path);
+        path = FindPlugInFile(path);
     const PlugInLibrary library(path);
     if (!library.IsLoaded())
         return 0;

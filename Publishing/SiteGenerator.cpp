@@ -5,13 +5,16 @@
 #include <cctype>
 #include <cstdint>
 
+#include "Publishing/BuildMessages.h"
 #include "Publishing/CrcInfo.h"
 #include "Publishing/PageWriter.h"
 #include "Publishing/SiteResourceList.h"
+#include "Publishing/SiteStrings.h"
 #include "Publishing/Skins.h"
 #include "Publishing/StylesheetPage.h"
 #include "Shared/ConfigKeys.h"
 #include "Shared/DirUtils.h"
+#include "Shared/ReplacingFile.h"
 #include "Publishing/PublishingPriv.h"
 #include "Shared/StringFormat.h"
 #include "Shared/VeskDoc.h"
@@ -46,6 +49,20 @@ void WritePreviewPages(const CXmlNode& pagesDocument, const std::string& preview
     context.quiet = false;
 }
 
+// The pages come out in the current language: the texts of this build's copy take their
+// translations before the layout is compiled and the object rules read the content.
+void TranslateForBuild(const CXmlNode& siteDocument, const TRANSLATION_DATA* translationData,
+                       GenerationContext& context)
+{
+    if (translationData == nullptr)
+        return;
+    std::vector<std::string> refused;
+    TranslateSiteDocument(*translationData, siteDocument, refused);
+    for (const std::string& original : refused)
+        ReportBuildMessage(&context, kGenerationWarning,
+                           FormatString(kTranslationWouldBeExpressionMessage, original.c_str()));
+}
+
 }  // namespace
 
 void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
@@ -56,7 +73,7 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
                   SiteResourceList* resources, GeneratedPages* pages,
                   const TRANSLATION_DATA* translationData, const ReplaceRules* rules, bool notLocal,
                   const LayoutObjectTemplateList& layoutObjectTemplates,
-                  GenerationStopCallback stopCallback)
+                  GenerationStopCallback stopCallback, GenerationProgressCallback progressCallback)
 {
     VESK_CHECK_ARGS(!siteDocument.IsNull() && ValidateProject(siteDocument));
     VESK_CHECK_ARGS(!outputFolder.empty() && !previewPath.empty() && crcInfo != nullptr);
@@ -74,6 +91,7 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
     context.messageCallback = messageCallback;
     context.callbackUser = callbackUser;
     context.stopCallback = stopCallback;
+    context.progressCallback = progressCallback;
     context.notLocal = notLocal;
 
     std::uint32_t contentCrc = 0;
@@ -83,6 +101,7 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
     context.siteChanged = HasSiteChanged(siteDocument, outputFolder, translationData, rules, crcInfo,
                                          &contentCrc, &replacerCrc, &translationCrc, &languageName);
     StoreSiteState(outputFolder, languageName, contentCrc, replacerCrc, translationCrc, crcInfo);
+    TranslateForBuild(siteDocument, translationData, context);
 
     // Rules of type "object" put in the text of their content element as this build's document
     // holds it; the caller's rules stay as stored.
@@ -91,6 +110,7 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
     context.replaceRules = &buildRules;
 
     LinkStandardTemplates(siteDocument);
+    StopGenerationIfRequested(&context);
     // The files plug-ins made become temporary resources even when the skin fails, so that
     // the build deletes them whatever happens next.
     const auto registerPlugInFiles = [&] {
@@ -105,6 +125,7 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
         throw;
     }
     registerPlugInFiles();
+    StopGenerationIfRequested(&context);
     StopWhenErrors(context, kStopGeneratingMessage);
 
     (void)AddStylesheetPage(siteDocument, &context, pagesDocument);
@@ -114,6 +135,12 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
     (void)ReportPageTargetClashes(htmlPages, &context);
     StopWhenErrors(context, kStopErrorsMessage);
 
+    StopGenerationIfRequested(&context);
+    // Pages and resources are written under temporary names beside them: what a publish that
+    // was killed left there goes before this one writes.
+    (void)RemoveAbandonedTemporariesBelow(outputFolder);
+    if (!IsSamePath(previewPath, outputFolder))
+        (void)RemoveAbandonedTemporariesBelow(previewPath);
     // One compile of the page serialiser serves every page of both passes.
     const CXmlCompiledStylesheet rawStylesheet = LoadRawStylesheet();
     if (!IsSamePath(previewPath, outputFolder))

@@ -29,7 +29,9 @@ inline constexpr const char* kStopSavingMessage = "Stopping build. %i error(s) w
 // become temporary resources of `resources` (when given); the final pass lists its pages in
 // `pages` (when given). Throws CVeskException on failure, with one of the three "Stopping
 // build" texts when errors were reported. `stopCallback` (asked with `callbackUser`) stops the
-// writing of the pages.
+// generation, between its steps and inside the skin's transforms and scripts (with the thread's
+// script watch, which the caller installs), and the writing of the pages: CBuildStopped;
+// `progressCallback` hears of each page the final pass wrote.
 void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
                   const std::string& outputFolder, const std::string& projectFolder,
                   const std::string& previewPath, const std::vector<std::string>& selectedPageIds,
@@ -38,7 +40,8 @@ void GenerateSite(const CXmlNode& siteDocument, const std::string& urlRoot,
                   SiteResourceList* resources, GeneratedPages* pages,
                   const TRANSLATION_DATA* translationData, const ReplaceRules* rules, bool notLocal,
                   const LayoutObjectTemplateList& layoutObjectTemplates,
-                  GenerationStopCallback stopCallback = nullptr);
+                  GenerationStopCallback stopCallback = nullptr,
+                  GenerationProgressCallback progressCallback = nullptr);
 
 // The preview folder: the "PreviewOutputFolder" setting read on the first call, or, when it is
 // blank, a unique folder in the instance's temporary folder, kept for the rest of the

@@ -6,6 +6,7 @@
 
 #include "Publishing/NodeTreeWalk.h"
 #include "Publishing/PublishingPriv.h"
+#include "Shared/LayoutFunctions.h"
 #include "Shared/VeskDoc.h"
 #include "Shared/Xml.h"
 
@@ -37,18 +38,19 @@ bool IsSelected(const TranslationWalkContext& context, const std::string& elemen
            !AnyPairMatches(exclude, elementName, candidate);
 }
 
-std::string CandidateValue(const CXmlNode& element, const std::string& candidate)
+// The selected text's node for "KXTEXT" and "KXCDATA"; null when the element has none.
+CXmlNode TextNodeOf(const CXmlNode& element, const std::string& candidate, bool addMissingCData)
 {
-    if (candidate == kTranslationFilterText) {
-        const CXmlNode text = XmlGetTextChild(element, false);
-        return text.IsNull() ? std::string() : XmlGetNodeValue(text);
-    }
-    if (candidate == kTranslationFilterCData)
-        return XmlGetNodeValue(XmlGetCDataChild(element));  // creates an empty one when missing
-    return XmlGetAttribute(element, candidate);
+    if (candidate == kTranslationFilterText)
+        return XmlGetTextChild(element, false);
+    if (addMissingCData)
+        return XmlGetCDataChild(element);  // creates an empty one when missing
+    XmlNodeVector sections;
+    XmlGetCDataChildren(element, sections);
+    return sections.empty() ? CXmlNode() : sections.front();
 }
 
-CXmlNode CollectElementStrings(const CXmlNode& node, void* walkContext)
+CXmlNode VisitSelectedTexts(const CXmlNode& node, void* walkContext)
 {
     auto& context = *static_cast<TranslationWalkContext*>(walkContext);
     try {
@@ -57,19 +59,74 @@ CXmlNode CollectElementStrings(const CXmlNode& node, void* walkContext)
         const std::string elementName = node.GetNodeName();
         std::vector<std::string> candidates;
         XmlGetAttributeNames(node, candidates);
+        std::erase_if(candidates, [](const std::string& name) { return IsInternalPropertyName(name); });
         candidates.push_back(kTranslationFilterText);
         candidates.push_back(kTranslationFilterCData);
         for (const std::string& candidate : candidates) {
             if (!IsSelected(context, elementName, candidate))
                 continue;
-            std::string value = TrimWhiteSpace(CandidateValue(node, candidate));
-            if (!value.empty())
-                context.strings.push_back(std::move(value));
+            TranslatableText text{node, candidate, CXmlNode(), "", "", context.walkingContent != 0};
+            if (candidate == kTranslationFilterText || candidate == kTranslationFilterCData) {
+                text.node = TextNodeOf(node, candidate, context.addMissingCData);
+                if (!text.node.IsNull())
+                    text.value = XmlGetNodeValue(text.node);
+            } else {
+                text.value = XmlGetAttribute(node, candidate);
+            }
+            text.original = TrimWhiteSpace(text.value);
+            if (!text.original.empty())
+                context.visit(text);
         }
     } catch (const std::exception&) {
         VESK_THROW_INTERNAL_ERROR();
     }
     return CXmlNode();
+}
+
+// The row's translation into the language when it is to be used: a row that is there, not
+// ignored, with a non-empty text for the language.
+const std::string* FindUsableTranslation(const TRANSLATION_TABLE& table, int language,
+                                         const std::string& original)
+{
+    const auto row = table.items.find(original);
+    if (row == table.items.end() || row->second.ignore != 0)
+        return nullptr;
+    const std::vector<std::string>& localized = row->second.localizedStrings;
+    if (language < 0 || static_cast<size_t>(language) >= localized.size() ||
+        localized[static_cast<size_t>(language)].empty())
+        return nullptr;
+    return &localized[static_cast<size_t>(language)];
+}
+
+// The value with its trimmed text replaced, the white space around it kept.
+std::string WithTrimmedTextReplaced(const std::string& value, const std::string& trimmed,
+                                    const std::string& replacement)
+{
+    // Only white space stands before the trimmed text, which begins with something else.
+    const size_t start = value.find(trimmed);
+    return value.substr(0, start) + replacement + value.substr(start + trimmed.size());
+}
+
+// visit(resource, trimmed path) for every non-empty source path when `sources` is set and
+// every non-empty target path when `targets` is, resource by resource.
+template <typename Resources, typename Visit>
+void VisitResourcePaths(Resources& resources, int sources, int targets, Visit visit)
+{
+    for (int i = 0; i < resources.GetCount(); ++i) {
+        auto& resource = resources.GetAt(i);
+        std::string source = TrimWhiteSpace(resource.source);
+        std::string target = TrimWhiteSpace(resource.target);
+        if (!source.empty() && sources != 0)
+            visit(resource, std::move(source));
+        if (!target.empty() && targets != 0)
+            visit(resource, std::move(target));
+    }
+}
+
+bool IsTranslatingLanguage(const TRANSLATION_DATA& data)
+{
+    return data.currentLanguage >= 0 &&
+           static_cast<size_t>(data.currentLanguage) < data.table.languages.size();
 }
 
 }  // namespace
@@ -95,14 +152,10 @@ int RefreshTranslationTable(const CXmlNode& document, const SiteResourceList& re
     return MergeCollectedStrings(strings, table);
 }
 
-int CollectSiteStrings(const TRANSLATION_FILTERS& filters, const CXmlNode& document,
-                       std::vector<std::string>& strings)
+void WalkTranslatableTexts(const TRANSLATION_FILTERS& filters, const CXmlNode& document,
+                           bool addMissingCData, const TranslatableTextVisitor& visit)
 {
-    ClearErrorText();
-    if (document.IsNull()) {
-        PUBLISHING_SET_INVALID_ARGS_TEXT();
-        return 0;
-    }
+    VESK_CHECK_ARGS(!document.IsNull());
     TranslationWalkContext context;
     context.contentInclude = filters.contentInclude;
     context.contentExclude = filters.contentExclude;
@@ -111,33 +164,42 @@ int CollectSiteStrings(const TRANSLATION_FILTERS& filters, const CXmlNode& docum
     context.layoutExclude = filters.layoutExclude;
     context.translateResourceSources = filters.translateResourceSources;
     context.translateResourceTargets = filters.translateResourceTargets;
+    context.visit = visit;
+    context.addMissingCData = addMissingCData;
+    const CXmlNode content = GetOrCreateContentElement(document);
+    const CXmlNode layout = GetOrCreateLayoutElement(document);
+    context.walkingContent = 1;
+    WalkNodeTree(content, VisitSelectedTexts, &context);
+    context.walkingContent = 0;
+    WalkNodeTree(layout, VisitSelectedTexts, &context);
+}
+
+int CollectSiteStrings(const TRANSLATION_FILTERS& filters, const CXmlNode& document,
+                       std::vector<std::string>& strings)
+{
+    ClearErrorText();
+    if (document.IsNull()) {
+        PUBLISHING_SET_INVALID_ARGS_TEXT();
+        return 0;
+    }
+    std::vector<std::string> collected;
     try {
-        const CXmlNode content = GetOrCreateContentElement(document);
-        const CXmlNode layout = GetOrCreateLayoutElement(document);
-        context.walkingContent = 1;
-        WalkNodeTree(content, CollectElementStrings, &context);
-        context.walkingContent = 0;
-        WalkNodeTree(layout, CollectElementStrings, &context);
+        WalkTranslatableTexts(filters, document, true, [&](const TranslatableText& text) {
+            collected.push_back(text.original);
+        });
     } catch (const std::exception& e) {
         SetErrorTextFromException(&e);
         return 0;
     }
-    strings.insert(strings.end(), context.strings.begin(), context.strings.end());
+    strings.insert(strings.end(), collected.begin(), collected.end());
     return 1;
 }
 
 void CollectResourcePaths(const SiteResourceList& resources, const TRANSLATION_FILTERS& filters,
                           std::vector<std::string>& strings)
 {
-    for (int i = 0; i < resources.GetCount(); ++i) {
-        const SiteResource& resource = resources.GetAt(i);
-        const std::string source = TrimWhiteSpace(resource.source);
-        const std::string target = TrimWhiteSpace(resource.target);
-        if (!source.empty() && filters.translateResourceSources != 0)
-            strings.push_back(source);
-        if (!target.empty() && filters.translateResourceTargets != 0)
-            strings.push_back(target);
-    }
+    VisitResourcePaths(resources, filters.translateResourceSources, filters.translateResourceTargets,
+                       [&](const SiteResource&, std::string path) { strings.push_back(std::move(path)); });
 }
 
 int MergeCollectedStrings(const std::vector<std::string>& strings, TRANSLATION_TABLE& table)
@@ -172,4 +234,44 @@ int MergeCollectedStrings(const std::vector<std::string>& strings, TRANSLATION_T
         }
     }
     return 1;
+}
+
+void TranslateSiteDocument(const TRANSLATION_DATA& data, const CXmlNode& document,
+                           std::vector<std::string>& refused)
+{
+    if (!IsTranslatingLanguage(data))
+        return;
+    const int language = data.currentLanguage;
+    // The build's copy is compiled after this: no CDATA section may appear in it.
+    WalkTranslatableTexts(data.filters, document, false, [&](const TranslatableText& text) {
+        if (IsExpressionValue(text.original))
+            return;
+        const std::string* translation = FindUsableTranslation(data.table, language, text.original);
+        if (translation == nullptr)
+            return;
+        // The layout compiles its texts; content texts are data and stay so whatever they hold.
+        if (!text.inContent && IsExpressionValue(*translation)) {
+            if (std::find(refused.begin(), refused.end(), text.original) == refused.end())
+                refused.push_back(text.original);
+            return;
+        }
+        const std::string value = WithTrimmedTextReplaced(text.value, text.original, *translation);
+        if (text.node.IsNull())
+            XmlSetAttribute(text.element, text.name, value);
+        else
+            text.node.SetNodeValue(value);
+    });
+}
+
+void TranslateResourceTargets(const TRANSLATION_DATA& data, SiteResourceList& resources)
+{
+    if (!IsTranslatingLanguage(data))
+        return;
+    VisitResourcePaths(resources, 0, data.filters.translateResourceTargets,
+                       [&](SiteResource& resource, const std::string& target) {
+                           if (const std::string* translation =
+                                   FindUsableTranslation(data.table, data.currentLanguage, target))
+                               resource.target =
+                                   WithTrimmedTextReplaced(resource.target, target, *translation);
+                       });
 }

@@ -2,14 +2,18 @@
 #include "Publishing/Skins.h"
 
 #include <cerrno>
+#include <chrono>
 
+#include "Publishing/BuildStopped.h"
 #include "Publishing/GenerationContext.h"
 #include "Publishing/LayoutCompiler.h"
 #include "Publishing/LayoutExpressions.h"
 #include "Publishing/NodeTreeWalk.h"
 #include "Publishing/PlugInHost.h"
 #include "Publishing/SkinsPriv.h"
+#include "Platform/ScriptWatch.h"
 #include "Shared/DirUtils.h"
+#include "Shared/ScriptInterruptError.h"
 #include "Shared/StringFormat.h"
 #include "Shared/VeskDoc.h"
 #include "Shared/VeskException.h"
@@ -27,6 +31,44 @@ std::string OneLineMessage(const std::exception& exception)
     return ReplaceAll(text, "\n", "; ");
 }
 
+// The time limit of one script call, in whole seconds, as the messages give it.
+int TimeLimitSeconds()
+{
+    const ScriptWatch* watch = CurrentScriptWatch();
+    if (watch == nullptr)
+        return 0;
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(watch->timeLimit).count());
+}
+
+// A script ended from outside: a stop ends the build as stopped; a script past the time limit
+// is reported as an error with `limitText` and the step then fails with `failure`.
+[[noreturn]] void ThrowInterruptedStep(const CScriptInterruptError& error, GenerationContext* context,
+                                       const std::string& limitText, const std::string& failure)
+{
+    if (error.GetInterrupt() == ScriptInterrupt::Stopped)
+        throw CBuildStopped(kGenerationStoppedMessage);
+    ReportGenerationMessage(context, kGenerationError, limitText);
+    ThrowVeskException(failure);
+}
+
+// The layout script that ran past the time limit, by the layout element it comes from.
+std::string LayoutTimeLimitText(const CScriptInterruptError& error, const GenerationContext* context)
+{
+    const int limit = TimeLimitSeconds();
+    const int block = error.GetBlock();
+    const ScriptBlock* origin = nullptr;
+    if (context != nullptr && block >= 0 && block < static_cast<int>(context->scriptFunctions.size()))
+        origin = &context->scriptFunctions[static_cast<size_t>(block)];
+    const std::string& function = error.GetFunction();
+    if (origin == nullptr || origin->elementId == 0)
+        return FormatString(kStylesheetScriptTimeLimitMessage, function.c_str(), "the layout", limit);
+    if (origin->embedded)
+        return FormatString(kXslScriptTimeLimitMessage, origin->elementId, limit);
+    if (function.empty())
+        return FormatString(kScriptElementTimeLimitMessage, origin->elementId, limit);
+    return FormatString(kScriptFunctionTimeLimitMessage, function.c_str(), origin->elementId, limit);
+}
+
 // Runs one external step (an XSL file or a script); a failure of the program's own kind is
 // reported once, then every failure ends in the step's message naming the file.
 template <typename Step>
@@ -35,6 +77,13 @@ void RunExternalStep(GenerationContext* context, const char* failureFormat,
 {
     try {
         step();
+    } catch (const CScriptInterruptError& error) {
+        const std::string limitText =
+            error.GetFunction().empty()
+                ? FormatString(kScriptFileTimeLimitMessage, path.c_str(), TimeLimitSeconds())
+                : FormatString(kStylesheetScriptTimeLimitMessage, error.GetFunction().c_str(),
+                               path.c_str(), TimeLimitSeconds());
+        ThrowInterruptedStep(error, context, limitText, FormatString(failureFormat, path.c_str()));
     } catch (const CVeskException& exception) {
         ReportGenerationMessage(context, kGenerationError,
                                 kTransformErrorPrefix + OneLineMessage(exception));
@@ -84,6 +133,10 @@ void ApplyLayoutStep(const CXmlNode& current, const TRANSLATION_DATA* translatio
         "Error while applying XSL transformation to the document.";
     try {
         XmlTransformToDocument(current, stylesheet, result);
+    } catch (const CScriptInterruptError& error) {
+        // The recorded expressions are not checked: their checks would run the scripts again.
+        ThrowInterruptedStep(error, context, LayoutTimeLimitText(error, context),
+                             kLayoutTransformFailed);
     } catch (const CVeskException& exception) {
         ReportGenerationMessage(context, kGenerationError,
                                 kTransformErrorPrefix + OneLineMessage(exception));
@@ -143,6 +196,7 @@ void ApplySkin(const CXmlNode& siteDocument, const std::string& skinPath,
     const std::string skinFolder = GetFolderPart(skinPath);
     CXmlNode current = siteDocument;
     for (const SkinStep& step : steps) {
+        StopGenerationIfRequested(context);
         const std::string path = JoinPath(skinFolder, step.file);
         switch (step.kind) {
         case kSkinStepXsl:

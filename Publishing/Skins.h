@@ -29,6 +29,23 @@ inline constexpr const char* kSkinDefaultScriptLanguage = "VBScript";
 inline constexpr const char* kSkinWithoutStepsMessage =
     "The skin \"%s\" has no recognised step: no page is generated.";
 
+// A script that ran past the build's time limit (the last %d: the limit in seconds): a
+// function of a kx:xsl-script element, the code of such an element itself, an XSL script
+// ("{$ ... $}") of a layout element, a function of the program's own scripts or of an external
+// XSL file, and a skin's script file.
+inline constexpr const char* kScriptFunctionTimeLimitMessage =
+    "The script function \"%s\" of layout element {ELEMENT_ID%d} ran longer than the time "
+    "limit of %d second(s).";
+inline constexpr const char* kScriptElementTimeLimitMessage =
+    "The script of layout element {ELEMENT_ID%d} ran longer than the time limit of %d second(s).";
+inline constexpr const char* kXslScriptTimeLimitMessage =
+    "The XSL script of layout element {ELEMENT_ID%d} ran longer than the time limit of %d "
+    "second(s).";
+inline constexpr const char* kStylesheetScriptTimeLimitMessage =
+    "The script function \"%s\" of \"%s\" ran longer than the time limit of %d second(s).";
+inline constexpr const char* kScriptFileTimeLimitMessage =
+    "The script file \"%s\" ran longer than the time limit of %d second(s).";
+
 struct SkinStep {
     std::string file;      // relative to the skin file's folder; empty when not given
     int kind = kSkinStepXsl;
@@ -41,7 +58,9 @@ void LoadSkin(const std::string& skinPath, std::vector<SkinStep>* steps);
 
 // Runs the skin's steps over the site document. On return the output holds the document of
 // the last step; it stays as it was when the skin has no step (a warning is reported). A
-// failed transform or script is reported once and then thrown with the step's message.
+// failed transform or script is reported once and then thrown with the step's message; a
+// script that ran past the time limit is reported by name the same way. A stop request ends
+// it between steps and inside a running transform or script (CBuildStopped).
 void ApplySkin(const CXmlNode& siteDocument, const std::string& skinPath,
                const TRANSLATION_DATA* translationData, GenerationContext* context,
                const LayoutObjectTemplateList& layoutObjectTemplates, CXmlNode* output);

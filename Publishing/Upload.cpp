@@ -12,7 +12,8 @@ bool UploadFiles(const std::vector<UploadFileEntry>& files, const std::string& h
                  std::string& proxyUser, std::string& proxyPassword, int retryCount, int timeout,
                  void* messageContext, UploadMessageCallback messageCallback, void* cancelContext,
                  UploadCancelCallback cancelCallback, void* proxyLoginContext, UploadLoginCallback proxyLoginCallback,
-                 void* ftpLoginContext, UploadLoginCallback ftpLoginCallback, PendingTempFiles& pending)
+                 void* ftpLoginContext, UploadLoginCallback ftpLoginCallback, PendingTempFiles& pending,
+                 UploadProgressCallback progressCallback, void* progressContext)
 {
     if (files.empty()) {
         if (messageCallback != nullptr)
@@ -31,6 +32,8 @@ bool UploadFiles(const std::vector<UploadFileEntry>& files, const std::string& h
         client.SetProxyLoginCallback(proxyLoginCallback, proxyLoginContext);
     if (ftpLoginCallback != nullptr)
         client.SetFtpLoginCallback(ftpLoginCallback, ftpLoginContext);
+    if (progressCallback != nullptr)
+        client.SetProgressCallback(progressCallback, progressContext);
     if (!client.IsReady()) {
         SetErrorText("%s", InternalErrorMessage(__FILE__, __LINE__).c_str());
         return false;

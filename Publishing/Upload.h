@@ -13,6 +13,7 @@
 // proxy user and proxy password receive what a log-in callback enters; `pending` holds the
 // temporary files of earlier uploads to delete, and on return those still on the server.
 // proxyType: 0 no proxy, 1 "User", 2 "Login", 3 "Open", 4 "Site"; the time-out is in seconds.
+// The progress callback, when given, follows the files and bytes sent.
 [[nodiscard]] bool UploadFiles(const std::vector<UploadFileEntry>& files, const std::string& host, int port,
                                std::string& user, std::string& password, int proxyType,
                                const std::string& proxyHost, int proxyPort, std::string& proxyUser,
@@ -20,4 +21,6 @@
                                UploadMessageCallback messageCallback, void* cancelContext,
                                UploadCancelCallback cancelCallback, void* proxyLoginContext,
                                UploadLoginCallback proxyLoginCallback, void* ftpLoginContext,
-                               UploadLoginCallback ftpLoginCallback, PendingTempFiles& pending);
+                               UploadLoginCallback ftpLoginCallback, PendingTempFiles& pending,
+                               UploadProgressCallback progressCallback = nullptr,
+                               void* progressContext = nullptr);

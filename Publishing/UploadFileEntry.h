@@ -5,6 +5,7 @@
 // given beside them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct UploadFileEntry {
@@ -28,3 +29,16 @@ using UploadCancelCallback = int (*)(void* context);
 // Asks the user for a log-in: writes the answer into the two texts and returns non-zero, or
 // returns 0 when the user declines.
 using UploadLoginCallback = int (*)(std::string* user, std::string* password, void* context);
+
+// How far an upload is: the files that have arrived of the files to send, the bytes sent of
+// their total, the file being sent (its target) and the seconds since the first file began.
+struct UploadProgress {
+    int filesSent = 0;
+    int fileCount = 0;
+    std::uint64_t bytesSent = 0;
+    std::uint64_t byteCount = 0;
+    std::string currentTarget;
+    double seconds = 0;
+};
+// Told when a file begins, as its bytes go and when it has arrived.
+using UploadProgressCallback = void (*)(const UploadProgress& progress, void* context);

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -10,6 +9,7 @@
 
 #include "Publishing/PublishingPriv.h"
 #include "Shared/DirUtils.h"
+#include "Shared/ReplacingFile.h"
 #include "Shared/StringFormat.h"
 #include "Shared/VeskDoc.h"
 #include "Shared/Xml.h"
@@ -33,8 +33,12 @@ bool CopyResource(const SiteResource& resource, const std::string& folder,
                   ResourceCopyCallback callback, void* context)
 {
     const std::optional<std::vector<std::string>> parts = GetResourceTargetParts(resource);
-    if (!parts || !StaysInsideFolder(folder, *parts)) {
-        Report(callback, context, kAbsoluteResourceTargetMessage, resource);
+    if (!parts) {
+        Report(callback, context, ResourceTargetRefusal(resource), resource);
+        return false;
+    }
+    if (!StaysInsideFolder(folder, *parts)) {
+        Report(callback, context, kOutsideResourceTargetMessage, resource);
         return false;
     }
     std::string destination = folder;
@@ -42,20 +46,23 @@ bool CopyResource(const SiteResource& resource, const std::string& folder,
         destination = JoinPath(destination, part);
     CreateFolderTree(GetFolderPart(destination), false);
 
-    std::error_code error;
-    std::filesystem::copy_file(resource.source, destination,
-                               std::filesystem::copy_options::overwrite_existing, error);
-    if (!error)
+    // Under a temporary name, renamed over the old copy once whole: a publish cut short leaves
+    // each file old or new.
+    unsigned error = 0;
+    try {
+        CReplacingFile copy(destination);
+        copy.CopyFrom(resource.source);
+        (void)copy.Commit(false);
         return true;
+    } catch (const CVeskException& exception) {
+        error = exception.GetSystemErrorCode();
+    }
     if (callback != nullptr) {
-        // The likeliest failure names the file, so that the user knows which one to put back.
-        std::error_code missing;
-        if (!std::filesystem::exists(resource.source, missing) && !missing) {
-            SetErrorText(kMissingResourceSourceText, resource.source.c_str());
-        } else {
-            SetErrorTextFromLastError(static_cast<unsigned>(error.value()));
-        }
-        std::string message = FormatString("Error copying the resource: %s", GetErrorText().c_str());
+        SetErrorTextFromLastError(error);
+        // The path tried, so that a source that moved away can be found.
+        std::string message =
+            FormatString("Error copying the resource \"%s\" to \"%s\": %s", resource.source.c_str(),
+                         destination.c_str(), GetErrorText().c_str());
         for (char& c : message)
             if (c == '\r' || c == '\n')
                 c = ' ';
@@ -118,13 +125,30 @@ std::optional<std::vector<std::string>> GetResourceTargetParts(const SiteResourc
     return SplitRelativeTarget(target);
 }
 
+const char* ResourceTargetRefusal(const SiteResource& resource)
+{
+    std::string target = TrimWhiteSpace(ConvertToForwardSlashes(resource.target));
+    if (target.empty())
+        target = GetFileNamePart(resource.source);
+    const bool drive = target.size() >= 2 && target[1] == ':' &&
+                       ((target[0] >= 'A' && target[0] <= 'Z') || (target[0] >= 'a' && target[0] <= 'z'));
+    const bool relative = !target.empty() && target[0] != '/' && target.find("://") == std::string::npos && !drive;
+    const std::optional<std::vector<std::string>> parts = SplitRelativeTarget(target);
+    return relative && !parts ? kOutsideResourceTargetMessage : kAbsoluteResourceTargetMessage;
+}
+
 bool CopySiteResources(const SiteResourceList& list, const std::string& folder,
-                       ResourceCopyCallback callback, void* context)
+                       ResourceCopyCallback callback, void* context, ResourceCopyTally* tally)
 {
     CreateFolderTree(folder, true);
     bool copied = true;
-    for (int i = 0; i < list.GetCount(); ++i)
-        if (!CopyResource(list.GetAt(i), folder, callback, context))
+    for (int i = 0; i < list.GetCount(); ++i) {
+        if (!CopyResource(list.GetAt(i), folder, callback, context)) {
             copied = false;
+        } else if (tally != nullptr) {
+            ++tally->files;
+            tally->bytes += GetFileSizeOrZero(list.GetAt(i).source);
+        }
+    }
     return copied;
 }

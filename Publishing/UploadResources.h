@@ -2,6 +2,7 @@
 // copy into an output or preview folder.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,13 +15,13 @@
 inline constexpr const char* kDuplicateResourceIdMessage =
     "There's more than one resource with the same id: %s";
 
-// The reason given for a resource whose target is absolute or leads out of the folder; an FTP
-// build refuses such a resource with it too.
+// The reasons given for a resource whose target is absolute, and for one whose target leads out
+// of the site's folder (".." above it, or a symbolic link to a place outside it); an FTP build
+// refuses such a resource with them too.
 inline constexpr const char* kAbsoluteResourceTargetMessage =
     "Error copying the resource: Absolute target path is not allowed.";
-
-// The reason given for a resource whose source file does not exist (printf format, the path).
-inline constexpr const char* kMissingResourceSourceText = "The file \"%s\" does not exist.";
+inline constexpr const char* kOutsideResourceTargetMessage =
+    "Error copying the resource: The target path leads out of the site's folder.";
 
 // Told about each resource that could not be copied.
 using ResourceCopyCallback = void (*)(const std::string& message, const std::string& id,
@@ -37,8 +38,18 @@ void SaveSiteResources(const CXmlNode& document, const SiteResourceList& list);
 // The parts of the resource's target below the folder it is published to: the stored target
 // trimmed ("\\" read as "/", "." dropped, ".." applied), or the source's file name when that
 // is empty. Nothing when the target begins with "/", holds "://", names a drive or climbs
-// above the folder with "..": such a resource is refused with kAbsoluteResourceTargetMessage.
+// above the folder with "..": such a resource is refused with ResourceTargetRefusal.
 std::optional<std::vector<std::string>> GetResourceTargetParts(const SiteResource& resource);
+// Why a resource whose GetResourceTargetParts gives nothing (or no part) is refused:
+// kOutsideResourceTargetMessage for a relative target that climbs above the folder, else
+// kAbsoluteResourceTargetMessage.
+const char* ResourceTargetRefusal(const SiteResource& resource);
+
+// What a copy of resources did: the files copied and their bytes.
+struct ResourceCopyTally {
+    int files = 0;
+    std::uint64_t bytes = 0;
+};
 
 // Creates the folder (and its parents) and copies every resource into it, over files that
 // are there. The target is the stored target trimmed ("\" read as "/"), or the source's
@@ -47,6 +58,7 @@ std::optional<std::vector<std::string>> GetResourceTargetParts(const SiteResourc
 // the folder is refused. Each resource that is refused or fails to copy is reported through
 // the callback (when given) and the rest are still copied. True when every resource was
 // copied. Only the creation of a folder throws. Sources are used as given: callers make
-// relative sources absolute first.
+// relative sources absolute first. The tally, when given, counts the files copied.
 bool CopySiteResources(const SiteResourceList& list, const std::string& folder,
-                       ResourceCopyCallback callback, void* context);
+                       ResourceCopyCallback callback, void* context,
+                       ResourceCopyTally* tally = nullptr);

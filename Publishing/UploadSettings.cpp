@@ -377,7 +377,8 @@ bool UploadSite(UPLOAD_SETTINGS_SET& set, const std::vector<UploadFileEntry>& fi
                 UploadMessageCallback messageCallback, void* cancelContext,
                 UploadCancelCallback cancelCallback, void* proxyLoginContext,
                 UploadLoginCallback proxyLoginCallback, void* ftpLoginContext,
-                UploadLoginCallback ftpLoginCallback)
+                UploadLoginCallback ftpLoginCallback, UploadProgressCallback progressCallback,
+                void* progressContext, UploadSummary* summary)
 {
     UploadSettings& version = *UPLOAD_SETTINGS_SET::GetEntry(set);
     std::vector<UploadFileEntry> toSend;
@@ -397,11 +398,28 @@ bool UploadSite(UPLOAD_SETTINGS_SET& set, const std::vector<UploadFileEntry>& fi
     PendingTempFiles pending;
     static_cast<void>(LoadPendingTempFiles(version.host, pending));
 
+    // The last progress is what the summary tells; the caller's callback hears every one.
+    struct ProgressRelay {
+        UploadProgressCallback callback;
+        void* context;
+        UploadProgress last;
+    } relay{progressCallback, progressContext, {}};
+    const UploadProgressCallback relayProgress = [](const UploadProgress& progress, void* context) {
+        auto* to = static_cast<ProgressRelay*>(context);
+        to->last = progress;
+        if (to->callback != nullptr)
+            to->callback(progress, to->context);
+    };
     const bool uploaded = UploadFiles(
         toSend, version.host, version.port, version.user, version.password, proxyCode,
         version.proxyHost, version.proxyPort, version.proxyUser, version.proxyPassword, retryCount,
         timeout, messageContext, messageCallback, cancelContext, cancelCallback, proxyLoginContext,
-        proxyLoginCallback, ftpLoginContext, ftpLoginCallback, pending);
+        proxyLoginCallback, ftpLoginContext, ftpLoginCallback, pending, relayProgress, &relay);
+    if (summary != nullptr) {
+        summary->filesSent = relay.last.filesSent;
+        summary->filesUnchanged = static_cast<int>(files.size() - toSend.size());
+        summary->bytesSent = relay.last.bytesSent;
+    }
     if (!uploaded) {
         SavePendingTempFiles(pending, version.host);
         return false;

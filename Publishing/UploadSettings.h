@@ -123,14 +123,25 @@ void SelectChangedFiles(const UploadSettings& settings, const std::vector<Upload
 // Creates or replaces the record of every sent file; other records stay.
 void RecordUploadedFiles(const std::vector<UploadFileEntry>& sent, UploadSettings& settings);
 
+// What an upload did: the files sent (to the server, renamed or not), the files not sent
+// because their records matched, and the bytes sent.
+struct UploadSummary {
+    int filesSent = 0;
+    int filesUnchanged = 0;
+    std::uint64_t bytesSent = 0;
+};
+
 // Sends the active version's files by FTP (all of them, or only those SelectChangedFiles
 // picks) and records them when the whole upload succeeded; true then. A failed upload keeps
 // the server's leftover temporary files for the next upload to that host. The log-in
 // callbacks write straight into the version's user and password texts. An enabled proxy
-// with a proxy type outside 0-3 is an argument failure.
+// with a proxy type outside 0-3 is an argument failure. The progress callback and the
+// summary, when given, tell how far the upload got.
 [[nodiscard]] bool UploadSite(UPLOAD_SETTINGS_SET& set, const std::vector<UploadFileEntry>& files,
                               int retryCount, int timeout, bool uploadAll, void* messageContext,
                               UploadMessageCallback messageCallback, void* cancelContext,
                               UploadCancelCallback cancelCallback, void* proxyLoginContext,
                               UploadLoginCallback proxyLoginCallback, void* ftpLoginContext,
-                              UploadLoginCallback ftpLoginCallback);
+                              UploadLoginCallback ftpLoginCallback,
+                              UploadProgressCallback progressCallback = nullptr,
+                              void* progressContext = nullptr, UploadSummary* summary = nullptr);

@@ -1,5 +1,6 @@
 #include "Publishing/XslScripts.h"
 
+#include "Shared/VeskElement.h"
 #include "Shared/VeskException.h"
 #include "Shared/Xml.h"
 
@@ -18,6 +19,7 @@ int CollectXslScripts(const CXmlNode& node, void* scriptList)
     else
         entry.scriptText = node.GetText();
     entry.language = XmlGetAttribute(node, "language");
+    entry.elementId = CVeskElement::GetXmlElementId(node);
     entries.push_back(std::move(entry));
     return 0;
 }

@@ -12,6 +12,7 @@ inline constexpr const char* kXslScriptElementName = "kx:xsl-script";
 struct XslScriptEntry {
     std::string scriptText;
     std::string language;  // the element's "language"; empty when it has none
+    int elementId = 0;     // the element's "kxid"; 0 when it has none
 };
 
 // XmlWalk callback; the context is a std::vector<XslScriptEntry>. For each element named

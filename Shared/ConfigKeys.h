@@ -14,6 +14,9 @@ inline constexpr ConfigKey kConfigBuildIndexPages{
     "index.php index.htm index.html index.asp default.php default.html default.html default.asp",
     0};
 inline constexpr ConfigKey kConfigBuildPreviewOutputFolder{"Build", "PreviewOutputFolder", "", 0};
+// Seconds one call into a script of a build may run before the build ends with an error;
+// 0 (or less) is no limit.
+inline constexpr ConfigKey kConfigBuildScriptTimeLimit{"Build", "ScriptTimeLimit", "60", 60};
 
 // Section Ftp
 inline constexpr ConfigKey kConfigFtpRetryCount{"Ftp", "RetryCount", "5", 5};

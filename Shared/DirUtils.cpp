@@ -93,7 +93,7 @@ std::string WithoutTrailingSeparator(std::string_view path)
     return std::string(path);
 }
 
-void WriteWholeFile(std::string_view text, std::string_view path, time_t* modified = nullptr)
+void WriteWholeFile(std::string_view text, std::string_view path)
 {
     const std::string name(path);
     try {
@@ -112,17 +112,8 @@ void WriteWholeFile(std::string_view text, std::string_view path, time_t* modifi
             }
             written += static_cast<size_t>(n);
         }
-        // Asked before closing: the open file answers without another path lookup.
-        struct stat info {};
-        if (modified != nullptr && fstat(fd, &info) != 0) {
-            const int error = errno;
-            close(fd);
-            ThrowFileException(name, error);
-        }
         if (close(fd) != 0)
             ThrowFileException(name, errno);
-        if (modified != nullptr)
-            *modified = info.st_mtime;
     } catch (const CFileException& e) {
         ThrowVeskException(FormatString("Error writing to file \"%s\": %s", name.c_str(),
                                         FormatExceptionMessage("%s", &e).c_str()));
@@ -326,6 +317,14 @@ std::string ReadWholeFile(std::string_view path)
     return content;
 }
 
+std::uint64_t GetFileSizeOrZero(std::string_view path)
+{
+    struct stat info {};
+    if (stat(std::string(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return 0;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
 bool IsFileReadable(std::string_view path)
 {
     const int fd = open(std::string(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -371,13 +370,6 @@ void WriteTextFile(std::string_view text, std::string_view path)
 void WriteTextFileBinary(std::string_view text, std::string_view path)
 {
     WriteWholeFile(text, path);
-}
-
-time_t WriteTextFileBinaryTimed(std::string_view text, std::string_view path)
-{
-    time_t modified = 0;
-    WriteWholeFile(text, path, &modified);
-    return modified;
 }
 
 std::uint32_t ComputeFileCrc(std::string_view path)

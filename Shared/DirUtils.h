@@ -43,6 +43,8 @@ std::string ExpandHomePath(std::string_view path, std::string_view homeFolder);
 
 // True for a regular file that opens for reading.
 bool IsFileReadable(std::string_view path);
+// The size of a regular file in bytes; 0 for anything else or nothing.
+std::uint64_t GetFileSizeOrZero(std::string_view path);
 // The file's bytes. Only regular files are read: a folder, FIFO or device is refused, as
 // reading one could block or never end. Throws CFileException.
 std::string ReadWholeFile(std::string_view path);
@@ -51,8 +53,6 @@ std::string ReadTextFile(std::string_view path);
 // Creates or truncates the file and writes the text; the program writes "\n" line ends.
 void WriteTextFile(std::string_view text, std::string_view path);
 void WriteTextFileBinary(std::string_view text, std::string_view path);
-// The same, returning the file's modification time as the written file reports it.
-time_t WriteTextFileBinaryTimed(std::string_view text, std::string_view path);
 // CRC-32 of the file's bytes; 0 for an empty file. A file that does not open throws
 // CFileException.
 std::uint32_t ComputeFileCrc(std::string_view path);

@@ -385,3 +385,44 @@ std::string MakeExpressionValue(const std::string& expression)
 {
     return "=" + expression;
 }
+
+std::string MakeXPathStringLiteral(std::string_view text)
+{
+    if (text.find('\'') == std::string_view::npos)
+        return "'" + std::string(text) + "'";
+    // XPath 1.0 string literals have no escape: an apostrophe is a piece of its own, quoted
+    // with double quotes.
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t apostrophe = text.find('\'', start);
+        const size_t runEnd = apostrophe == std::string_view::npos ? text.size() : apostrophe;
+        if (runEnd > start)
+            pieces.push_back("'" + std::string(text.substr(start, runEnd - start)) + "'");
+        if (apostrophe == std::string_view::npos)
+            break;
+        pieces.push_back("\"'\"");
+        start = apostrophe + 1;
+    }
+    return JoinXPathConcat(pieces);
+}
+
+std::string JoinXPathConcat(const std::vector<std::string>& parts)
+{
+    VESK_CHECK_ARGS(!parts.empty());
+    if (parts.size() == 1)
+        return parts.front();
+    std::string joined;
+    for (const std::string& part : parts)
+        joined += (joined.empty() ? "" : ",") + part;
+    return "concat(" + joined + ")";
+}
+
+std::string MakeFixedTextValue(const std::string& text)
+{
+    const bool readByTheBuild = IsExpressionValue(text) ||
+                                text.find("{{") != std::string::npos ||
+                                text.find("{$") != std::string::npos ||
+                                text.find("<$") != std::string::npos;
+    return readByTheBuild ? MakeExpressionValue(MakeXPathStringLiteral(text)) : text;
+}

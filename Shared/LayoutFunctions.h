@@ -15,6 +15,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Shared/LayoutObjectTemplate.h"
@@ -119,3 +120,17 @@ bool IsExpressionValue(const std::string& value);
 std::string StripExpressionMarker(const std::string& value);
 // "=" followed by the expression.
 std::string MakeExpressionValue(const std::string& expression);
+
+// An XPath string literal whose value is the text: 'text' when it holds no apostrophe; else
+// its pieces, each apostrophe as "'" and the runs between them in apostrophes, joined in a
+// concat call (or the one piece alone).
+std::string MakeXPathStringLiteral(std::string_view text);
+
+// One part as it is, several joined by "," in a concat call. No part: argument failure.
+std::string JoinXPathConcat(const std::vector<std::string>& parts);
+
+// A fixed text as a value of the layout (attribute or text) that a build shows as exactly this
+// text: the text itself, unless the build would read something in it (an expression marker
+// as its first non-blank character, or the opening of an embedded block: "{{", "{$", "<$");
+// then "=" and an XPath string literal of the text.
+std::string MakeFixedTextValue(const std::string& text);

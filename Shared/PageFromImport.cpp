@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Shared/LayoutDocument.h"
+#include "Shared/LayoutFunctions.h"
 #include "Shared/PageParts.h"
 #include "Shared/TextTrimPriv.h"
 #include "Shared/VeskDoc.h"
@@ -128,6 +129,35 @@ int TextObjectCallback(const CXmlNode& node, void* context)
     return 0;
 }
 
+// Texts and attribute values of the imported page are the page's own words, not layout
+// expressions: each one the build would read is written so that it shows as it was.
+int FixedTextCallback(const CXmlNode& node, void* /*context*/)
+{
+    const int type = node.GetNodeType();
+    if (type == kXmlNodeText || type == kXmlNodeCData) {
+        const std::string text = XmlGetNodeValue(node);
+        const std::string value = MakeFixedTextValue(text);
+        if (value != text)
+            node.SetNodeValue(value);
+        return 0;
+    }
+    if (type != kXmlNodeElement)
+        return 0;
+    XmlNodeVector attributes;
+    XmlGetAttributeNodes(node, attributes);
+    for (const CXmlNode& attribute : attributes) {
+        const std::string name = attribute.GetNodeName();
+        // The program's own attributes (kxid) and the namespace declarations stay.
+        if (name == "xmlns" || IsXmlnsAttributeName(name) || name.rfind("kx", 0) == 0)
+            continue;
+        const std::string text = XmlGetAttributeNodeValue(attribute);
+        const std::string value = MakeFixedTextValue(text);
+        if (value != text)
+            XmlSetAttribute(node, name, value);
+    }
+    return 0;
+}
+
 bool StyleCallback(const CVeskElementPtr& element, void* /*context*/)
 {
     VESK_CHECK_ARGS(element.Get() != nullptr);
@@ -212,15 +242,17 @@ void BuildPageFromImport(const CVeskElementPtr& importedRoot, const char* fileNa
     const CVeskElementPtr body = GetOrCreatePageBody(page);
     VESK_CHECK_INTERNAL(body.Get() != nullptr);
     const CVeskElementPtr importedBody = FindImportedPart(importedRoot, "body");
-    if (importedBody.Get() == nullptr)
-        return;
-    const std::vector<LooseText> looseText = CollectLooseText(importedBody);
-    MoveChildren(body, importedBody);
-    PlaceLooseText(body, looseText, templates);
-    ApplyTextTemplate(body, templates);
-    ConvertStyleAttributes(body);
-    ApplyLinkTemplate(body, templates);
-    CopyAttributes(body, importedBody);
+    if (importedBody.Get() != nullptr) {
+        const std::vector<LooseText> looseText = CollectLooseText(importedBody);
+        MoveChildren(body, importedBody);
+        PlaceLooseText(body, looseText, templates);
+        ApplyTextTemplate(body, templates);
+        ConvertStyleAttributes(body);
+        ApplyLinkTemplate(body, templates);
+        CopyAttributes(body, importedBody);
+    }
+    XmlWalk(head->GetXmlElement(), nullptr, FixedTextCallback);
+    XmlWalk(body->GetXmlElement(), nullptr, FixedTextCallback);
 }
 
 void MoveChildren(const CVeskElementPtr& target, const CVeskElementPtr& source)

@@ -22,7 +22,9 @@ using ElementWalkCallback = bool (*)(const CVeskElementPtr& element, void* conte
 // name when it has none), unique among the pages; "output" the file name; the imported head's
 // and body's children and attributes, text written straight into the body each in a new text
 // object in its place (white space between elements left out); the text, style and link
-// passes over the body. A null root, layout or file name: argument failure. No "kx:text" or
+// passes over the body. Last, every text and attribute value of the head and body that a build
+// would read as an expression or embedded block is written so that it shows as imported
+// (MakeFixedTextValue). A null root, layout or file name: argument failure. No "kx:text" or
 // "a" layout object: the messages of ApplyTextTemplate and ApplyLinkTemplate.
 void BuildPageFromImport(const CVeskElementPtr& importedRoot, const char* fileName,
                          CLayoutDocument* layout, const LayoutObjectTemplateList& templates);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "Platform/SystemError.h"
 #include "Shared/StringFormat.h"
 #include "Shared/Utils.h"
 #include "Shared/VeskDocPriv.h"
@@ -122,8 +123,15 @@ int SaveProject(const CXmlNode& document, std::string_view path)
 {
     VESK_CHECK_ARGS(!document.IsNull() && !path.empty());
     const std::string name(path);
-    if (!SaveDocumentReplacing(document, name))
-        ThrowVeskException(FormatString("Error saving Kestrune document \"%s\"", name.c_str()), 0);
+    try {
+        SaveDocumentReplacing(document, name);
+    } catch (const CVeskException& e) {
+        // The system's reason (no space, no permission, a read-only file system) is the one the
+        // user can act on.
+        const unsigned code = e.GetSystemErrorCode();
+        const std::string reason = code != 0 ? SystemErrorDescription(code) : e.GetMessage();
+        ThrowVeskException(FormatString(kSaveProjectFailedMessage, name.c_str(), reason.c_str()), code);
+    }
     return 1;
 }
 

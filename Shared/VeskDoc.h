@@ -26,7 +26,10 @@ CXmlNode LoadProject(std::string_view path);
 bool ValidateProject(const CXmlNode& document);
 // Writes a fresh file beside the project and renames it over the project, so a failed save
 // leaves the previous file as it was; a symbolic link stays and the file it leads to is
-// replaced. Failure throws "Error saving Kestrune document \"%s\"".
+// replaced. Failure throws kSaveProjectFailedMessage with the path and the system's reason,
+// errno as the system error code. The new file of a save that was killed is removed by the
+// next save of the project.
+inline constexpr const char* kSaveProjectFailedMessage = "Error saving Kestrune document \"%s\": %s";
 int SaveProject(const CXmlNode& document, std::string_view path);
 
 // --- Children of kx:website ---

@@ -21,9 +21,10 @@
 // held by the fragment it was parsed into.
 CXmlNode ParseEmptyProgramElement(std::string_view qualifiedName);
 
-// Saves the document with XmlSaveDocument into a new file "<target>.<hex>.tmp" in the
-// target's folder, flushes it to disk and renames it over the target (keeping the target's
-// permissions). The target is the file the path's symbolic links lead to, so the links stay.
-// Such files of the target older than an hour, left by interrupted saves, are removed first.
-// False on any failure, with the new file removed and the target untouched.
-bool SaveDocumentReplacing(const CXmlNode& document, const std::string& path);
+// Saves the document's text (XmlDocumentFileText) through a CReplacingFile beside the target,
+// flushed to disk, so the target is replaced only once the new content is safely there. The
+// target is the file the path's symbolic links lead to, so the links stay. Temporary files of
+// earlier saves of the target whose writer is gone (killed, its lock released) are removed
+// first. Throws CVeskException with the system's reason and errno as its code; the target is
+// then untouched and the new file removed.
+void SaveDocumentReplacing(const CXmlNode& document, const std::string& path);

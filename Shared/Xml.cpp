@@ -124,17 +124,23 @@ int XmlTakePlugInDocument(void* plugInDocument, CXmlNode& document)
     return 1;
 }
 
+std::string XmlDocumentFileText(const CXmlNode& document)
+{
+    VESK_CHECK_ARGS(!document.IsNull());
+    // Written into one string: a large project's text is not copied on its way.
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    if (XmlRawNamespace(document) != nullptr)
+        text += document.GetXml();
+    else
+        XmlSerializeTo(XmlRawNode(document), text);
+    return text;
+}
+
 int XmlSaveDocument(const CXmlNode& document, std::string_view path)
 {
     VESK_CHECK_ARGS(!document.IsNull() && !path.empty());
     try {
-        // Written into one string: a large project's text is not copied on its way.
-        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-        if (XmlRawNamespace(document) != nullptr)
-            text += document.GetXml();
-        else
-            XmlSerializeTo(XmlRawNode(document), text);
-        WriteTextFile(text, path);
+        WriteTextFile(XmlDocumentFileText(document), path);
         return 1;
     } catch (...) {
         return 0;

@@ -78,6 +78,9 @@ int XmlCreateDocument(CXmlNode& document);
 // Creates a document and loads the file into it. 1 when loaded; 0 when the file does not
 // parse (or cannot be read): the document stays in `document` for XmlThrowParseError.
 int XmlLoadDocument(std::string_view path, CXmlNode& document);
+// The text XmlSaveDocument writes: UTF-8 with an XML declaration. A null document: argument
+// failure.
+std::string XmlDocumentFileText(const CXmlNode& document);
 // Writes the document as UTF-8 with an XML declaration. 1 on success, 0 on any failure.
 // A null document or an empty path: argument failure.
 int XmlSaveDocument(const CXmlNode& document, std::string_view path);

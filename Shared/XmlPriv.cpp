@@ -11,9 +11,11 @@
 #include <libxml/globals.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <libxml/SAX2.h>
 #include <libxml/uri.h>
 #include <libxml/valid.h>
 #include <libxml/xmlsave.h>
+#include <libxslt/documents.h>
 #include <libxslt/extensions.h>
 #include <libxslt/security.h>
 #include <libxslt/xslt.h>
@@ -32,7 +34,11 @@ namespace {
 
 thread_local XmlErrorScope* t_errorScope = nullptr;
 thread_local int t_untrustedInput = 0;
+// While a transform reads a document or a stylesheet: whether the file itself was opened.
+thread_local bool t_readingTransformFile = false;
+thread_local bool t_transformFileOpened = false;
 xmlExternalEntityLoader g_defaultEntityLoader = nullptr;
+xsltDocLoaderFunc g_defaultDocumentLoader = nullptr;
 
 const xmlChar* ToXml(const char* text)
 {
@@ -76,12 +82,56 @@ bool IsNetworkUrl(const char* url)
 }
 
 // External entities and DTDs of the texts the layer parses are never read, and nothing is
-// ever fetched over the network; stylesheets may still import local files.
+// ever fetched over the network. A transform may still read local files (document(),
+// xsl:import): the file itself, which libxslt opens first, but nothing it refers to.
 xmlParserInputPtr RefusingEntityLoader(const char* url, const char* id, xmlParserCtxtPtr ctxt)
 {
     if (t_untrustedInput > 0 || IsNetworkUrl(url))
         return nullptr;
+    if (t_readingTransformFile) {
+        if (t_transformFileOpened)
+            return nullptr;
+        t_transformFileOpened = true;
+    }
     return g_defaultEntityLoader(url, id, ctxt);
+}
+
+xmlDocPtr LoadTransformFile(const xmlChar* uri, xmlDictPtr dict, int options, void* context,
+                            xsltLoadType type)
+{
+    const bool reading = t_readingTransformFile;
+    const bool opened = t_transformFileOpened;
+    t_readingTransformFile = true;
+    t_transformFileOpened = false;
+    xmlDocPtr doc = g_defaultDocumentLoader(uri, dict, options | XML_PARSE_NONET, context, type);
+    t_readingTransformFile = reading;
+    t_transformFileOpened = opened;
+    return doc;
+}
+
+// Set while a text too large for the parser's usual limits is read: the parser then no longer
+// watches how far entities expand, so only entities that stand for a character or two (as
+// nbsp does) may be declared; one whose value names another entity (the way an expansion bomb
+// grows), a longer one (which a file of references would multiply) or a parameter entity stops
+// the reading.
+thread_local bool* t_largeTextRefused = nullptr;
+constexpr int kLargeTextEntityBytes = 8;
+
+void GuardedEntityDeclaration(void* user, const xmlChar* name, int type, const xmlChar* publicId,
+                              const xmlChar* systemId, xmlChar* content)
+{
+    bool refused = type == XML_INTERNAL_PARAMETER_ENTITY || type == XML_EXTERNAL_PARAMETER_ENTITY ||
+                   xmlStrlen(content) > kLargeTextEntityBytes;
+    // Character references are replaced in the value by now; an "&" left names an entity.
+    for (const xmlChar* c = content; c != nullptr && *c != 0 && !refused; ++c)
+        refused = c[0] == '&' && c[1] != '#';
+    if (refused) {
+        if (t_largeTextRefused != nullptr)
+            *t_largeTextRefused = true;
+        xmlStopParser(static_cast<xmlParserCtxtPtr>(user));
+        return;
+    }
+    xmlSAX2EntityDecl(user, name, type, publicId, systemId, content);
 }
 
 void StructuredErrorHandler(void* /*context*/, xmlErrorPtr error)
@@ -622,6 +672,8 @@ void XmlInitialize()
         xsltInitGlobals();
         g_defaultEntityLoader = xmlGetExternalEntityLoader();
         xmlSetExternalEntityLoader(RefusingEntityLoader);
+        g_defaultDocumentLoader = xsltDocDefaultLoader;
+        xsltSetLoaderFunc(LoadTransformFile);
         // libxslt reports compile errors through one process-wide function; it hands them to
         // the scope of the thread that compiles.
         xsltSetGenericErrorFunc(nullptr, GenericErrorHandler);
@@ -1457,10 +1509,13 @@ std::string XmlSerializeDeclaration(xmlNsPtr ns)
     return XmlDeclarationName(ns) + "=\"" + EscapeAttributeValue(nullptr, ns->href) + "\"";
 }
 
-XmlParseResult XmlParseText(std::string_view text, const std::string& url, bool forceUtf8,
-                            bool validate, bool keepWhitespace)
+namespace {
+
+// One reading of the text; with `large`, the parser's limits for huge texts are lifted and the
+// entity declarations are guarded instead.
+XmlParseResult ParseTextOnce(std::string_view text, const std::string& url, bool forceUtf8,
+                             bool validate, bool keepWhitespace, bool large, bool* refused)
 {
-    XmlInitialize();
     XmlParseResult result;
     result.error.url = url;
     XmlErrorScope errors;
@@ -1468,14 +1523,22 @@ XmlParseResult XmlParseText(std::string_view text, const std::string& url, bool 
     std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> context(xmlNewParserCtxt(),
                                                                        FreeParserContext);
     VESK_CHECK_INTERNAL(context != nullptr);
+    *refused = false;
+    int options = XML_PARSE_NONET | XML_PARSE_NOENT;
+    if (large) {
+        options |= XML_PARSE_HUGE;
+        context->sax->entityDecl = GuardedEntityDeclaration;
+    }
+    bool* const outerRefused = t_largeTextRefused;
+    t_largeTextRefused = refused;
     xmlDocPtr doc = nullptr;
     if (text.size() <= static_cast<size_t>(INT_MAX)) {
         doc = xmlCtxtReadMemory(context.get(), text.data(), static_cast<int>(text.size()),
                                 url.empty() ? nullptr : url.c_str(),
-                                forceUtf8 ? "UTF-8" : nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOENT);
+                                forceUtf8 ? "UTF-8" : nullptr, options);
     }
-    bool parsed = doc != nullptr && context->wellFormed && !errors.HasError();
+    t_largeTextRefused = outerRefused;
+    bool parsed = doc != nullptr && context->wellFormed && !errors.HasError() && !*refused;
     if (parsed && validate && (doc->intSubset != nullptr || doc->extSubset != nullptr)) {
         xmlValidCtxtPtr validation = xmlNewValidCtxt();
         VESK_CHECK_INTERNAL(validation != nullptr);
@@ -1500,6 +1563,26 @@ XmlParseResult XmlParseText(std::string_view text, const std::string& url, bool 
     if (!keepWhitespace)
         StripBlankText(reinterpret_cast<xmlNodePtr>(doc), false);
     result.doc = doc;
+    return result;
+}
+
+}  // namespace
+
+XmlParseResult XmlParseText(std::string_view text, const std::string& url, bool forceUtf8,
+                            bool validate, bool keepWhitespace)
+{
+    XmlInitialize();
+    bool refused = false;
+    XmlParseResult result =
+        ParseTextOnce(text, url, forceUtf8, validate, keepWhitespace, false, &refused);
+    // What the program saves it must load: a text over the parser's usual limit for one text
+    // node is read once more with that limit lifted, unless its entities could expand it.
+    if (result.doc == nullptr && text.size() > XML_MAX_TEXT_LENGTH) {
+        XmlParseResult large =
+            ParseTextOnce(text, url, forceUtf8, validate, keepWhitespace, true, &refused);
+        if (!refused)
+            result = std::move(large);
+    }
     return result;
 }
 

@@ -8,6 +8,7 @@
 
 #include "Platform/ScriptBridge.h"
 #include "Shared/DirUtils.h"
+#include "Shared/ScriptInterruptError.h"
 #include "Shared/StringFormat.h"
 #include "Shared/Xml.h"
 #include "Shared/XmlPriv.h"
@@ -120,6 +121,8 @@ void XmlRunScript(std::string_view language, const CXmlNode& input, std::string_
     }
     const std::string title =
         FormatString("Error executing script \"%s\"", std::string(scriptPath).c_str());
+    if (error.interrupt != ScriptInterrupt::None)
+        throw CScriptInterruptError(error.interrupt, {}, -1, title);
     if (error.source.empty() && error.description.empty())
         ThrowVeskException(title, 0, 0);
     ThrowVeskException(FormatString("%s\n\n%s at line %u, column %u\nError (0x%x): %s",

@@ -20,6 +20,7 @@
 
 #include "Platform/ScriptBridge.h"
 #include "Shared/ErrorTextStore.h"
+#include "Shared/ScriptInterruptError.h"
 #include "Shared/StringFormat.h"
 #include "Shared/Xml.h"
 #include "Shared/XmlHtmlPagePriv.h"
@@ -86,6 +87,16 @@ struct OutputDeleter {
 };
 
 using DocumentPtr = std::unique_ptr<xmlDoc, DocumentDeleter>;
+
+// The failure of the transform's scripts, an interruption as one of its own kind.
+[[noreturn]] void ThrowScriptError(const CXsltScriptHost& scripts, const std::string& error)
+{
+    const ScriptInterruption& interruption = scripts.GetInterruption();
+    if (interruption.kind != ScriptInterrupt::None)
+        throw CScriptInterruptError(interruption.kind, interruption.function, interruption.block,
+                                    error);
+    ThrowXmlDomError(error, kXmlErrorFail);
+}
 
 void TransformErrorHandler(void* context, const char* format, ...)
 {
@@ -164,7 +175,7 @@ DocumentPtr ApplyStylesheet(const CXmlNode& source, bool childrenOnly,
     if (compiled.hasScriptBlocks) {
         std::string scriptError;
         if (!scripts.emplace().Load(style->doc, &scriptError))
-            ThrowXmlDomError(scriptError, kXmlErrorFail);
+            ThrowScriptError(*scripts, scriptError);
     }
     context.reset(xsltNewTransformContext(style, input.get()));
     if (context == nullptr)
@@ -177,7 +188,7 @@ DocumentPtr ApplyStylesheet(const CXmlNode& source, bool childrenOnly,
     DocumentPtr result(
         xsltApplyStylesheetUser(style, input.get(), nullptr, nullptr, nullptr, context.get()));
     if (scripts && !scripts->GetError().empty())
-        ThrowXmlDomError(scripts->GetError(), kXmlErrorFail);
+        ThrowScriptError(*scripts, scripts->GetError());
     if (result == nullptr || context->state == XSLT_STATE_ERROR ||
         context->state == XSLT_STATE_STOPPED)
         ThrowTransformError(errors, "The transformation failed.");

@@ -49,9 +49,12 @@ CEditTranslationFilterDialog::CEditTranslationFilterDialog(TRANSLATION_FILTERS* 
         QGridLayout* grid = list < kLayoutInclude ? contentGrid : layoutGrid;
         const int column = list % 2;
         auto& pairs = Pairs(m_copy, list);
-        // CDATA pairs come back on OK as the companions of the text pairs.
-        std::erase_if(pairs, [](const TRANSLATION_FILTER_PAIR& pair) {
-            return pair.attributeName == kTranslationFilterCData;
+        // The companions of the text pairs come back on OK; a CDATA pair of its own is shown,
+        // or an OK would drop it.
+        const TranslationFilterPairs stored = pairs;
+        std::erase_if(pairs, [&stored](const TRANSLATION_FILTER_PAIR& pair) {
+            return pair.attributeName == kTranslationFilterCData &&
+                   HasPair(stored, pair.elementName, kTranslationFilterText);
         });
         m_lists[list] = new QListWidget(box);
         m_lists[list]->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -78,6 +81,7 @@ CEditTranslationFilterDialog::CEditTranslationFilterDialog(TRANSLATION_FILTERS* 
     m_sourcePaths = new QCheckBox(QStringLiteral("Translate resources source paths"), this);
     m_targetPaths->setChecked(m_copy.translateResourceTargets != 0);
     m_sourcePaths->setChecked(m_copy.translateResourceSources != 0);
+    m_shown = m_copy;
     m_okButton = new QPushButton(QStringLiteral("OK"), this);
     m_okButton->setDefault(true);
     auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
@@ -164,6 +168,10 @@ void CEditTranslationFilterDialog::OnOk()
 {
     m_copy.translateResourceTargets = m_targetPaths->isChecked() ? 1 : 0;
     m_copy.translateResourceSources = m_sourcePaths->isChecked() ? 1 : 0;
+    if (m_copy == m_shown) {
+        accept();
+        return;
+    }
     for (int list = 0; list < kListCount; ++list) {
         AddCDataCompanions(Pairs(m_copy, list));
     }

@@ -1,7 +1,9 @@
 // The modal "Translation Filters" dialog: the four filter-pair lists (content and layout,
-// include and exclude) and the two resource-path flags. CDATA pairs are not shown; on OK every
-// element name of a text pair gets its CDATA pair back, so that a text filter always carries
-// its CDATA filter.
+// include and exclude) and the two resource-path flags. A CDATA pair that accompanies a text
+// pair of its list (same element name) is not shown; on OK after a change every element name
+// of a text pair gets its CDATA pair back, so that a text filter always carries its CDATA
+// filter. Other CDATA pairs are rows like any other. OK without a change leaves the filters
+// exactly as they were.
 #pragma once
 
 #include <QDialog>
@@ -40,6 +42,8 @@ private:
 
     TRANSLATION_FILTERS* m_filters;
     TRANSLATION_FILTERS m_copy;
+    // What the dialog showed when it opened, to tell an unchanged OK.
+    TRANSLATION_FILTERS m_shown;
     QListWidget* m_lists[kListCount] = {};
     QPushButton* m_addButtons[kListCount] = {};
     QPushButton* m_removeButtons[kListCount] = {};

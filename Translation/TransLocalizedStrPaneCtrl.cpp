@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -72,6 +73,18 @@ void CTransLocalizedStrPaneCtrl::Update(NotificationRecord* record)
 
 bool CTransLocalizedStrPaneCtrl::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_editor && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers held =
+            key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && held == 0) {
+            // A translation is one cell: Return ends the edit instead of adding a line break.
+            CommitEdit();
+            NotificationRecord next(kNextRow);
+            Notify(&next);
+            return true;
+        }
+    }
     if (watched == m_editor && event->type() == QEvent::FocusOut &&
         QApplication::focusWidget() != m_copyButton) {
         // The copy button changes the text itself; the edit is committed when the editor is

@@ -5,7 +5,8 @@
 // An edit is handed to the observers (TranslatedTextRecord, code 0) when the editor loses the
 // focus, unless the focus went to the copy button, and only when the text differs from the one
 // shown or a key typed in the grid started the edit. The buttons notify code 1 (OK), 2 (Cancel)
-// and 3 (Help) without payload, OK and Cancel after committing a pending edit.
+// and 3 (Help) without payload, OK and Cancel after committing a pending edit. Return (or
+// Enter) without Shift, Ctrl or Alt commits the edit and notifies code 4 (next row).
 #pragma once
 
 #include <QWidget>
@@ -24,6 +25,8 @@ public:
     static constexpr int kOk = 1;
     static constexpr int kCancel = 2;
     static constexpr int kHelp = 3;
+    // Return in the editor: the edit is committed, then the grid goes to the next row.
+    static constexpr int kNextRow = 4;
 
     explicit CTransLocalizedStrPaneCtrl(QWidget* parent = nullptr);
 

@@ -180,7 +180,7 @@ int CTranslationGridCtrl::AddLanguage(const std::string& name)
         return 0;
     }
     if (exists) {
-        ShowMessageBox("Language name already exists.");
+        ShowMessageBox(kLanguageExistsMessage);
         return 1;
     }
     const int column = static_cast<int>(Table().languages.size()) + 2;

@@ -20,6 +20,9 @@
 class CTranslationGridModel;
 struct LanguageImportDialogs;
 
+// Shown when a language would get the name of one the table already has.
+inline constexpr const char* kLanguageExistsMessage = "Language name already exists.";
+
 class CTranslationGridCtrl : public QTableView {
     Q_OBJECT
 public:

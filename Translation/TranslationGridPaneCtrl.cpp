@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <algorithm>
 #include <exception>
 
 #include "Components/StringListDialog.h"
@@ -16,6 +17,7 @@
 #include "Translation/TransLocalizedStrPaneCtrl.h"
 #include "Translation/TranslationDialog.h"
 #include "Translation/TranslationGridCtrl.h"
+#include "Translation/TranslationGridModel.h"
 #include "Translation/TranslationRecords.h"
 
 namespace {
@@ -224,6 +226,17 @@ void CTranslationGridPaneCtrl::Update(NotificationRecord* record)
     if (record == nullptr) {
         return;
     }
+    if (dynamic_cast<CTransLocalizedStrPaneCtrl*>(record->sender) != nullptr &&
+        record->code == CTransLocalizedStrPaneCtrl::kNextRow) {
+        // The edit was stored before this; the next row's cell in the same column (the last
+        // row stays), with the focus back on the grid for the next key.
+        const int last = m_grid->GetModel()->rowCount();
+        if (m_currentRow >= 1 && m_currentColumn >= 0) {
+            m_grid->SelectCell(std::min(m_currentRow + 1, last), m_currentColumn);
+        }
+        m_grid->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (dynamic_cast<CTransLocalizedStrPaneCtrl*>(record->sender) != nullptr && record->code == 0) {
         auto* edited = dynamic_cast<TranslatedTextRecord*>(record);
         if (edited == nullptr || !m_grid->IsTranslationCell(m_currentRow, m_currentColumn) ||
@@ -339,6 +352,16 @@ void CTranslationGridPaneCtrl::OnRenameLanguage()
     if (newName.empty() || index < 0 || index >= static_cast<int>(names.size())) {
         SetErrorText("%s", InvalidArgumentsMessage(__FILE__, __LINE__).c_str());
         ShowErrorText("%s");
+        return;
+    }
+    // Two columns of one name would both reach the project, as Add Language refuses too.
+    int exists = 0;
+    if (!LanguageExists(newName, names, exists)) {
+        ShowErrorText("%s");
+        return;
+    }
+    if (exists) {
+        ShowMessageBox(kLanguageExistsMessage);
         return;
     }
     if (!m_grid->RenameLanguage(index, newName)) {

@@ -3,7 +3,6 @@
 // expanded), one plain click in the expanded tree with the whole reported change and the bound
 // selection's notice, 1,000 children added one by one to a shown element, and saving and
 // restoring the view state of every item.
-#include <QApplication>
 #include <QTest>
 
 #include <memory>
@@ -21,16 +20,6 @@
 
 namespace {
 
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "ElementTreeBench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
-    return application;
-}
-
 void AttachToSubtree(CVeskElementsTreeCtrl* tree, const CVeskElementPtr& element)
 {
     element->Attach(tree);
@@ -40,8 +29,9 @@ void AttachToSubtree(CVeskElementsTreeCtrl* tree, const CVeskElementPtr& element
         AttachToSubtree(tree, child);
 }
 
+// The application object is main's (tools/OffscreenBenchmarkMain.cpp): one that outlived main
+// would be destroyed after Qt's own statics, and the program would crash at its exit.
 struct TreeBench {
-    QApplication& application = Application();  // before any widget
     CXmlNode xml;
     CVeskElementPtr content{new CVeskDocumentElement};
     CSharedPointer<CVeskSelection> selection{new CVeskSelection};

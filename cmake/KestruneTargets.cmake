@@ -6,6 +6,20 @@ function(kestrune_target_defaults target)
                          $<$<CONFIG:Release>:-Wno-error=restrict>)
 endfunction()
 
+# The cache variable `var` for a folder of downloads that scripts/install-deps keeps outside
+# the repository: the environment variable `env` when set, else `sub` in the user's cache
+# folder ($XDG_CACHE_HOME, or ~/.cache), below kestrune/. The script reads the same place.
+function(kestrune_cache_folder var env sub doc)
+  if(DEFINED ENV{${env}})
+    set(folder "$ENV{${env}}")
+  elseif(DEFINED ENV{XDG_CACHE_HOME})
+    set(folder "$ENV{XDG_CACHE_HOME}/kestrune/${sub}")
+  else()
+    set(folder "$ENV{HOME}/.cache/kestrune/${sub}")
+  endif()
+  set(${var} "${folder}" CACHE PATH "${doc}")
+endfunction()
+
 # A static library made of every .cpp file of one source folder (not its sub-folders).
 function(kestrune_folder_library target folder)
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Shared/StringFormat.h"
 #include "Shared/UniqueIds.h"
 #include "Shared/VeskElement.h"
 #include "Shared/VeskException.h"
@@ -21,14 +22,24 @@ CSetDocumentSourceCmd::CSetDocumentSourceCmd(CVeskSelectionInfo* selectionInfo,
 void CSetDocumentSourceCmd::Execute()
 {
     VESK_CHECK_INTERNAL(m_selectionInfo != nullptr);
+    VESK_CHECK_INTERNAL(m_documentElement.Get() != nullptr);
+    // Read and checked before anything changes, so that a refused text changes nothing.
+    const CXmlNode newXmlElement = XmlParseElement(kProgramNamespaceDeclarations, m_newSource);
+    const CXmlNode oldXmlElement = m_documentElement->GetXmlElement();
+    // The part is found by its root when the project is saved and read again: another root
+    // would lose the whole part.
+    if (!oldXmlElement.IsNull() &&
+        (newXmlElement.GetNodeName() != oldXmlElement.GetNodeName() ||
+         newXmlElement.GetNamespaceURI() != oldXmlElement.GetNamespaceURI())) {
+        ThrowVeskException(FormatString("The source must keep <%s> as its top-level element.",
+                                        oldXmlElement.GetNodeName().c_str()));
+    }
     m_selectionInfo->SaveTo(&m_snapshot);
     if (m_selection.Get() != nullptr)
         m_selection->Clear();
-    VESK_CHECK_INTERNAL(m_documentElement.Get() != nullptr);
-    m_oldXmlElement = m_documentElement->GetXmlElement();
+    m_oldXmlElement = oldXmlElement;
     if (!m_oldXmlElement.IsNull())
         m_oldSource = m_oldXmlElement.GetXml();
-    const CXmlNode newXmlElement = XmlParseElement(kProgramNamespaceDeclarations, m_newSource);
     MakeIdsUnique(newXmlElement);
     m_oldChildren.clear();
     m_documentElement->RebindXmlElement(newXmlElement, nullptr, &m_oldChildren);

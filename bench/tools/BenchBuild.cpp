@@ -14,6 +14,10 @@
 // the build succeeded, 1 when it failed. A log-in that the upload needs (a password that is
 // not remembered) is read from standard input, the user name and the password on one line
 // each; at the end of the input the log-in is declined. The project file is not changed.
+//
+// --stop-after SECONDS (with --publish) calls the engine's Stop once the build has run that
+// long, as Stop Build does, and prints "stop-seconds=S" (S: from the call to the build's end)
+// after the build's lines.
 #include <unistd.h>
 
 #include <termios.h>
@@ -21,9 +25,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,7 +112,7 @@ void DumpLayoutInputs(const CXmlNode& project, const LayoutObjectTemplateList& t
 int Usage(const char* program)
 {
     std::fprintf(stderr, "usage: %s PROJECT.ksp OUTPUT_FOLDER [--dump FOLDER]\n"
-                         "       %s --publish PROJECT.ksp\n",
+                         "       %s --publish PROJECT.ksp [--stop-after SECONDS]\n",
                  program, program);
     return 2;
 }
@@ -159,6 +165,13 @@ public:
         m_completed.wait(lock, [&] { return m_complete; });
     }
 
+    // False when the build is still running after `limit`.
+    bool WaitUntilComplete(std::chrono::duration<double> limit)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_completed.wait_for(lock, limit, [&] { return m_complete; });
+    }
+
 private:
     static void Print(const std::string& line)
     {
@@ -187,8 +200,9 @@ private:
     bool m_complete = false;
 };
 
-// Publishes the project with its active upload settings; 0 when the build succeeded.
-int Publish(const std::string& projectPath)
+// Publishes the project with its active upload settings; 0 when the build succeeded. With a
+// stop time, Stop is called once the build has run that long.
+int Publish(const std::string& projectPath, std::optional<double> stopAfter)
 {
     const std::string path = std::filesystem::absolute(projectPath).string();
     const CXmlNode project = LoadProject(path);
@@ -217,6 +231,13 @@ int Publish(const std::string& projectPath)
     PrintingBuild engine;
     engine.Start(project, GetFolderPart(path), GetPreviewOutputFolder(), uploadSettings, resources, {}, true,
                  crcInfo, translationData, replaceRules, templates);
+    if (stopAfter && !engine.WaitUntilComplete(std::chrono::duration<double>(*stopAfter))) {
+        const auto stopped = std::chrono::steady_clock::now();
+        engine.Stop();
+        engine.WaitUntilComplete();
+        const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - stopped;
+        std::printf("stop-seconds=%.6f\n", seconds.count());
+    }
     engine.WaitUntilComplete();
     return engine.GetCrcInfo().lastBuildFailed ? 1 : 0;
 }
@@ -227,10 +248,19 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     if (!arguments.empty() && arguments[0] == "--publish") {
-        if (arguments.size() != 2 || arguments[1].empty())
+        std::optional<double> stopAfter;
+        if (arguments.size() == 4 && arguments[2] == "--stop-after") {
+            char* end = nullptr;
+            stopAfter = std::strtod(arguments[3].c_str(), &end);
+            if (end == arguments[3].c_str() || *end != '\0' || !(*stopAfter >= 0))
+                return Usage(argv[0]);
+        } else if (arguments.size() != 2) {
+            return Usage(argv[0]);
+        }
+        if (arguments[1].empty())
             return Usage(argv[0]);
         try {
-            return Publish(arguments[1]);
+            return Publish(arguments[1], stopAfter);
         } catch (const std::exception& exception) {
             std::fprintf(stderr, "%s\n", FormatExceptionMessage("%s", &exception).c_str());
             return 1;

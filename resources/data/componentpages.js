@@ -5,7 +5,6 @@
 var kComponents = {
   "libxml2": { text: "The XML library (libxml2)", package: "libxml2", label: "libxml2" },
   "libxslt": { text: "The XSLT library (libxslt)", package: "libxslt1.1", label: "libxslt" },
-  "duktape": { text: "The script engine (Duktape)", package: "libduktape207", label: "Duktape" },
   "webengine": { text: "The browser engine (Qt WebEngine)", package: "libqt6webenginewidgets6",
                  label: "Qt WebEngine" },
   "Liberation Sans": { text: "The font Liberation Sans", package: "fonts-liberation2" },

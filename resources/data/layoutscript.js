@@ -7,7 +7,8 @@
 // content; kx:setPagePos(position()) and kx:setPageCurrent(current()) once per page of a
 // split page, before that page; kx:pushParams(), kx:setParam(name, value) per parameter and
 // kx:popParams() around the content of a placeholder. The setters return "" so they write
-// nothing into the pages.
+// nothing into the pages. kx:getUrl(id) gives the reference to a page as the page writer
+// resolves it, so that a page address may also be written as an expression.
 //
 // Plain ECMAScript 5. Names ending in "__" are the library's own.
 
@@ -129,4 +130,24 @@ function getParam(name)
 			return paramFrames__[i][key];
 	}
 	return "";
+}
+
+// The reference kx:getUrl('id') to the page of the id, with a second argument the one to a
+// page of a split page: its number, or its key. The page writer replaces it by the page's
+// address once every page's file is known.
+function getUrl(page, part)
+{
+	var id = textOf__(page);
+	var quote = id.indexOf("'") < 0 ? "'" : "\"";
+	var reference = "kx:getUrl(" + quote + id + quote;
+	if (part !== undefined) {
+		var text = textOf__(part);
+		if (typeof part === "number" && /^[0-9]+$/.test(text)) {
+			reference += ", " + text;
+		} else {
+			quote = text.indexOf("'") < 0 ? "'" : "\"";
+			reference += ", " + quote + text + quote;
+		}
+	}
+	return reference + ")";
 }

@@ -71,10 +71,9 @@ TEST(CheckPagesTest, PagesNameWhatIsMissingAndHowToInstallIt)
           "The font DejaVu Sans"},
          {"sudo apt-get install libxml2 libxslt1\\.1 fonts-liberation2 fonts-dejavu-core\\n"},
          {"Install Kestrune again"}},
-        {"missing=duktape&missing=skin.xml&version=libxml2%3A21004&version=libxslt%3A1.1.35",
-         {"The script engine (Duktape)", "The program file skin.xml",
-          "Found: libxml2 2.10.4, libxslt 1.1.35."},
-         {"sudo apt-get install libduktape207\\n", "skin\\.xml\\s+Install Kestrune again"},
+        {"missing=libxslt&missing=skin.xml&version=libxml2%3A21004",
+         {"The XSLT library (libxslt)", "The program file skin.xml", "Found: libxml2 2.10.4."},
+         {"sudo apt-get install libxslt1\\.1\\n", "skin\\.xml\\s+Install Kestrune again"},
          {}},
         // Markup in a name stays text.
         {"missing=%3Cb%3Ebold%3C%2Fb%3E",

@@ -79,6 +79,25 @@ TEST(IniFile, KeepsForeignLinesAndReadsCrLf)
               "; note\n[Ftp]\n  Timeout = 20\nodd line\nRetryCount=5\n\n[Misc]\nA=1\n");
 }
 
+// A carriage return that ends a value (one no line feed follows) stays the value's, also when
+// the program rewrites the file for another key.
+TEST(IniFile, KeepsAValueThatEndsInALoneCarriageReturn)
+{
+    ScopedTempDir dir;
+    const std::string path = dir / "a.ini";
+    for (const char* text : {"[S]\nA=1\nK=v\r", "[S]\r\nA=1\r\nK=v\r\r\n", "[S]\nK=v\r\r\nA=1"}) {
+        SCOPED_TRACE(text);
+        WriteFileBytes(path, text);
+        EXPECT_EQ(Read(path, "S", "K"), "v\r");
+        EXPECT_EQ(Read(path, "S", "A"), "1");
+        ASSERT_TRUE(WriteIniString(path, "S", "A", "2"));
+        ASSERT_TRUE(WriteIniString(path, "T", "B", "3"));
+        EXPECT_EQ(Read(path, "S", "K"), "v\r");
+        EXPECT_EQ(Read(path, "S", "A"), "2");
+        EXPECT_EQ(Read(path, "T", "B"), "3");
+    }
+}
+
 TEST(IniFile, NamesIgnoreCase)
 {
     ScopedTempDir dir;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -88,6 +90,7 @@ struct TransformOutcome {
     bool transformed = false;
     std::string output;
     std::string error;
+    ScriptInterruption interruption;
 };
 
 // Transforms as the XML layer does: load the scripts, compile, register, apply.
@@ -100,6 +103,7 @@ TransformOutcome Transform(const std::string& stylesheet, const std::string& sou
     if (!styleDoc)
         return outcome;
     outcome.loaded = host.Load(styleDoc, &outcome.error);
+    outcome.interruption = host.GetInterruption();
     if (!outcome.loaded) {
         xmlFreeDoc(styleDoc);
         return outcome;
@@ -116,6 +120,7 @@ TransformOutcome Transform(const std::string& stylesheet, const std::string& sou
     xmlDocPtr result =
         xsltApplyStylesheetUser(sheet, input.get(), nullptr, nullptr, nullptr, context);
     outcome.error = host.GetError();
+    outcome.interruption = host.GetInterruption();
     if (result) {
         xmlChar* text = nullptr;
         int length = 0;
@@ -669,6 +674,11 @@ TEST_F(ScriptBridgeTest, LayoutFunctionsGiveTheScriptLibrarysResults)
           "kx:getParam('columns')", "kx:setParam()", "kx:getParam()", "kx:getParam('')",
           "kx:setParam('toString', 'x')", "kx:getParam('toString')",
           "kx:getParam('hasOwnProperty')"}},
+        {"page references", false,
+         {"kx:getUrl('home')", "kx:getUrl(\"it's\")", "kx:getUrl('item', 2)", "kx:getUrl('item', 0)",
+          "kx:getUrl('item', -1)", "kx:getUrl('item', 0 div 0)", "kx:getUrl('item', 'k1')",
+          "kx:getUrl('item', \"k'1\")", "kx:getUrl('item', //item/@id)", "kx:getUrl(//item/@id)",
+          "kx:getUrl('item', true())", "kx:getUrl()"}},
         {"nodes", false,
          {"count(kx:getCurrentDoc()/site/item)", "kx:setPageCurrent(//item)",
           "kx:setPageCurrent('x')", "kx:setPageCurrent(//none)", "kx:setPageCurrent()"}},
@@ -705,6 +715,11 @@ TEST_F(ScriptBridgeTest, LayoutFunctionsGiveTheScriptLibrarysResults)
         LayoutBlocks(library, language) +
         LayoutTemplate({"kx:setIteratorPos(' 7 ')", "kx:getGridColumn(3)", "kx:getLanguage()"})));
     EXPECT_EQ(positions.output, "<out><v/><v>1</v><v>Fran\"\\\u2028\u2029\tçais</v></out>\n");
+    const TransformOutcome references = Transform(Stylesheet(
+        LayoutBlocks(library, language) +
+        LayoutTemplate({"kx:getUrl('home')", "kx:getUrl('item', 2)", "kx:getUrl('item', '2')"})));
+    EXPECT_EQ(references.output, "<out><v>kx:getUrl('home')</v><v>kx:getUrl('item', 2)</v>"
+                                 "<v>kx:getUrl('item', '2')</v></out>\n");
 }
 
 TEST_F(ScriptBridgeTest, LayoutFunctionFailuresAreTheScripts)
@@ -766,4 +781,83 @@ TEST_F(ScriptBridgeTest, TransformsOnThreadsKeepTheirOwnLayoutState)
             expected += "<v/><v/><v/><v>" + std::to_string(2 * (t + 1)) + "</v><v/>";
         EXPECT_EQ(outputs[t], expected + "</out>\n") << t;
     }
+}
+
+// Scripts that a build's watch ends: past the time limit of one call, whatever their catch and
+// finally do, or when the build is stopped, also inside the layout's native functions; a call
+// that keeps within the limit is not ended however long the transform runs.
+TEST_F(ScriptBridgeTest, TheThreadsWatchEndsScriptsFromOutside)
+{
+    using namespace std::chrono_literals;
+    const std::string library(LayoutScriptLibraryText());
+    // Busy for about `ms` milliseconds.
+    const std::string busy = "function busy(ms) { var end = Date.now() + ms; while (Date.now() < end) {} return 'b'; }";
+    const std::string endless =
+        "function spin() { try { for (;;) {} } catch (e) { for (;;) {} } finally { for (;;) {} } }";
+    const auto values = [](const std::vector<std::string>& expressions) {
+        std::string body = "<xsl:template match=\"/\"><out>";
+        for (const std::string& expression : expressions)
+            body += "<v><xsl:value-of select=\"" + expression + "\"/></v>";
+        return body + "</out></xsl:template>";
+    };
+    struct Case {
+        const char* name;
+        std::string stylesheet;
+        bool stop;  // the watch asks to stop from the start; else a limit of 300 ms
+        bool transformed;
+        std::string output;
+        ScriptInterrupt kind;
+        std::string function;
+        int block;
+    };
+    const std::vector<Case> cases = {
+        {"a call past the limit", Stylesheet(Script("var x = 1;") + Script(endless) + values({"kx:spin()"})),
+         false, false, "", ScriptInterrupt::TimedOut, "spin", 1},
+        {"a block's own code past the limit", Stylesheet(Script(busy) + Script("for (;;) {}") + values({})),
+         false, false, "", ScriptInterrupt::TimedOut, "", 1},
+        {"calls each within the limit", Stylesheet(Script(busy) + values({"kx:busy(100)", "kx:busy(100)",
+                                                                            "kx:busy(100)", "kx:busy(100)"})),
+         false, true, "<out><v>b</v><v>b</v><v>b</v><v>b</v></out>\n", ScriptInterrupt::None, "", -1},
+        // Stopped while its block's code runs, before any call.
+        {"a stopped script", Stylesheet(Script(endless) + values({"kx:spin()"})), true, false, "",
+         ScriptInterrupt::Stopped, "", 0},
+        {"a stopped transform of native layout functions",
+         Stylesheet(LayoutBlocks(library, "") + LayoutTemplate({"kx:setIteratorPos(1)"})), true, false, "",
+         ScriptInterrupt::Stopped, "", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptWatch watch;
+        watch.stopRequested = [](void* stop) { return *static_cast<const bool*>(stop) ? 1 : 0; };
+        watch.user = const_cast<bool*>(&c.stop);
+        watch.timeLimit = c.stop ? 0ms : 300ms;
+        const CScriptWatchScope scope(watch);
+        const auto start = std::chrono::steady_clock::now();
+        const TransformOutcome outcome = Transform(c.stylesheet);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+        EXPECT_EQ(outcome.transformed, c.transformed) << outcome.error;
+        EXPECT_EQ(outcome.output, c.output);
+        EXPECT_EQ(outcome.interruption.kind, c.kind);
+        EXPECT_EQ(outcome.interruption.function, c.function);
+        EXPECT_EQ(outcome.interruption.block, c.block);
+        EXPECT_EQ(outcome.error.empty(), c.kind == ScriptInterrupt::None) << outcome.error;
+    }
+
+    // A skin script's procedure, stopped while it runs from another thread.
+    std::atomic<bool> stop{false};
+    ScriptWatch watch;
+    watch.stopRequested = [](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; };
+    watch.user = &stop;
+    const CScriptWatchScope scope(watch);
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(200ms);
+        stop = true;
+    });
+    DocPtr input = Parse(kSource);
+    DocPtr output = Parse("<out/>");
+    ScriptRunError error;
+    EXPECT_FALSE(RunDocumentScript("JavaScript", endless + " function OnApply() { spin(); }", input.get(),
+                                   output.get(), "OnApply", &error, nullptr));
+    stopper.join();
+    EXPECT_EQ(error.interrupt, ScriptInterrupt::Stopped);
 }

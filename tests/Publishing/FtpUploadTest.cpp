@@ -374,6 +374,13 @@ TEST_F(FtpUploadTest, CancelDuringATransferRemovesThePartialFile)
         };
         EXPECT_FALSE(run.Run());
         EXPECT_EQ(run.Count("E: Transfer cancelled by user."), 1) << run.AllMessages();
+        // The stop is said once, with what the server holds; the file it cut short is no
+        // problem of its own (the server's reply to its closing is a success).
+        EXPECT_EQ(run.Count("I: No file on the server was replaced: the site there is as it was before this upload."),
+                  1)
+            << run.AllMessages();
+        EXPECT_EQ(run.StartingWith("W: ").size(), 0u) << run.AllMessages();
+        EXPECT_FALSE(run.Has("E: Unable to upload file.")) << run.AllMessages();
         EXPECT_FALSE(run.Has("I: Retrying... Attempt #1."));
         EXPECT_FALSE(ExistsOnServer("cancel/a.htm"));
         EXPECT_FALSE(ExistsOnServer("cancel/big.bin"));
@@ -405,6 +412,25 @@ TEST_F(FtpUploadTest, CancelDuringATransferRemovesThePartialFile)
         EXPECT_EQ(TemporaryFilesOnServer(), std::vector<std::string>{});
         EXPECT_EQ(ReadFileBytes(Server().LocalPath("cancel/a.htm")), "page a");
     }
+}
+
+// A stop once the files have arrived and the first is in place: the log says how many files
+// the server holds new.
+TEST_F(FtpUploadTest, AStopWhileFilesArePutInPlaceSaysWhatWasReplaced)
+{
+    FtpUploadRun run = MakeRun({{Source("a.htm", "new a"), "stop/a.htm", false},
+                                {Source("b.htm", "new b"), "stop/b.htm", false}});
+    run.cancel = [&] { return ExistsOnServer("stop/a.htm"); };
+    EXPECT_FALSE(run.Run());
+    EXPECT_EQ(run.Count("E: Transfer cancelled by user."), 1) << run.AllMessages();
+    EXPECT_EQ(run.Count("I: 1 of 2 files on the server were replaced before the stop; the others there are as they "
+                        "were before this upload."),
+              1)
+        << run.AllMessages();
+    EXPECT_FALSE(run.Has("E: Unable to rename file.")) << run.AllMessages();
+    EXPECT_EQ(ReadFileBytes(Server().LocalPath("stop/a.htm")), "new a");
+    EXPECT_FALSE(ExistsOnServer("stop/b.htm"));
+    EXPECT_EQ(TemporaryFilesOnServer(), std::vector<std::string>{});
 }
 
 TEST_F(FtpUploadTest, ARefusedLogInAsksTheUser)

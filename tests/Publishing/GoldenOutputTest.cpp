@@ -6,21 +6,25 @@
 // Each golden file (golden/<name>.txt beside this file) is a sequence of sections, each a
 // header line "=== <title> (<n> bytes)", then exactly n bytes, then a line feed. A file that
 // holds a NUL byte is recorded by its size and CRC-32 instead of its bytes. The temporary
-// folder of the build reads as "{dir}".
+// folder of the build reads as "{dir}". The build engine's log of a whole local publish is kept
+// too, its seconds read as "{seconds}".
 //
 // After a change that is meant to change the output, rewrite the golden files from the current
 // build and review the difference with git:
 //   KESTRUNE_REGENERATE_GOLDEN=1 ctest -R GoldenOutputTest
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Publishing/Build.h"
 #include "Publishing/CrcInfo.h"
 #include "Publishing/ReplaceRule.h"
 #include "Publishing/SiteGenerator.h"
@@ -230,27 +234,41 @@ void CollectMessage(int kind, const std::string& text, void* user)
     static_cast<BuildRecord*>(user)->messages.push_back(std::string(name) + ": " + text);
 }
 
+// The project file written and loaded, with what a build takes from it, as the program does.
+struct ProjectInputs {
+    ProjectInputs(const std::string& path, const std::string& text)
+    {
+        WriteFileBytes(path, text);
+        project = LoadProject(path);
+        LoadReplaceRules(project, rules);
+        LoadSiteResources(project, resources);
+        int language = -1;
+        (void)LoadTranslationTable(project, translation.filters, translation.table, language);
+        if (language >= 0) {
+            EXPECT_EQ(SetCurrentLanguage(language, translation), 1);
+        }
+        EXPECT_TRUE(LoadLayoutObjectTemplates(templates));
+    }
+
+    CXmlNode project;
+    ReplaceRules rules;
+    SiteResourceList resources;
+    TRANSLATION_DATA translation;
+    LayoutObjectTemplateList templates;
+};
+
 // Writes the project file, loads it and what a build takes from it as the program does,
 // builds the site with the program folder's skin and templates, and describes the result as
 // golden sections.
 std::string BuildAndDescribe(const GoldenCase& test)
 {
     BuildRecord record;
-    const std::string projectPath = record.dir / "site.ksp";
-    WriteFileBytes(projectPath, test.projectText);
-    const CXmlNode project = LoadProject(projectPath);
-    ReplaceRules rules;
-    LoadReplaceRules(project, rules);
-    SiteResourceList resources;
-    LoadSiteResources(project, resources);
-    TRANSLATION_DATA translation;
-    int language = -1;
-    (void)LoadTranslationTable(project, translation.filters, translation.table, language);
-    if (language >= 0) {
-        EXPECT_EQ(SetCurrentLanguage(language, translation), 1);
-    }
-    LayoutObjectTemplateList templates;
-    EXPECT_TRUE(LoadLayoutObjectTemplates(templates));
+    ProjectInputs inputs(record.dir / "site.ksp", test.projectText);
+    const CXmlNode& project = inputs.project;
+    ReplaceRules& rules = inputs.rules;
+    SiteResourceList& resources = inputs.resources;
+    TRANSLATION_DATA& translation = inputs.translation;
+    const LayoutObjectTemplateList& templates = inputs.templates;
 
     const std::string output = record.dir / "out";
     const std::string preview = test.previewFolder ? record.dir / "preview" : output;
@@ -299,6 +317,60 @@ std::string BuildAndDescribe(const GoldenCase& test)
     if (test.previewFolder)
         text += FolderSections(preview, "preview", temp, plugInFiles);
     return text + FolderSections(output, "file", temp, plugInFiles);
+}
+
+// A build engine that keeps its build log and waits for the build's end.
+class LogRecordingBuild : public CBuild {
+public:
+    ~LogRecordingBuild() override { WaitForLog(); }
+    void AddBuildMessage(const std::string& text) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_log += text + "\n";
+    }
+    void OnBuildComplete() override
+    {
+        CBuild::OnBuildComplete();
+        std::lock_guard lock(m_mutex);
+        m_complete = true;
+        m_completed.notify_all();
+    }
+    std::string WaitForLog()
+    {
+        std::unique_lock lock(m_mutex);
+        m_completed.wait(lock, [this] { return m_complete; });
+        return m_log;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_completed;
+    std::string m_log;
+    bool m_complete = false;
+};
+
+// Publishes the project into a local folder through the build engine, as the program's
+// publish does, and gives its log as a golden section.
+std::string BuildLogOfLocalPublish(const std::string& projectText)
+{
+    ScopedTempDir dir;
+    WriteFileBytes(dir / "art/logo.gif", "GIF89a logo");
+    const ProjectInputs inputs(dir / "site.ksp", projectText);
+    UPLOAD_SETTINGS_SET settings;
+    settings.versions.resize(1);
+    settings.versions[0].type = kUploadTypeLocal;
+    settings.versions[0].path = dir / "out";
+    LogRecordingBuild engine;
+    engine.Start(inputs.project, dir.Path(), dir / "preview", settings, inputs.resources, {}, false,
+                 CrcInfo(), inputs.translation, inputs.rules, inputs.templates);
+    // The summary's seconds differ from run to run: "..., 0.4 seconds." reads as
+    // "..., {seconds} seconds.".
+    std::string log = engine.WaitForLog();
+    const size_t end = log.rfind(" seconds.");
+    const size_t start = end == std::string::npos ? end : log.rfind(", ", end);
+    if (start != std::string::npos)
+        log.replace(start + 2, end - start - 2, "{seconds}");
+    return SectionText("build log", log, dir.Path());
 }
 
 // The line (from 1) where the texts first differ, with both lines cut around the difference.
@@ -358,11 +430,10 @@ std::string DescribeDifferences(const std::vector<Section>& golden, const std::v
     return report;
 }
 
-void CheckAgainstGolden(const GoldenCase& test)
+void CheckAgainstGolden(const char* name, const std::string& built)
 {
-    SCOPED_TRACE(test.name);
-    const std::string goldenPath = std::string(KESTRUNE_GOLDEN_DIR) + "/" + test.name + ".txt";
-    const std::string built = BuildAndDescribe(test);
+    SCOPED_TRACE(name);
+    const std::string goldenPath = std::string(KESTRUNE_GOLDEN_DIR) + "/" + name + ".txt";
     const char* regenerate = std::getenv(kRegenerateVariable);
     if (regenerate != nullptr && std::string(regenerate) == "1") {
         WriteFileBytes(goldenPath, built);
@@ -379,6 +450,11 @@ void CheckAgainstGolden(const GoldenCase& test)
     EXPECT_TRUE(differences.empty()) << "The build's output differs from " << goldenPath << ":\n"
                                      << differences << "(" << kRegenerateVariable
                                      << "=1 rewrites the golden files when the change is meant.)";
+}
+
+void CheckAgainstGolden(const GoldenCase& test)
+{
+    CheckAgainstGolden(test.name, BuildAndDescribe(test));
 }
 
 }  // namespace
@@ -399,9 +475,55 @@ TEST(GoldenOutputTest, FeatureProjectUploadBuildWithPreview)
     CheckAgainstGolden({"features-upload", FeatureProjectText(), false, true, true});
 }
 
+// Built in a language without any translation of its own, with every text of the site
+// translatable and a few translated into another language, the site is the original one but
+// for the language's name, which the layout shows through kx:getLanguage().
+TEST(GoldenOutputTest, ALanguageWithoutTranslationsChangesOnlyTheLanguageName)
+{
+    const std::string table =
+        "<kx:translation-table translation-language-index=\"0\">"
+        "<kx:languages languages-count=\"2\"><kx:language language-name=\"Deutsch\" language-index=\"0\"/>"
+        "<kx:language language-name=\"English\" language-index=\"1\"/></kx:languages>"
+        "<kx:translation-items translation-items-count=\"2\">"
+        "<kx:translation-item reference-count=\"1\" bIgnore=\"notignore\" localized-strings-count=\"2\">"
+        "<kx:original-string>Namespaced</kx:original-string><kx:localized-string localized-string-index=\"0\"/>"
+        "<kx:localized-string localized-string-index=\"1\">In English</kx:localized-string></kx:translation-item>"
+        "<kx:translation-item reference-count=\"1\" bIgnore=\"notignore\" localized-strings-count=\"2\">"
+        "<kx:original-string>Team</kx:original-string><kx:localized-string localized-string-index=\"0\"/>"
+        "<kx:localized-string localized-string-index=\"1\">The team in English</kx:localized-string>"
+        "</kx:translation-item></kx:translation-items><kx:translation-filter>"
+        "<kx:filter-pair filter-type=\"content-include\" element-name=\"*\" attrib-name=\"*\"/>"
+        "<kx:filter-pair filter-type=\"layout-include\" element-name=\"*\" attrib-name=\"*\"/>"
+        "</kx:translation-filter></kx:translation-table>";
+    std::string german = FeatureProjectText();
+    const size_t start = german.find("<kx:translation-table");
+    const size_t end = german.find("</kx:translation-table>");
+    ASSERT_TRUE(start != std::string::npos && end != std::string::npos);
+    german.replace(start, end + std::string("</kx:translation-table>").size() - start, table);
+    std::string original = german;
+    ReplaceEvery(original, "translation-language-index=\"0\"", "translation-language-index=\"-1\"");
+
+    const std::string inGerman = BuildAndDescribe({"German", german});
+    EXPECT_NE(inGerman.find("[Deutsch]"), std::string::npos);
+    EXPECT_EQ(inGerman.find("English"), std::string::npos);
+    std::optional<std::vector<Section>> germanSections = ParseSections(inGerman);
+    const std::optional<std::vector<Section>> originalSections =
+        ParseSections(BuildAndDescribe({"original", original}));
+    ASSERT_TRUE(germanSections.has_value() && originalSections.has_value());
+    for (Section& section : *germanSections)
+        ReplaceEvery(section.body, "Deutsch", "");
+    EXPECT_EQ(DescribeDifferences(*originalSections, *germanSections), "");
+}
+
 #ifdef KESTRUNE_HAVE_MORNICK
 TEST(GoldenOutputTest, BitmapTextImage)
 {
     CheckAgainstGolden({"bitmap-text", BitmapTextProjectText()});
 }
 #endif
+
+// The whole log of a publish into a folder, down to the summary line that ends it.
+TEST(GoldenOutputTest, FeatureProjectLocalPublishLog)
+{
+    CheckAgainstGolden("features-build-log", BuildLogOfLocalPublish(FeatureProjectText()));
+}

@@ -104,7 +104,8 @@ TEST(LayoutExpressionsTest, ScriptExpressionsBecomeNumberedFunctions)
                                          "result__ += \"Hello \";\n"
                                          "result__ +=  getLanguage();\n"
                                          "result__ += \"!\";\n"
-                                         "\nreturn result__;\n}\n"}));
+                                         "\nreturn result__;\n}\n",
+                           6, true}));
     EXPECT_EQ(fixture.context.scriptFunctions[1].code,
               "function f1__ ()\n{\nvar result__ = '';\nvar n = 2;\nresult__ += \"n\";\n"
               "result__ += n;\n\nreturn result__;\n}\n");

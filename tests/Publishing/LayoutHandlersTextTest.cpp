@@ -78,13 +78,15 @@ TEST(LayoutHandlersText, CompiledImagesAndLinks)
          "select=caption}))",
          ""},
         {"img without src", "<img kxid=\"5\" alt=\"x\"/>", "img{alt=x}", emptySrc},
+        {"img with an empty alt", "<img kxid=\"5\" src=\"a.png\" alt=\"\" title=\"\"/>", "img{alt=,src=a.png}", ""},
         {"img with only the expression marker", "<img kxid=\"5\" src=\"=\"/>", "img", emptySrc},
         {"img with class and show-when", "<img kxid=\"5\" show-when=\"=p\" src=\"a.png\" class=\"c\"/>",
          "xsl:if{test=p}(img{class=c,src=a.png})", ""},
         {"literal braces are not a value template", "<img kxid=\"5\" src=\"{x}.png\"/>",
          "img{src={{x}}.png}", ""},
         {"a with an empty href", "<a kxid=\"5\" href=\"\">Go</a>", "a{href=}(kx:raw(<![Go]>))", emptyHref},
-        {"a without href", "<a kxid=\"5\">Go</a>", "a{href=}(kx:raw(<![Go]>))", emptyHref},
+        // An anchor stays one: no href is added, and it is no empty link either.
+        {"a without href", "<a kxid=\"5\" name=\"top\">Go</a>", "a{name=top}(kx:raw(<![Go]>))", ""},
         // The walk drops the empty select like any empty attribute; either way the transform
         // rejects the value-of.
         {"a with only the expression marker", "<a kxid=\"5\" href=\"=\"/>",

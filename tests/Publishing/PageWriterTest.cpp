@@ -170,7 +170,7 @@ TEST(PageWriterTest, ResolvesSplitPagesRecordedPagesAndDuplicateIds)
     for (const char* expected :
          {"href=\"news2.htm\">2<", "href=\"news1.htm\">0<", "href=\"news1.htm\">02<",
           "href=\"news2.htm\">k<", "href=\"archive/old.htm#x\"", "href=\"#\">case<",
-          "<a name=\"only\" href=\"\">", "cdata news1.htm", "text links.htm"}) {
+          "<a name=\"only\">n</a>", "cdata news1.htm", "text links.htm"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     }
     // news3.htm has neither index nor key: the first page took the id.

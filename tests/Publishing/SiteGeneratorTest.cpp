@@ -2,12 +2,19 @@
 // and page serialiser: the local build, the quiet preview pass, the stops on errors, and the
 // small preview-folder services.
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +32,7 @@
 #include "Shared/VeskElement.h"
 #include "Shared/VeskException.h"
 #include "Shared/Xml.h"
+#include "Support/ChildProcesses.h"
 #include "Support/TestFiles.h"
 #include "Support/WebPageImport.h"
 
@@ -218,6 +226,165 @@ TEST(SiteGeneratorTest, ALayoutErrorStopsBeforeAnyPageIsWritten)
     EXPECT_TRUE(generation.pages.empty());
 }
 
+// A page cannot hold a page: a kx:page inside another page is an error naming it, and the
+// build stops before any page is written.
+TEST(SiteGeneratorTest, APageInsideAnotherPageIsAnErrorNamingIt)
+{
+    const std::string inner =
+        "<kx:page kxid=\"5\" id=\"inner\" output=\"inner.htm\"><kx:body><h1>Inner</h1></kx:body></kx:page>";
+    const struct {
+        const char* name;
+        std::string layout;
+    } cases[] = {
+        {"in the body", "<kx:page kxid=\"1\" id=\"home\" output=\"index.htm\"><kx:body><p>home</p>" + inner +
+                            "</kx:body></kx:page>"},
+        {"in an iterator of the body",
+         "<kx:page kxid=\"1\" id=\"home\" output=\"index.htm\"><kx:body><kx:iterator kxid=\"2\" "
+         "src=\"/kx:website/kx:content/item\">" + inner + "</kx:iterator></kx:body></kx:page>"},
+        {"in the head", "<kx:page kxid=\"1\" id=\"home\" output=\"index.htm\"><kx:head>" + inner +
+                            "</kx:head><kx:body><p>home</p></kx:body></kx:page>"},
+        {"in a split page's header", "<kx:page kxid=\"1\" id=\"item\" src=\"/kx:website/kx:content/item\" "
+                                     "output=\"item.htm\"><kx:header>" + inner +
+                                     "</kx:header><kx:body><p>item</p></kx:body></kx:page>"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Generation generation;
+        const auto thrown = generation.Generate(test.layout);
+        ASSERT_TRUE(thrown.has_value()) << ::testing::PrintToString(generation.messages);
+        EXPECT_EQ(*thrown, "Stopping build. 1 error(s) while generating web pages.");
+        EXPECT_EQ(generation.Count("0: The <kx:page> element {ELEMENT_ID5} stands inside another page"), 1)
+            << ::testing::PrintToString(generation.messages);
+        EXPECT_TRUE(generation.pages.empty());
+        EXPECT_FALSE(PathExists(generation.dir / "out/index.htm"));
+        EXPECT_FALSE(PathExists(generation.dir / "out/inner.htm"));
+    }
+}
+
+// A page address written as the link dialog writes it (an expression calling kx:getUrl) and
+// as a fixed value give the same link; so do expressions that build the call as a text.
+TEST(SiteGeneratorTest, PageAddressesWrittenAsExpressionsOrAsFixedValuesGiveTheSameLinks)
+{
+    Generation generation;
+    const auto thrown = generation.Generate(
+        "<kx:page kxid=\"1\" id=\"home\" output=\"index.htm\"><kx:body>"
+        "<a kxid=\"2\" href=\"kx:getUrl('about')\">fixed</a>"
+        "<a kxid=\"3\" href=\"=kx:getUrl('about')\">expression</a>"
+        "<a kxid=\"4\" href=\"=kx:getUrl(&quot;about#team&quot;)\">anchor</a>"
+        "<a kxid=\"5\" href=\"=kx:getUrl('item', 2)\">second</a>"
+        "<kx:iterator kxid=\"6\" src=\"/kx:website/kx:content/item\">"
+        "<a kxid=\"7\" href=\"=concat(&quot;kx:getUrl('item', &quot;, position(), &quot;)&quot;)\">built</a>"
+        "<a kxid=\"8\" href=\"=kx:getUrl('item', position())\">computed</a></kx:iterator>"
+        "<div kxid=\"9\" title=\"=kx:getUrl('about')\"><kx:text kxid=\"10\">=kx:getUrl('about')</kx:text></div>"
+        "</kx:body></kx:page>"
+        "<kx:page kxid=\"20\" id=\"about\" output=\"info/about.htm\"><kx:body>About</kx:body></kx:page>"
+        "<kx:page kxid=\"21\" id=\"item\" src=\"/kx:website/kx:content/item\" output=\"item.htm\">"
+        "<kx:body>=.</kx:body></kx:page>");
+    ASSERT_FALSE(thrown.has_value()) << *thrown << ::testing::PrintToString(generation.messages);
+    const std::string home = ReadFileBytes(generation.dir / "out/index.htm");
+    for (const char* link : {"<a href=\"info/about.htm\">fixed</a>", "<a href=\"info/about.htm\">expression</a>",
+                             "<a href=\"info/about.htm#team\">anchor</a>", "<a href=\"item2.htm\">second</a>",
+                             "<a href=\"item1.htm\">built</a><a href=\"item1.htm\">computed</a>"
+                             "<a href=\"item2.htm\">built</a><a href=\"item2.htm\">computed</a>",
+                             "<div title=\"info/about.htm\">info/about.htm</div>"})
+        EXPECT_NE(home.find(link), std::string::npos) << link << "\n" << home;
+    EXPECT_EQ(generation.Count("2: "), 0) << ::testing::PrintToString(generation.messages);
+}
+
+// A document that a layout reads brings in no other file: its external entities and external
+// document type stay unread, while its internal entities still work.
+TEST(SiteGeneratorTest, DocumentsALayoutReadsLoadNoExternalEntityOrDocumentType)
+{
+    ScopedTempDir elsewhere;
+    WriteFileBytes(elsewhere / "secret.txt", "top secret");
+    WriteFileBytes(elsewhere / "secret.dtd", "<!ENTITY hidden \"top secret\">");
+    const struct {
+        const char* name;
+        std::string data;
+        const char* shown;  // what the page shows of the document
+    } cases[] = {
+        {"an external entity",
+         "<!DOCTYPE d [<!ENTITY word \"internal\"><!ENTITY x SYSTEM \"" + elsewhere / "secret.txt" +
+             "\">]><d>&word;[&x;]</d>",
+         "internal[]"},
+        {"an external document type",
+         "<!DOCTYPE d SYSTEM \"" + elsewhere / "secret.dtd" + "\"><d>in[&hidden;]</d>", "in[]"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Generation generation;
+        WriteFileBytes(generation.dir / "data.xml", test.data);
+        const auto thrown = generation.Generate(
+            "<kx:page kxid=\"1\" id=\"home\" output=\"index.htm\"><kx:body><kx:text kxid=\"2\">"
+            "({{document('data.xml')/d}})</kx:text></kx:body></kx:page>");
+        ASSERT_FALSE(thrown.has_value()) << *thrown << ::testing::PrintToString(generation.messages);
+        const std::string home = ReadFileBytes(generation.dir / "out/index.htm");
+        EXPECT_NE(home.find(std::string("(") + test.shown + ")"), std::string::npos) << home;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(generation.dir.Path())) {
+            if (entry.is_regular_file()) {
+                EXPECT_EQ(ReadFileBytes(entry.path().string()).find("top secret"), std::string::npos)
+                    << entry.path();
+            }
+        }
+    }
+}
+
+// What the program saves it loads, and a build writes it: a text of more than ten million
+// characters, with the characters that markup escapes.
+TEST(SiteGeneratorTest, ATextOfMoreThanTenMillionCharactersIsSavedLoadedAndBuilt)
+{
+    ScopedTempDir dir;
+    std::string big;
+    while (big.size() <= 10'500'000)
+        big += "Fish & chips <cheap\n";
+    CXmlNode project = NewProject();
+    const CXmlNode item = project.CreateElement("big");
+    item.AppendChild(project.CreateTextNode(big));
+    GetOrCreateContentElement(project).AppendChild(item);
+    const CXmlNode page = XmlParseElement(
+        kProgramNamespaceDeclarations,
+        "<kx:page id=\"home\" output=\"index.htm\"><kx:body><p><kx:text kxid=\"2\" disable-escaping=\"no\">=//big</kx:text></p>"
+        "</kx:body></kx:page>");
+    GetOrCreateLayoutElement(project).AppendChild(page);
+    ASSERT_EQ(SaveProject(project, dir / "site.ksp"), 1);
+
+    const CXmlNode loaded = LoadProject(dir / "site.ksp");
+    EXPECT_TRUE(XmlFindDescendant(loaded, "big").GetText() == big);
+    CrcInfo crcInfo;
+    GeneratedPages pages;
+    LayoutObjectTemplateList templates;
+    GenerateSite(loaded, "", dir / "out", dir.Path(), dir / "out", {}, &crcInfo, false, true, nullptr, nullptr,
+                 nullptr, &pages, nullptr, nullptr, false, templates);
+    const std::string home = ReadFileBytes(dir / "out/index.htm");
+    std::string escaped;
+    for (const char c : big)
+        escaped += c == '&' ? std::string("&amp;") : c == '<' ? std::string("&lt;") : std::string(1, c);
+    EXPECT_NE(home.find("<p>" + escaped.substr(0, 200)), std::string::npos) << home.substr(0, 400);
+    EXPECT_NE(home.find(escaped.substr(escaped.size() - 200) + "</p>"), std::string::npos);
+    EXPECT_GT(home.size(), big.size());
+}
+
+// An anchor stays an anchor, an empty alt text stays, and links to the site root are resolved
+// whatever the case of the element and attribute names, as browsers read HTML.
+TEST(SiteGeneratorTest, AnchorsEmptyAltTextsAndUpperCaseMarkupReachThePageAsWritten)
+{
+    Generation generation;
+    const auto thrown = generation.Generate(
+        "<kx:page kxid=\"1\" id=\"home\" output=\"sub/index.htm\"><kx:head><LINK REL=\"stylesheet\" "
+        "HREF=\"~/site.css\"/></kx:head><kx:body><a kxid=\"2\" name=\"top\"></a><A NAME=\"end\"></A>"
+        "<img kxid=\"3\" src=\"a.png\" alt=\"\"/><IMG SRC=\"~/images/x.png\" ALT=\"\"/>"
+        "<Img Src=\"~/images/y.png\"/><A HREF=\"~/about.htm\">up</A><a kxid=\"4\" href=\"~/a.htm\">a</a>"
+        "</kx:body></kx:page>");
+    ASSERT_FALSE(thrown.has_value()) << *thrown << ::testing::PrintToString(generation.messages);
+    const std::string home = ReadFileBytes(generation.dir / "out/sub/index.htm");
+    for (const char* written :
+         {"<LINK REL=\"stylesheet\" HREF=\"../site.css\">", "<a name=\"top\"></a><A NAME=\"end\"></A>",
+          "<img alt=\"\" src=\"a.png\"><IMG SRC=\"../images/x.png\" ALT=\"\"><Img Src=\"../images/y.png\">",
+          "<A HREF=\"../about.htm\">up</A><a href=\"../a.htm\">a</a>"})
+        EXPECT_NE(home.find(written), std::string::npos) << written << "\n" << home;
+    EXPECT_EQ(generation.Count("2: "), 0) << ::testing::PrintToString(generation.messages);
+}
+
 // The layout page that importing the web page makes, as the project file holds it.
 std::string PageFromWebPage(const std::string& htmlPath, const LayoutObjectTemplateList& templates)
 {
@@ -261,6 +428,46 @@ TEST(SiteGeneratorTest, ImportedPageShowsTheCharactersOfItsReferencesOnce)
               std::string::npos)
         << written;
     EXPECT_EQ(written.find("&amp;#"), std::string::npos) << written;
+}
+
+TEST(SiteGeneratorTest, ImportedPageShowsTextsThatLookLikeLayoutExpressionsAsWritten)
+{
+    Generation generation;
+    ASSERT_TRUE(LoadLayoutObjectTemplates(generation.templates));
+    const std::string html = generation.dir / "index.htm";
+    WriteFileBytes(html, "<html><head><title>= 5 apples</title>"
+                         "<meta name=\"description\" content=\"{{x}}\"></head><body>"
+                         "<p title=\"= 5 apples\">= 5 apples</p>"
+                         "<p title=\"=concat('a','b')\">=concat('a','b')</p>"
+                         "<p title=\"{{x}}\">{{x}}</p>"
+                         "<p title=\"{$ 1 $}\">{$ 1 $}</p>"
+                         "<p title=\"a <$ b\">a &lt;$ b $&gt;</p>"
+                         "<div>=it's <b>{$ b $}</b> {{y}}</div>"
+                         "= 6 pears"
+                         "<input value=\" =1\"></body></html>");
+    const std::string page = PageFromWebPage(html, generation.templates);
+    ASSERT_FALSE(page.empty());
+
+    const auto thrown = generation.Generate(page);
+    ASSERT_FALSE(thrown.has_value()) << *thrown << ::testing::PrintToString(generation.messages);
+    // No error and no warning.
+    EXPECT_EQ(generation.Count("0: ") + generation.Count("2: "), 0)
+        << ::testing::PrintToString(generation.messages);
+    const std::string written = ReadFileBytes(generation.dir / "out/index.htm");
+    for (const char* shown : {
+             "<title>= 5 apples</title>",
+             "content=\"{{x}}\"",
+             "<p title=\"= 5 apples\">= 5 apples</p>",
+             "<p title=\"=concat('a','b')\">=concat('a','b')</p>",
+             "<p title=\"{{x}}\">{{x}}</p>",
+             "<p title=\"{$ 1 $}\">{$ 1 $}</p>",
+             "<p title=\"a &lt;$ b\">a &lt;$ b $&gt;</p>",
+             "<div>=it's <b>{$ b $}</b> {{y}}</div>",
+             "= 6 pears",
+             "<input value=\" =1\">",
+         }) {
+        EXPECT_NE(written.find(shown), std::string::npos) << shown << "\n" << written;
+    }
 }
 
 #ifdef KESTRUNE_HAVE_MORNICK
@@ -360,6 +567,70 @@ TEST(SiteGeneratorTest, TextsAroundComputedValuesReachThePage)
         EXPECT_NE(home.find(line), std::string::npos) << line << "\n" << home;
 }
 
+// Files may not grow past `bytes` while it lives, as on a disk that is full.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_signal = signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_saved{};
+    sighandler_t m_signal;
+};
+
+// A publish cut short leaves every file of its folder whole, the old one or the new one, and
+// the next publish removes what a writer that was killed left beside the files.
+TEST(SiteGeneratorTest, APublishCutShortLeavesEveryFileOldOrNewAndTheNextRemovesItsLeftovers)
+{
+    const auto layout = [](const std::string& text) {
+        return "<kx:page kxid=\"1\" id=\"home\" output=\"index.htm\"><kx:body>Home " + text +
+               "</kx:body></kx:page><kx:page kxid=\"4\" id=\"about\" output=\"info/about.htm\">"
+               "<kx:body>About</kx:body></kx:page>";
+    };
+    Generation generation;
+    const std::string out = generation.dir / "out";
+    ASSERT_FALSE(generation.Generate(layout("old")).has_value());
+    const std::string home = ReadFileBytes(out + "/index.htm");
+    {
+        const FileSizeLimit limit(16 * 1024);
+        const auto thrown = generation.Generate(layout(std::string(64 * 1024, 'x')));
+        ASSERT_TRUE(thrown.has_value());
+        EXPECT_NE(thrown->find("index.htm"), std::string::npos) << *thrown;
+    }
+    const std::string after = ReadFileBytes(out + "/index.htm");
+    EXPECT_TRUE(after == home) << "the page holds " << after.size() << " bytes";
+
+    // Left by writers that are gone, and by one still writing (it holds its file's lock).
+    WriteFileBytes(out + "/index.htm.0123abcd.tmp", "half a page");
+    WriteFileBytes(out + "/info/about.htm.89abcdef.tmp", "half a page");
+    WriteFileBytes(out + "/info/notes.txt", "the user's");
+    WriteFileBytes(out + "/styles.css.00000001.tmp", "being written");
+    const int writer = open((out + "/styles.css.00000001.tmp").c_str(), O_RDONLY);
+    ASSERT_EQ(flock(writer, LOCK_EX), 0);
+    ASSERT_FALSE(generation.Generate(layout("new")).has_value());
+    close(writer);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out)) {
+        if (entry.is_regular_file())
+            files.push_back(std::filesystem::relative(entry.path(), out).string());
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"index.htm", "info/about.htm", "info/notes.txt", "styles.css",
+                                               "styles.css.00000001.tmp"}));
+    EXPECT_NE(ReadFileBytes(out + "/index.htm").find("Home new"), std::string::npos);
+}
+
 TEST(SiteGeneratorTest, IsNotCssPageComparesTheExtensionWithoutCase)
 {
     const struct {
@@ -371,32 +642,49 @@ TEST(SiteGeneratorTest, IsNotCssPageComparesTheExtensionWithoutCase)
         EXPECT_EQ(IsNotCssPage(GeneratedPage{"x", test.outputFile, "t"}), test.page) << test.outputFile;
 }
 
+// The preview folder is chosen once per process: each of these tests runs in a process of its
+// own, with settings of its own, so that no earlier test decides for it.
+void InOwnProcessWithOwnSettings(const std::function<void()>& test)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        {
+            ScopedTempDir dir;
+            ScopedEnv home("HOME", dir.Path());
+            ScopedEnv config("XDG_CONFIG_HOME", dir.Path());
+            test();
+        }
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    ExpectChildrenSucceeded({child});
+}
+
 TEST(SiteGeneratorTest, PreviewFolderOfBlanksIsATemporaryFolderKeptForTheProcess)
 {
-    ScopedTempDir dir;
-    ScopedEnv home("HOME", dir.Path());
-    ScopedEnv config("XDG_CONFIG_HOME", dir.Path());
-    EXPECT_TRUE(IsPreviewOutputFolderUnset());
-    const std::string folder = GetPreviewOutputFolder();
-    EXPECT_FALSE(folder.empty());
-    EXPECT_TRUE(PathExists(folder));
-    EXPECT_EQ(GetPreviewOutputFolder(), folder);
+    InOwnProcessWithOwnSettings([] {
+        SetConfigString("  ", kConfigBuildPreviewOutputFolder);
+        EXPECT_TRUE(IsPreviewOutputFolderUnset());
+        const std::string folder = GetPreviewOutputFolder();
+        EXPECT_FALSE(folder.empty());
+        EXPECT_TRUE(PathExists(folder));
+        EXPECT_EQ(GetPreviewOutputFolder(), folder);
+    });
 }
 
 // The program empties a temporary preview folder at New, Open and exit; a folder the user set
 // must never count as one, even after the setting was cleared during the run.
 TEST(SiteGeneratorTest, AUserPreviewFolderStaysTheUsersAfterTheSettingIsCleared)
 {
-    ScopedTempDir dir;
-    ScopedEnv home("HOME", dir.Path());
-    ScopedEnv config("XDG_CONFIG_HOME", dir.Path());
-    const std::string mine = dir / "site";
-    SetConfigString(mine, kConfigBuildPreviewOutputFolder);
-    EXPECT_FALSE(IsPreviewOutputFolderUnset());
-    EXPECT_EQ(GetPreviewOutputFolder(), mine);
-    SetConfigString("", kConfigBuildPreviewOutputFolder);
-    EXPECT_FALSE(IsPreviewOutputFolderUnset());
-    EXPECT_EQ(GetPreviewOutputFolder(), mine);
+    InOwnProcessWithOwnSettings([] {
+        const std::string mine = std::string(std::getenv("HOME")) + "/site";
+        SetConfigString(mine, kConfigBuildPreviewOutputFolder);
+        EXPECT_FALSE(IsPreviewOutputFolderUnset());
+        EXPECT_EQ(GetPreviewOutputFolder(), mine);
+        SetConfigString("", kConfigBuildPreviewOutputFolder);
+        EXPECT_FALSE(IsPreviewOutputFolderUnset());
+        EXPECT_EQ(GetPreviewOutputFolder(), mine);
+    });
 }
 
 }  // namespace

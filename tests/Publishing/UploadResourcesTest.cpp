@@ -98,6 +98,7 @@ TEST(UploadResourcesTest, CopyPutsResourcesUnderTheFolderOnly)
         const char* id;
         const char* target;
         const char* copiedTo;  // null: refused or failed
+        bool outside = false;  // refused as leading out of the folder, not as absolute
     };
     const Case cases[] = {
         {"nested", "images/logo.gif", "images/logo.gif"},
@@ -107,10 +108,10 @@ TEST(UploadResourcesTest, CopyPutsResourcesUnderTheFolderOnly)
         {"link inside", "alias/logo.gif", "real/logo.gif"},
         {"rooted", "/x", nullptr},
         {"url", "http://a/b", nullptr},
-        {"climbs out", "../x", nullptr},
-        {"climbs out with backslashes", "a\\..\\..\\x", nullptr},
+        {"climbs out", "../x", nullptr, true},
+        {"climbs out with backslashes", "a\\..\\..\\x", nullptr, true},
         {"drive", "C:/x", nullptr},
-        {"link out", "escape/x.gif", nullptr},
+        {"link out", "escape/x.gif", nullptr, true},
     };
     SiteResourceList list;
     for (const Case& c : cases)
@@ -125,13 +126,14 @@ TEST(UploadResourcesTest, CopyPutsResourcesUnderTheFolderOnly)
             EXPECT_EQ(ReadFileBytes(folder + "/" + c.copiedTo), "GIF89a");
             EXPECT_EQ(failures.count(c.id), 0u);
         } else {
-            EXPECT_EQ(failures[c.id], "Error copying the resource: Absolute target path is not allowed. [" + logo +
-                                          " -> " + c.target + "]");
+            const std::string reason = c.outside ? "The target path leads out of the site's folder."
+                                                 : "Absolute target path is not allowed.";
+            EXPECT_EQ(failures[c.id], "Error copying the resource: " + reason + " [" + logo + " -> " + c.target + "]");
         }
     }
-    // The build's line names the file that is missing.
-    EXPECT_EQ(failures["missing"], "Error copying the resource: The file \"" + root / "src/none.gif" +
-                                       "\" does not exist. [" + root / "src/none.gif" + " -> none.gif]");
+    EXPECT_EQ(failures["missing"], "Error copying the resource \"" + root / "src/none.gif" + "\" to \"" +
+                                       folder + "/none.gif\": No such file or directory (0x2) [" +
+                                       root / "src/none.gif" + " -> none.gif]");
     EXPECT_EQ(failures.size(), 7u);
     EXPECT_FALSE(PathExists(root / "outside/x.gif"));
     EXPECT_FALSE(PathExists(root / "x"));

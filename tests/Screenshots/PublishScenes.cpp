@@ -47,6 +47,15 @@ const bool registered[] = {
                                  return std::make_unique<CResourcePropertiesDialog>(
                                      &record, FixtureResources(), 0);
                              }}),
+    // A new resource whose target is left empty: the field shows the name it will take.
+    RegisterScreenshotScene({"resource-properties-dialog-new", {440, 300},
+                             [] {
+                                 static SiteResource record{"photo",
+                                                            "/home/user/site/summer-fair.jpg",
+                                                            "", 1, 0};
+                                 return std::make_unique<CResourcePropertiesDialog>(
+                                     &record, FixtureResources(), -1);
+                             }}),
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 #include "Shared/DirUtils.h"
 #include "Shared/ErrorTextStore.h"
 #include "Shared/FileException.h"
+#include "Shared/Paths/ProgramFolder.h"
 #include "Shared/VeskException.h"
 #include "Support/TestFiles.h"
 
@@ -316,6 +319,39 @@ TEST(DirUtils, ProgramAndDataFolders)
     EXPECT_EQ(data, std::string(std::getenv("XDG_CONFIG_HOME")) + "/Dolvane/Kestrune/1.0/");
     EXPECT_TRUE(IsFolder(data));
     EXPECT_EQ(GetAppDataFolder(), data);
+}
+
+TEST(DirUtils, PlugInsAreLookedUpInTheInstalledFolderFirst)
+{
+    EXPECT_EQ(GetPlugInFolder("/opt/kx/bin/kestrune"), "/opt/kx/lib/kestrune");
+    EXPECT_EQ(GetPlugInFolder("/work/build/tests/shared_tests"), "");
+    EXPECT_EQ(GetPlugInFolder(""), "");
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;  // below the temporary folder
+        const char* relative;
+        const char* expected;  // below the temporary folder
+    };
+    const Case cases[] = {
+        {"in both", {"lib/kestrune/libp.so", "share/kestrune/libp.so"}, "libp.so",
+         "lib/kestrune/libp.so"},
+        {"only in the program folder", {"share/kestrune/libp.so"}, "libp.so",
+         "share/kestrune/libp.so"},
+        {"only in the plug-in folder, in a sub-folder", {"lib/kestrune/sub/libp.so"},
+         "sub/libp.so", "lib/kestrune/sub/libp.so"},
+        {"in neither: the program folder's path", {}, "libp.so", "share/kestrune/libp.so"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        ScopedTempDir root;
+        for (const std::string& file : test.files)
+            WriteFileBytes(root / file, "x");
+        EXPECT_EQ(FindPlugInFile(test.relative, root / "lib/kestrune", root / "share/kestrune"),
+                  root / test.expected);
+    }
+    // A program that is not installed has no plug-in folder.
+    EXPECT_EQ(FindPlugInFile("libp.so", "", "/work/build/bin"), "/work/build/bin/libp.so");
 }
 
 TEST(DirUtils, InstanceFolderIsPrivateAndStable)

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -14,6 +20,7 @@
 #include <vector>
 
 #include "Shared/DirUtils.h"
+#include "Shared/ReplacingFile.h"
 #include "Shared/VeskDoc.h"
 #include "Shared/Xml.h"
 #include "Support/TestFiles.h"
@@ -155,6 +162,62 @@ TEST(VeskDocProject, InvalidProjectFilesFailWithTheirMessages)
     EXPECT_EQ(text.find("TOP-SECRET"), std::string::npos) << text;
 }
 
+// A project with a text of more than ten million characters loads, however the text is
+// written; an entity-expansion bomb is refused all the same, also in a file that large.
+TEST(VeskDocProject, HugeTextsLoadWhileEntityBombsStayRefused)
+{
+    ScopedTempDir dir;
+    std::string big;
+    while (big.size() <= 10'500'000)
+        big += "Fish & chips <cheap>\n";
+    const std::string website = "<kx:website " + kDeclarations + ">";
+    const std::string bombDeclarations =
+        "<!ENTITY l0 \"lol\"><!ENTITY l1 \"&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;\">"
+        "<!ENTITY l2 \"&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;\">"
+        "<!ENTITY l3 \"&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;\">"
+        "<!ENTITY l4 \"&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;\">"
+        "<!ENTITY l5 \"&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;\">"
+        "<!ENTITY l6 \"&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;\">"
+        "<!ENTITY l7 \"&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;\">"
+        "<!ENTITY l8 \"&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;\">";
+    std::string escaped;
+    for (const char c : big)
+        escaped += c == '&' ? std::string("&amp;") : c == '<' ? std::string("&lt;") : c == '>' ? std::string("&gt;") : std::string(1, c);
+    const struct {
+        const char* name;
+        std::string text;
+        bool loads;
+    } cases[] = {
+        {"a huge escaped text", kNbspDoctype + website + "<kx:content><big>" + escaped +
+                                    "</big>a&nbsp;b</kx:content><kx:layout/></kx:website>",
+         true},
+        {"a huge text in a CDATA section", website + "<kx:content><big><![CDATA[" + big +
+                                               "]]></big></kx:content><kx:layout/></kx:website>",
+         true},
+        {"a bomb", "<!DOCTYPE kx:website [" + bombDeclarations + "]>" + website +
+                       "<kx:content>&l8;</kx:content><kx:layout/></kx:website>",
+         false},
+        {"a bomb in a huge file", "<!DOCTYPE kx:website [" + bombDeclarations + "]>" + website +
+                                      "<kx:content>&l8;<big>" + escaped +
+                                      "</big></kx:content><kx:layout/></kx:website>",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / "site.ksp";
+        WriteFileBytes(path, c.text);
+        std::optional<CXmlNode> loaded;
+        const auto thrown = Thrown([&] { loaded = LoadProject(path); });
+        if (!c.loads) {
+            ASSERT_TRUE(thrown);
+            EXPECT_TRUE(StartsWith(thrown->GetMessage(), LoadMessage(path))) << thrown->GetMessage();
+            continue;
+        }
+        ASSERT_FALSE(thrown) << thrown->GetMessage();
+        EXPECT_TRUE(XmlFindDescendant(*loaded, "big").GetText() == big);
+    }
+}
+
 TEST(VeskDocProject, ValidityRuleLooksForTheFirstWebsiteAtAnyDepth)
 {
     struct Case {
@@ -180,58 +243,75 @@ TEST(VeskDocProject, ValidityRuleLooksForTheFirstWebsiteAtAnyDepth)
     EXPECT_FALSE(ValidateProject(CXmlNode()));
 }
 
-TEST(VeskDocProject, AFailedSaveLeavesThePreviousFileByteForByte)
+TEST(VeskDocProject, AFailedSaveLeavesThePreviousFileByteForByteAndSaysWhy)
 {
-    ScopedTempDir dir;
-    const std::string folder = dir / "project";
-    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-    // Root writes anywhere, so for root a small file system that is filled up stands in for a
-    // full disk; anyone else gets a read-only folder.
-    struct Restore {
-        std::string folder;
-        bool mounted = false;
-        ~Restore()
-        {
-            if (mounted)
-                umount(folder.c_str());
-            else
-                chmod(folder.c_str(), 0755);
+    // Root writes anywhere, so for root small file systems stand in: one filled up, one made
+    // read-only; anyone else gets a read-only folder.
+    enum class Way { Full, ReadOnlyFileSystem, NoPermission };
+    struct Case {
+        const char* name;
+        Way way;
+        int error;
+    };
+    const Case cases[] = {
+        {"full disk", Way::Full, ENOSPC},
+        {"read-only file system", Way::ReadOnlyFileSystem, EROFS},
+        {"folder without write permission", Way::NoPermission, EACCES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if ((geteuid() == 0) == (c.way == Way::NoPermission))
+            continue;
+        ScopedTempDir dir;
+        const std::string folder = dir / "project";
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        struct Restore {
+            std::string folder;
+            bool mounted = false;
+            ~Restore()
+            {
+                if (mounted)
+                    umount(folder.c_str());
+                else
+                    chmod(folder.c_str(), 0755);
+            }
+        } restore{folder};
+        if (c.way != Way::NoPermission) {
+            restore.mounted = mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+            if (!restore.mounted)
+                GTEST_SKIP() << "cannot mount a small tmpfs";
         }
-    } restore{folder};
-    if (geteuid() == 0) {
-        restore.mounted = mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
-        if (!restore.mounted)
-            GTEST_SKIP() << "cannot mount a small tmpfs";
-    }
-    const std::string path = folder + "/site.ksp";
-    CXmlNode project = NewProject();
-    SaveProject(project, path);
-    const std::string previous = ReadFileBytes(path);
+        const std::string path = folder + "/site.ksp";
+        CXmlNode project = NewProject();
+        SaveProject(project, path);
+        const std::string previous = ReadFileBytes(path);
 
-    if (restore.mounted) {
-        FILE* filler = fopen((folder + "/filler").c_str(), "w");
-        ASSERT_NE(filler, nullptr);
-        const std::string block(1024, 'x');
-        while (fwrite(block.data(), 1, block.size(), filler) == block.size() &&
-               fflush(filler) == 0) {
+        if (c.way == Way::Full) {
+            FILE* filler = fopen((folder + "/filler").c_str(), "w");
+            ASSERT_NE(filler, nullptr);
+            const std::string block(1024, 'x');
+            while (fwrite(block.data(), 1, block.size(), filler) == block.size() && fflush(filler) == 0) {
+            }
+            fclose(filler);
+        } else if (c.way == Way::ReadOnlyFileSystem) {
+            ASSERT_EQ(mount("tmpfs", folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        } else {
+            ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
         }
-        fclose(filler);
-    } else {
-        ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-    }
-    // Far more than the space left.
-    const CXmlNode content = GetOrCreateContentElement(project);
-    for (int i = 0; i < 2000; ++i)
-        content.AppendChild(project.CreateElement("item"));
+        // Far more than the space left.
+        const CXmlNode content = GetOrCreateContentElement(project);
+        for (int i = 0; i < 2000; ++i)
+            content.AppendChild(project.CreateElement("item"));
 
-    const auto thrown = Thrown([&] { SaveProject(project, path); });
-    ASSERT_TRUE(thrown);
-    EXPECT_EQ(thrown->GetMessage(), "Error saving Kestrune document \"" + path + "\"");
-    EXPECT_EQ(thrown->GetSystemErrorCode(), 0u);
-    EXPECT_EQ(ReadFileBytes(path), previous);
-    std::vector<std::string> left = FolderEntries(folder);
-    std::erase(left, "filler");
-    EXPECT_EQ(left, std::vector<std::string>{"site.ksp"});
+        const auto thrown = Thrown([&] { SaveProject(project, path); });
+        ASSERT_TRUE(thrown);
+        EXPECT_EQ(thrown->GetMessage(), "Error saving Kestrune document \"" + path + "\": " + strerror(c.error));
+        EXPECT_EQ(thrown->GetSystemErrorCode(), static_cast<unsigned>(c.error));
+        EXPECT_EQ(ReadFileBytes(path), previous);
+        std::vector<std::string> left = FolderEntries(folder);
+        std::erase(left, "filler");
+        EXPECT_EQ(left, std::vector<std::string>{"site.ksp"});
+    }
 }
 
 TEST(VeskDocProject, SavingThroughSymbolicLinksReplacesTheTargetAndKeepsTheLinks)
@@ -288,55 +368,71 @@ TEST(VeskDocProject, SavingThroughSymbolicLinksReplacesTheTargetAndKeepsTheLinks
     ASSERT_EQ(symlink("a.ksp", (dir / "b.ksp").c_str()), 0);
     const auto thrown = Thrown([&] { SaveProject(NewProject(), dir / "a.ksp"); });
     ASSERT_TRUE(thrown);
-    EXPECT_EQ(thrown->GetMessage(), "Error saving Kestrune document \"" + (dir / "a.ksp") + "\"");
+    EXPECT_EQ(thrown->GetMessage(),
+              "Error saving Kestrune document \"" + (dir / "a.ksp") + "\": " + strerror(ELOOP));
     EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"a.ksp", "b.ksp"}));
 }
 
-TEST(VeskDocProject, ASaveRemovesOnlyStaleTemporaryFilesOfItsProject)
+TEST(VeskDocProject, ASaveRemovesTheTemporaryFilesOfKilledSavesOfItsProjectOnly)
 {
     ScopedTempDir dir;
     const std::string path = dir / "site.ksp";
     SaveProject(NewProject(), path);
-    const time_t now = time(nullptr);
-    constexpr time_t kTwoHours = 2 * 60 * 60;
-    constexpr time_t kTenMinutes = 10 * 60;
+    // A save killed half way, in a process of its own: its lock went with it.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CReplacingFile killed(path);
+        killed.Write("<kx:website");
+        raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::vector<std::string> entries = FolderEntries(dir.Path());
+    ASSERT_EQ(entries.size(), 2u);
+    const std::string killed = entries[0] == "site.ksp" ? entries[1] : entries[0];
+
     struct Entry {
         const char* name;
-        time_t age;
         bool removed;
+        bool locked = false;  // a save of the project still running holds it
         bool folder = false;
     };
-    const std::vector<Entry> entries{
-        {"site.ksp.0123abcd.tmp", kTwoHours, true},
-        {"site.ksp.89efcdab.tmp", kTwoHours, true},
-        {"site.ksp.00000001.tmp", kTenMinutes, false},  // maybe a save running elsewhere
-        {"other.ksp.0123abcd.tmp", kTwoHours, false},
-        {"xsite.ksp.0123abcd.tmp", kTwoHours, false},
-        {"site.ksp.0123ABCD.tmp", kTwoHours, false},
-        {"site.ksp.0123abc.tmp", kTwoHours, false},
-        {"site.ksp.0123abcde.tmp", kTwoHours, false},
-        {"site.ksp.0123abcg.tmp", kTwoHours, false},
-        {"site.ksp.0123abcd.tmp.bak", kTwoHours, false},
-        {"site.ksp.0123abcd.tmpx", kTwoHours, false},
-        {"site.ksp0123abcd.tmp", kTwoHours, false},
-        {"site.ksp.fedcba98.tmp", kTwoHours, false, true},
+    const std::vector<Entry> others{
+        {"site.ksp.0123abcd.tmp", true},
+        {"site.ksp.00000001.tmp", false, true},
+        {"other.ksp.0123abcd.tmp", false},
+        {"xsite.ksp.0123abcd.tmp", false},
+        {"site.ksp.0123ABCD.tmp", false},
+        {"site.ksp.0123abc.tmp", false},
+        {"site.ksp.0123abcde.tmp", false},
+        {"site.ksp.0123abcg.tmp", false},
+        {"site.ksp.0123abcd.tmp.bak", false},
+        {"site.ksp.0123abcd.tmpx", false},
+        {"site.ksp0123abcd.tmp", false},
+        {"site.ksp.fedcba98.tmp", false, false, true},
     };
     std::vector<std::string> kept{"site.ksp"};
-    for (const Entry& e : entries) {
+    std::vector<int> locks;
+    for (const Entry& e : others) {
         const std::string entry = dir / e.name;
         if (e.folder)
             ASSERT_EQ(mkdir(entry.c_str(), 0755), 0);
         else
             WriteFileBytes(entry, "partial");
-        const timeval times[2]{{now - e.age, 0}, {now - e.age, 0}};
-        ASSERT_EQ(utimes(entry.c_str(), times), 0) << e.name;
+        if (e.locked) {
+            locks.push_back(open(entry.c_str(), O_RDONLY));
+            ASSERT_EQ(flock(locks.back(), LOCK_EX), 0);
+        }
         if (!e.removed)
             kept.push_back(e.name);
     }
     std::sort(kept.begin(), kept.end());
 
     EXPECT_EQ(SaveProject(NewProject(), path), 1);
-    EXPECT_EQ(FolderEntries(dir.Path()), kept);
+    EXPECT_EQ(FolderEntries(dir.Path()), kept) << "killed: " << killed;
+    for (const int fd : locks)
+        close(fd);
 }
 
 TEST(VeskDocProject, APathThatIsNoRegularFileIsRefusedAtOnce)

@@ -3,6 +3,7 @@
 // stylesheets used many times, and transforms on a worker thread beside the main thread.
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -130,6 +131,28 @@ TEST(XmlTransformTest, OutputThatDoesNotParseNamesTheTransform)
     EXPECT_TRUE(StartsWith(thrown->GetMessage(), "Error performing XSL transformation\n\n"))
         << thrown->GetMessage();
     EXPECT_TRUE(target.GetValidateOnParse());
+}
+
+// A template that calls itself without end, or applies templates to itself, fails at libxslt's
+// maximum depth with its reason, on a build's worker thread as on any other.
+TEST(XmlTransformTest, EndlessTemplateRecursionFailsAtTheMaximumDepth)
+{
+    const std::string recursions[] = {
+        "<xsl:template match=\"/\"><xsl:call-template name=\"again\"/></xsl:template>"
+        "<xsl:template name=\"again\"><a><xsl:call-template name=\"again\"/></a></xsl:template>",
+        "<xsl:template match=\"/|*\"><a><xsl:apply-templates select=\".\"/></a></xsl:template>",
+    };
+    for (const std::string& templates : recursions) {
+        SCOPED_TRACE(templates);
+        std::optional<CVeskException> thrown;
+        std::thread worker([&] {
+            const CXmlNode stylesheet = MakeStylesheet(templates);
+            thrown = Thrown([&] { XmlTransformToString(ParseDocument("<r/>"), stylesheet); });
+        });
+        worker.join();
+        ASSERT_TRUE(thrown.has_value());
+        EXPECT_NE(thrown->GetMessage().find("recursion"), std::string::npos) << thrown->GetMessage();
+    }
 }
 
 TEST(XmlTransformTest, StylesheetsCannotWriteFiles)

@@ -217,6 +217,47 @@ TEST(TranslationFilterDialogTest, PlusAndMinusEditTheListsAndCancelKeepsTheFilte
     EXPECT_EQ(Pairs(filters.contentInclude), "p,KXTEXT p,KXCDATA");
 }
 
+TEST(TranslationFilterDialogTest, OkWithoutAChangeKeepsEveryPair)
+{
+    TRANSLATION_FILTERS defaults;
+    SetDefaultTranslationFilters(defaults);
+    TRANSLATION_FILTERS standalone;
+    standalone.contentExclude = {{"script", "KXCDATA"}};
+    standalone.layoutExclude = {{"pre", "KXCDATA"}, {"p", "KXTEXT"}};
+    TRANSLATION_FILTERS reordered;
+    reordered.contentInclude = {{"title", "KXCDATA"}, {"title", "KXTEXT"}};
+    reordered.translateResourceTargets = 1;
+    const std::pair<const char*, TRANSLATION_FILTERS> cases[] = {
+        {"the defaults", defaults},
+        {"CDATA pairs without a text pair", standalone},
+        {"a CDATA pair before its text pair", reordered},
+    };
+    for (const auto& [name, stored] : cases) {
+        SCOPED_TRACE(name);
+        TRANSLATION_FILTERS filters = stored;
+        CEditTranslationFilterDialog dialog(&filters);
+        dialog.GetOkButton()->click();
+        EXPECT_EQ(filters, stored);
+    }
+
+    // A CDATA pair of its own is a row like any other, kept by a changed OK and removed by "-".
+    TRANSLATION_FILTERS filters = standalone;
+    CEditTranslationFilterDialog dialog(&filters);
+    const auto list = CEditTranslationFilterDialog::kContentExclude;
+    EXPECT_EQ(Rows(dialog.GetList(list)), "<script, KXCDATA>");
+    EXPECT_EQ(Rows(dialog.GetList(CEditTranslationFilterDialog::kLayoutExclude)),
+              "<pre, KXCDATA> <p, KXTEXT>");
+    dialog.GetTargetPathsBox()->setChecked(true);
+    dialog.GetOkButton()->click();
+    EXPECT_EQ(Pairs(filters.contentExclude), "script,KXCDATA");
+    EXPECT_EQ(Pairs(filters.layoutExclude), "pre,KXCDATA p,KXTEXT p,KXCDATA");
+    CEditTranslationFilterDialog again(&filters);
+    again.GetList(list)->item(0)->setSelected(true);
+    again.GetRemoveButton(list)->click();
+    again.GetOkButton()->click();
+    EXPECT_EQ(Pairs(filters.contentExclude), "");
+}
+
 TEST(TranslationFilterDialogTest, PairDialogNeedsBothNamesAndOffersTheSpecialNames)
 {
     CNewFilterPairDialog dialog;

@@ -294,3 +294,40 @@ TEST_F(TranslationGridTest, CopyButtonAppendsTheOriginalAndStoresWhenLeft)
     ClickCell(*grid, RowOf(*grid, "Old"), 2);
     EXPECT_EQ(Translation("Hello", 0), "HalloHello");
 }
+
+TEST_F(TranslationGridTest, ReturnStoresTheTypedTextAndMovesToTheNextRow)
+{
+    Open();
+    const int old = RowOf(*grid, "Old");
+    const int last = grid->GetModel()->rowCount();
+    struct Case {
+        const char* name;
+        int row;
+        Qt::Key key;
+        int rowAfter;
+    };
+    const Case cases[] = {
+        {"Return", old, Qt::Key_Return, old + 1},
+        {"Enter", old + 1, Qt::Key_Enter, old + 2},
+        {"Return on the last row", last, Qt::Key_Return, last},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickCell(*grid, c.row, 3);
+        QTest::keyClick(grid, Qt::Key_B);
+        QTest::keyClicks(editor, "in");
+        QTest::keyClick(editor, c.key);
+        std::string original;
+        ASSERT_TRUE(grid->GetOriginalText(c.row, original));
+        EXPECT_EQ(Translation(original, 1), "bin");
+        EXPECT_EQ(CellText(grid, c.row, 3), "bin");
+        int row = 0;
+        int column = 0;
+        grid->GetFocusCell(row, column);
+        EXPECT_EQ(row, c.rowAfter);
+        EXPECT_EQ(column, 3);
+        EXPECT_TRUE(grid->hasFocus());
+        ASSERT_TRUE(grid->GetOriginalText(c.rowAfter, original));
+        EXPECT_EQ(editor->GetText(), Translation(original, 1));
+    }
+}

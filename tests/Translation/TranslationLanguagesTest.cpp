@@ -138,6 +138,23 @@ TEST_F(TranslationLanguagesTest, AddingAnExistingNameOnlySaysSo)
     EXPECT_EQ(Headers(), "Status,Original text,de,fr,es");
 }
 
+TEST_F(TranslationLanguagesTest, RenamingToAnExistingNameOnlySaysSo)
+{
+    const std::pair<int, const char*> renames[] = {{1, "de"}, {2, "es"}};
+    Open();
+    for (const auto& [index, name] : renames) {
+        SCOPED_TRACE(name);
+        messages.clear();
+        RenameLanguage(index, name);
+        EXPECT_EQ(messages, std::vector<std::string>{"Language name already exists."});
+        EXPECT_EQ(Headers(), "Status,Original text,de,fr,es");
+        EXPECT_EQ(dialog->IsModified(), 0);
+    }
+    dialog->GetLocalizedPane()->GetOkButton()->click();
+    EXPECT_EQ(site.table.languages, (std::vector<std::string>{"de", "fr", "es"}));
+    EXPECT_TRUE(log.lines.empty());
+}
+
 TEST_F(TranslationLanguagesTest, RemovingTheLanguageOfTheCurrentCellClearsIt)
 {
     Open();

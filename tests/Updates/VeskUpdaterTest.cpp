@@ -39,6 +39,24 @@ std::string TakeRecord(CMainFrameMessageQueue& queue)
     return taken;
 }
 
+// A program folder whose tools folder holds the update program and the build number 42, a
+// temporary folder, and settings that ask the server for updates verified with the key.
+struct UpdateFolders {
+    ScopedTempDir folder;
+    const std::string programFolder = folder / "program";
+    const std::string toolsFolder = JoinPath(programFolder, "extensions");
+
+    UpdateFolders(const HttpTestServer& server, const std::string& publicKey)
+    {
+        std::filesystem::create_directories(toolsFolder);
+        std::filesystem::create_directories(folder / "tmp");
+        std::filesystem::copy_file(KESTRUNE_TEST_APPLIER, JoinPath(toolsFolder, "Tamrell"));
+        WriteFileBytes(JoinPath(toolsFolder, "build.number"), "42\n");
+        SetConfigString(server.Url("/updates/updates.php"), kConfigUpdateScriptUrl);
+        SetConfigString(publicKey, kConfigUpdatePublicKey);
+    }
+};
+
 TEST(VeskUpdater, ReadsTheBuildNumber)
 {
     struct Case {
@@ -90,16 +108,10 @@ TEST(VeskUpdater, TheBuildWritesTheBuildNumberWhereTheProgramReadsIt)
 TEST(VeskUpdater, ChecksAndUpdatesWithTheProgramsSettings)
 {
     HttpTestServer server;
-    ScopedTempDir folder;
     TestSigningKey key;
-    const std::string programFolder = folder / "program";
-    const std::string toolsFolder = JoinPath(programFolder, "extensions");
-    std::filesystem::create_directories(toolsFolder);
-    std::filesystem::create_directories(folder / "tmp");
-    std::filesystem::copy_file(KESTRUNE_TEST_APPLIER, JoinPath(toolsFolder, "Tamrell"));
-    WriteFileBytes(JoinPath(toolsFolder, "build.number"), "42\n");
-    SetConfigString(server.Url("/updates/updates.php"), kConfigUpdateScriptUrl);
-    SetConfigString(key.PublicKeyBase64(), kConfigUpdatePublicKey);
+    const UpdateFolders folders(server, key.PublicKeyBase64());
+    const std::string& programFolder = folders.programFolder;
+    const std::string& toolsFolder = folders.toolsFolder;
 
     const std::string bytes(2000, 'k');
     server.Serve("/files/skin.xs_", MakeSzdd(bytes));
@@ -109,7 +121,7 @@ TEST(VeskUpdater, ChecksAndUpdatesWithTheProgramsSettings)
 
     CMainFrameMessageQueue queue;
     CVeskUpdater updater(queue);
-    ASSERT_TRUE(updater.StartUpdateCheck(programFolder, toolsFolder, folder / "tmp"));
+    ASSERT_TRUE(updater.StartUpdateCheck(programFolder, toolsFolder, folders.folder / "tmp"));
     ASSERT_EQ(TakeRecord(queue), "4");
     ASSERT_EQ(server.Requests().size(), 1U);
     EXPECT_EQ(server.Requests()[0].line,
@@ -130,27 +142,37 @@ TEST(VeskUpdater, ChecksAndUpdatesWithTheProgramsSettings)
     EXPECT_EQ(updater.GetLockPath(), GetNamedLockPath("{634AC9DA-2C54-45c8-9DCF-DFEE044EC948}"));
 }
 
+// Everything an update needs is there, the applier included: only the key decides.
 TEST(VeskUpdater, UpdatesSignedWithAnotherKeyFail)
 {
-    HttpTestServer server;
-    ScopedTempDir folder;
     TestSigningKey key;
-    std::filesystem::create_directories(folder / "tmp");
-    SetConfigString(server.Url("/updates/updates.php"), kConfigUpdateScriptUrl);
+    struct Case {
+        const char* name;
+        std::string publicKey;
+        std::string outcome;
+    };
     // The built-in key is the maker's: the tests' own signatures do not pass it.
-    SetConfigString(kConfigUpdatePublicKey.defaultText, kConfigUpdatePublicKey);
-    server.Serve("/files/skin.xs_", MakeSzdd("skin"));
-    server.Serve("/updates/updates.php", "[UpdateAvailable]\nnewver=YES\n[Files]\nFilesCount=1\nSource0=" +
-                                             server.Url("/files/skin.xs_") +
-                                             "\nTarget0=skin.xsl\nSignature0=" + key.Sign("skin.xsl", "skin") + "\n");
-    CMainFrameMessageQueue queue;
-    CVeskUpdater updater(queue);
-    ASSERT_TRUE(updater.StartUpdateCheck(folder / "program", folder / "program/extensions", folder / "tmp"));
-    ASSERT_EQ(TakeRecord(queue), "4");
-    ASSERT_TRUE(updater.StartUpdate());
-    EXPECT_EQ(TakeRecord(queue), "8 " + std::to_string(MakeSzdd("skin").size()) + "/0");
-    EXPECT_EQ(TakeRecord(queue), "6");
-    EXPECT_FALSE(PathExists(updater.GetWorkFolder()));
+    const Case cases[] = {{"the signing key", key.PublicKeyBase64(), "5"},
+                          {"the built-in key", kConfigUpdatePublicKey.defaultText, "6"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpTestServer server;
+        const UpdateFolders folders(server, c.publicKey);
+        server.Serve("/files/skin.xs_", MakeSzdd("skin"));
+        server.Serve("/updates/updates.php", "[UpdateAvailable]\nnewver=YES\n[Files]\nFilesCount=1\nSource0=" +
+                                                 server.Url("/files/skin.xs_") +
+                                                 "\nTarget0=skin.xsl\nSignature0=" + key.Sign("skin.xsl", "skin") +
+                                                 "\n");
+        CMainFrameMessageQueue queue;
+        CVeskUpdater updater(queue);
+        ASSERT_TRUE(updater.StartUpdateCheck(folders.programFolder, folders.toolsFolder,
+                                             folders.folder / "tmp"));
+        ASSERT_EQ(TakeRecord(queue), "4");
+        ASSERT_TRUE(updater.StartUpdate());
+        EXPECT_EQ(TakeRecord(queue), "8 " + std::to_string(MakeSzdd("skin").size()) + "/0");
+        EXPECT_EQ(TakeRecord(queue), c.outcome);
+        EXPECT_EQ(PathExists(updater.GetWorkFolder()), c.outcome == "5");
+    }
 }
 
 }  // namespace

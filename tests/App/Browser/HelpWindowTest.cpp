@@ -6,14 +6,19 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineHistory>
 #include <gtest/gtest.h>
 
+#include "App/AuthorizationDialog.h"
 #include "App/HelpWindow.h"
+#include "App/ResourcePropertiesDialog.h"
+#include "App/SettingsDialog.h"
 #include "Components/Browser/WebBrowserEx.h"
 #include "Components/ControlImages.h"
+#include "Publishing/SiteResourceList.h"
 #include "Shared/ConfigFile.h"
 #include "Shared/ConfigKeys.h"
 #include "Shared/Paths/PathParts.h"
@@ -88,9 +93,74 @@ TEST(HelpPagesTest, PagesLinkOnlyToHelpFilesThatExist)
             EXPECT_TRUE(QFile::exists(resolved)) << path.toStdString() << " -> " << target.toStdString();
         }
     }
-    EXPECT_EQ(pages, 44);
+    EXPECT_EQ(pages, 47);
     // The contents page alone links every topic.
     EXPECT_GT(links, 43);
+}
+
+QString ReadHelpFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The Contents lists every other page of the help folder once, each under the title the page
+// itself shows, so that no two entries read alike ("Browse dialog" stood there four times);
+// the getting-started, database and Bitmap Text pages are among them.
+TEST(HelpPagesTest, ContentsListsEveryPageOnceUnderItsOwnTitle)
+{
+    const QString index = ReadHelpFile(ProgramPath("help/index.htm"));
+    const QRegularExpression link(QStringLiteral("<a href=\"([^\"#]+)\">([^<]*)</a>"));
+    const QRegularExpression heading(QStringLiteral("<h1>([^<]*)</h1>"));
+    QStringList targets;
+    QStringList texts;
+    for (auto match = link.globalMatch(index); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        targets.append(found.captured(1));
+        texts.append(found.captured(2));
+        const QString page = ReadHelpFile(ProgramPath("help") + "/" + found.captured(1));
+        EXPECT_EQ(heading.match(page).captured(1), found.captured(2)) << found.captured(1).toStdString();
+    }
+    EXPECT_EQ(QSet<QString>(targets.begin(), targets.end()).size(), targets.size());
+    EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), texts.size());
+    QDirIterator it(ProgramPath("help"), {QStringLiteral("*.htm")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    QStringList unlisted;
+    while (it.hasNext()) {
+        const QString page = QDir(ProgramPath("help")).relativeFilePath(it.next());
+        if (page != QStringLiteral("index.htm") && !targets.contains(page))
+            unlisted.append(page);
+    }
+    EXPECT_EQ(unlisted, QStringList());
+    for (const char* page : {"getting_started.htm", "databases.htm", "bitmap_text.htm"})
+        EXPECT_TRUE(targets.contains(QString::fromUtf8(page))) << page;
+}
+
+// A dialog's page speaks of a Help button exactly when the dialog has one.
+TEST(HelpPagesTest, DialogPagesMentionAHelpButtonOnlyWhereTheDialogHasOne)
+{
+    SiteResource resource;
+    const SiteResourceList resources;
+    CSettingsDialog settings(nullptr);
+    CAuthorizationDialog authorization(nullptr);
+    CResourcePropertiesDialog resourceDialog(&resource, resources, -1, nullptr);
+    const struct {
+        QDialog* dialog;
+        const char* page;
+    } cases[] = {
+        {&settings, "preferences.htm"},
+        {&authorization, "ask_login_pasword.htm"},
+        {&resourceDialog, "resource.htm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        bool hasHelpButton = false;
+        for (const QPushButton* button : c.dialog->findChildren<QPushButton*>())
+            hasHelpButton = hasHelpButton || button->text().remove('&') == QStringLiteral("Help");
+        const QString page = ReadHelpFile(ProgramPath("help/context") + "/" + c.page);
+        ASSERT_FALSE(page.isEmpty());
+        EXPECT_EQ(page.contains(QStringLiteral("Help button"), Qt::CaseInsensitive), hasHelpButton);
+    }
 }
 
 struct HelpStage {
@@ -202,6 +272,31 @@ TEST(HelpWindowTest, ClosingHidesTheWindowAndKeepsItsHistory)
     EXPECT_TRUE(stage.window.isVisible());
     ASSERT_TRUE(stage.Click(stage.window.GetBackButton()));
     EXPECT_EQ(stage.Url(), QUrl::fromLocalFile(HelpStage::Topic("menu_tools.htm")));
+}
+
+// Escape closes the window as its close button does (the placement is kept), with the focus on
+// a button or inside the page shown.
+TEST(HelpWindowTest, EscapeClosesTheWindowFromTheButtonsAndFromThePage)
+{
+    HelpStage stage;
+    for (const bool inPage : {false, true}) {
+        SCOPED_TRACE(inPage ? "focus in the page" : "focus on a button");
+        ASSERT_TRUE(stage.ShowAndLoad(HelpStage::Topic("menu_file.htm")));
+        stage.window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&stage.window));
+        SetConfigInt(0, kConfigLayoutHelpWindowWidth);
+        if (inPage) {
+            QWidget* page = stage.window.GetBrowser()->focusProxy();
+            ASSERT_NE(page, nullptr);
+            QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(20, 120));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return page->hasFocus(); }, kWait));
+        } else {
+            stage.window.GetContentsButton()->setFocus();
+        }
+        QTest::keyClick(stage.window.windowHandle(), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !stage.window.isVisible(); }, kWait));
+        EXPECT_EQ(GetConfigInt(kConfigLayoutHelpWindowWidth), stage.window.width());
+    }
 }
 
 TEST(HelpWindowTest, BrowserFillsTheWindowBelowTheButtons)

@@ -89,11 +89,10 @@ TEST_F(PreviewPageTest, RefreshShowsTheChosenFileAgain)
     EXPECT_EQ(files->GetFolder().toStdString(), site.Path());
 
     const QString file = QString::fromStdString(site / "index.htm");
-    auto* model = static_cast<QFileSystemModel*>(files->model());
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !files->visualRect(model->index(file)).isEmpty(); }, kWait));
+        [&] { return !files->visualRect(files->IndexOfFile(file)).isEmpty(); }, kWait));
     QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
-                      files->visualRect(model->index(file)).center());
+                      files->visualRect(files->IndexOfFile(file)).center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return loaded == QUrl::fromLocalFile(file); }, kWait));
 
     for (CPreviewPaneCtrl* pane : {static_cast<CPreviewPaneCtrl*>(page->GetFilesPane()),

@@ -1,4 +1,3 @@
-#include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
@@ -86,15 +85,23 @@ struct PreviewStage {
     }
     QModelIndex ListItem(const char* name)
     {
-        auto* model = static_cast<QFileSystemModel*>(files->model());
         QModelIndex index;
         const bool listed = QTest::qWaitFor(
             [&] {
-                index = model->index(Site(name));
+                index = files->IndexOfFile(Site(name));
                 return index.isValid() && !files->visualRect(index).isEmpty();
             },
             kWait);
         return listed ? index : QModelIndex();
+    }
+    // The names the list shows, top to bottom.
+    std::vector<std::string> Listed() const
+    {
+        std::vector<std::string> names;
+        const QModelIndex root = files->rootIndex();
+        for (int row = 0; row < files->model()->rowCount(root); ++row)
+            names.push_back(files->model()->index(row, 0, root).data().toString().toStdString());
+        return names;
     }
     void ClickFile(const char* name)
     {
@@ -138,6 +145,31 @@ TEST(PreviewPanesTest, FolderFileAndRefreshChain)
     ASSERT_TRUE(stage.Shows(QUrl::fromLocalFile(stage.Site("sub/page.htm"))));
     EXPECT_EQ(stage.files->GetSelectedName(), QStringLiteral("page.htm"));
     EXPECT_EQ(stage.files->currentIndex(), stage.ListItem("sub/page.htm"));
+}
+
+// The list holds files only, in the order a person counts, also after a rebuild emptied the
+// folder and wrote it again with a new folder in it.
+TEST(PreviewPanesTest, TheListShowsFilesOnlyInNaturalOrder)
+{
+    PreviewStage stage;
+    for (const char* name : {"item10.htm", "item2.htm", "Item1.htm"})
+        WriteFileBytes(stage.site / name, "x");
+    stage.folders->SetFolder(stage.Site());
+    const std::vector<std::string> first = {"data.bin", "index.htm", "Item1.htm", "item2.htm",
+                                            "item10.htm"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stage.Listed() == first; }, kWait))
+        << testing::PrintToString(stage.Listed());
+
+    // A rebuild: everything goes, then the pages come back with a folder of their own.
+    ASSERT_TRUE(DeleteFolderTree(stage.site.Path()));
+    for (const char* name : {"news/item1.htm", "item10.htm", "index.htm", "item9.htm"})
+        WriteFileBytes(stage.site / name, "x");
+    stage.folders->SetFolder(stage.Site());
+    const std::vector<std::string> rebuilt = {"index.htm", "item9.htm", "item10.htm"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stage.Listed() == rebuilt; }, kWait))
+        << testing::PrintToString(stage.Listed());
+    QTest::qWait(300);
+    EXPECT_EQ(stage.Listed(), rebuilt);
 }
 
 TEST(PreviewPanesTest, ClickingAFolderInTheTreeListsItsFiles)

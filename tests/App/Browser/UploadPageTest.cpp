@@ -1,5 +1,8 @@
 #include <QCheckBox>
+#include <QFile>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 #include <cstdio>
@@ -206,7 +209,7 @@ TEST_F(UploadPageTest, AClickedResourceShowsInTheResourcePreview)
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
                       list->visualItemRect(list->topLevelItem(0)).center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return loaded == QUrl(GetNoPreviewUrl()); }, kWait))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loaded == QUrl(GetNoResourcePreviewUrl()); }, kWait))
         << loaded.toString().toStdString();
 }
 
@@ -238,6 +241,49 @@ TEST_F(UploadPageTest, TheResourcePreviewNamesAMissingFile)
         return QTest::qWaitFor([&] { return done; }, kWait) && text.find(missing) != std::string::npos;
     }, kWait)) << text;
     EXPECT_EQ(text.find("ERR_FILE_NOT_FOUND"), std::string::npos) << text;
+}
+
+// The resource preview speaks of the resources, not of the Preview page's Files list.
+TEST_F(UploadPageTest, TheResourcePreviewStartsWithItsOwnNotice)
+{
+    Open();
+    Load(kResources);
+    CPreviewBrowserCtrl* preview = page->GetPreviewBrowser();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->url() == QUrl(GetNoResourcePreviewUrl()); }, kWait))
+        << preview->url().toString().toStdString();
+    EXPECT_NE(GetNoResourcePreviewUrl(), GetNoPreviewUrl());
+    QFile notice(QUrl(GetNoResourcePreviewUrl()).toLocalFile());
+    ASSERT_TRUE(notice.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(notice.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Resources list")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Files list")));
+}
+
+// A pane too short for the settings scrolls, and the keyboard brings every field into view:
+// the proxy's user and password at the bottom too.
+TEST_F(UploadPageTest, TheSettingsScrollWhenThePaneIsTooShort)
+{
+    Open();
+    Load(kOutputSettings);
+    QScrollArea* pane = page->findChild<QScrollArea*>();
+    ASSERT_NE(pane, nullptr);
+    CUploadSettingsCtrl* editor = page->GetSettingsEditor();
+    EXPECT_FALSE(pane->verticalScrollBar()->isVisible());
+
+    window.resize(1000, 220);
+    page->resize(1000, 220);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->verticalScrollBar()->isVisible(); }, kWait));
+    const QRect visible = pane->viewport()->rect();
+    for (QWidget* field : {static_cast<QWidget*>(editor->GetProxyUserEdit()),
+                           static_cast<QWidget*>(editor->GetProxyPasswordEdit())}) {
+        EXPECT_TRUE(field->isEnabled());
+        field->setFocus(Qt::TabFocusReason);
+        const QRect shown(field->mapTo(pane->viewport(), QPoint()), field->size());
+        EXPECT_TRUE(visible.contains(shown)) << field->metaObject()->className();
+    }
 }
 
 TEST_F(UploadPageTest, ControlsAreOffDuringABuildAndFollowTheirRulesAfter)

@@ -3,7 +3,11 @@
 // question, the output pane and the close request while a build runs.
 #include <QAction>
 #include <QLineEdit>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
 #include <QTest>
 #include <chrono>
 #include <functional>
@@ -299,6 +303,100 @@ TEST_F(BuildSideTest, APreviewDuringAnFtpPublishWaitsAndLeavesThePublishSettings
     for (const auto& [target, record] : published.uploadedFiles)
         targets += target + " ";
     EXPECT_NE(targets.find("about.htm"), std::string::npos) << targets;
+}
+
+// A publish shows its progress in the status bar while it runs, the upload's files, bytes and
+// the file being sent last; the bar leaves when the publish has ended, and the status text is
+// the one it was.
+TEST_F(BuildSideTest, APublishShowsItsProgressInTheStatusBarUntilItEnds)
+{
+    FtpTestServer server;
+    UploadSettings entry = FtpEntry(server);
+    entry.password = server.Password();
+    entry.passwordRemember = true;
+    CMainFrame& frame = OpenProject(entry);
+    const QString statusText = frame.statusBar()->currentMessage();
+    EXPECT_FALSE(frame.GetProgressBar()->isVisibleTo(&frame));
+    EXPECT_TRUE(frame.RunCommand(32789));  // Rebuild All
+    EXPECT_TRUE(frame.GetProgressBar()->isVisibleTo(&frame));
+    EXPECT_EQ(frame.GetProgressLabel()->text().toStdString(), "Generating the web site...");
+
+    // The progress reaches the window as queued calls: they are run here, the queue's tick
+    // (which would end the build's display) is not.
+    std::vector<std::string> shown;
+    const auto collect = [&] {
+        QCoreApplication::sendPostedEvents(&frame, QEvent::MetaCall);
+        const std::string text = frame.GetProgressLabel()->text().toStdString();
+        if (frame.GetProgressLabel()->isVisibleTo(&frame) && (shown.empty() || shown.back() != text))
+            shown.push_back(text);
+    };
+    const QRegularExpression done(
+        QStringLiteral("^Uploading: 3 of 3 files, (\\d+) bytes of \\1 bytes, site/styles\\.css"
+                       "(, [0-9.]+ (bytes|KB)/s)?$"));
+    for (int i = 0; i < 120000 && (shown.empty() || !done.match(QString::fromStdString(shown.back())).hasMatch()); ++i) {
+        collect();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(done.match(QString::fromStdString(shown.back())).hasMatch()) << shown.back();
+    EXPECT_EQ(frame.GetProgressBar()->value(), frame.GetProgressBar()->maximum());
+    for (const std::string& text : shown) {
+        EXPECT_TRUE(text.rfind("Generating the web site...", 0) == 0 ||
+                    text.rfind("Writing pages: ", 0) == 0 || text.rfind("Uploading: ", 0) == 0)
+            << text;
+    }
+
+    FinishBuilds(frame);
+    EXPECT_FALSE(frame.GetProgressBar()->isVisibleTo(&frame));
+    EXPECT_FALSE(frame.GetProgressLabel()->isVisibleTo(&frame));
+    EXPECT_EQ(frame.statusBar()->currentMessage(), statusText);
+    // A report that arrives after the end shows nothing.
+    frame.SetBuildProgress(BuildProgress());
+    QCoreApplication::sendPostedEvents(&frame, QEvent::MetaCall);
+    EXPECT_FALSE(frame.GetProgressBar()->isVisibleTo(&frame));
+}
+
+// The words of each step: pages written of the pages to write with the last one, files and
+// bytes sent with the file being sent and the rate.
+TEST_F(BuildSideTest, TheProgressSaysHowFarEachStepIs)
+{
+    CMainFrame& frame = OpenProject(LocalEntry());
+    BuildProgress pages;
+    pages.step = BuildProgress::kWritingPages;
+    pages.done = 12;
+    pages.total = 300;
+    pages.item = "news/item12.htm";
+    BuildProgress upload;
+    upload.step = BuildProgress::kUploading;
+    upload.done = 3;
+    upload.total = 120;
+    upload.bytesDone = 3u * 1024 * 1024;
+    upload.bytesTotal = 600u * 1024 * 1024;
+    upload.item = "images/summer-fair.jpg";
+    upload.seconds = 4;
+    const struct {
+        BuildProgress progress;
+        const char* text;
+        int value;
+        int maximum;
+    } cases[] = {
+        {BuildProgress(), "Generating the web site...", 0, 0},
+        {pages, "Writing pages: 12 of 300, news/item12.htm", 12, 300},
+        {upload, "Uploading: 3 of 120 files, 3.0 MB of 600.0 MB, images/summer-fair.jpg, 768.0 KB/s",
+         5, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        frame.ShowBuildProgress(c.progress);
+        EXPECT_TRUE(frame.GetProgressBar()->isVisibleTo(&frame));
+        EXPECT_EQ(frame.GetProgressLabel()->text().toStdString(), c.text);
+        EXPECT_EQ(frame.GetProgressBar()->maximum(), c.maximum);
+        if (c.maximum > 0) {
+            EXPECT_EQ(frame.GetProgressBar()->value(), c.value);
+        }
+    }
+    frame.HideBuildProgress();
+    EXPECT_FALSE(frame.GetProgressBar()->isVisibleTo(&frame));
 }
 
 TEST_F(BuildSideTest, ThePagesPanePreviewButtonBuildsTheSelectedPageThroughTheWindow)

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QLabel>
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QPushButton>
@@ -146,6 +147,36 @@ TEST_F(QueueTest, APreviewOpensOnlyTheSelectedHtmlPagesAndShowsTheFolderOtherwis
     frame.OnTimer(CMainFrame::kQueueTimerId);
     EXPECT_TRUE(opened.names.empty());
     EXPECT_EQ(frame.GetMainView()->GetPreviewPage().GetCurrentFolder().toStdString(), folder);
+}
+
+// What a stopped build left is shown with the notice that it is incomplete, whatever the build
+// was for, and opens no page; the next preview of a whole build takes the notice away.
+TEST_F(QueueTest, APreviewOfAStoppedBuildSaysThatItIsIncomplete)
+{
+    CMainFrame& frame = MakeFrame();
+    frame.resize(900, 640);
+    frame.show();
+    OpenedUrls opened;
+    CPreviewPage& preview = frame.GetMainView()->GetPreviewPage();
+    const std::string folder = m_folder.Path();
+    for (const int mode : {kBuildModePublish, kBuildModePreview, kBuildModePreviewOpenAll}) {
+        SCOPED_TRACE(mode);
+        frame.PostMainFrameMessage(std::make_unique<MFM_PREVIEW_READY>(
+            folder, mode, GeneratedPages{{"a", folder + "/a.htm", "a.htm"}}, std::vector<std::string>{"a"}, true));
+        frame.OnTimer(CMainFrame::kQueueTimerId);
+        EXPECT_EQ(preview.GetCurrentFolder().toStdString(), folder);
+        ASSERT_NE(preview.GetIncompleteNotice(), nullptr);
+        EXPECT_TRUE(preview.GetIncompleteNotice()->isVisibleTo(&preview));
+        EXPECT_EQ(preview.GetIncompleteNotice()->text().toStdString(),
+                  "The build was stopped: this preview is incomplete. Pages the build had not written yet show "
+                  "their earlier version or are missing.");
+        EXPECT_TRUE(opened.names.empty());
+
+        frame.PostMainFrameMessage(std::make_unique<MFM_PREVIEW_READY>(folder, kBuildModePreview, GeneratedPages{},
+                                                                       std::vector<std::string>{}));
+        frame.OnTimer(CMainFrame::kQueueTimerId);
+        EXPECT_FALSE(preview.GetIncompleteNotice()->isVisibleTo(&preview));
+    }
 }
 
 TEST_F(QueueTest, ALogInAnswersTheWaitingWorkerAndARecordPostedMeanwhileComesAfterIt)

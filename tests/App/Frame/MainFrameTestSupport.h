@@ -53,7 +53,9 @@ struct FileDialogs {
     FileDialogs()
     {
         SetOpenFileDialogHook([this](QWidget*, const std::string& title, const std::string&,
-                                     std::string& file) { return Answer(title, file); });
+                                     const std::string&, std::string& file) {
+            return Answer(title, file);
+        });
         SetSaveFileDialogHook([this](QWidget*, const std::string& title, const std::string&,
                                      const std::string&, std::string& file) {
             return Answer(title, file);

@@ -191,6 +191,71 @@ TEST_F(ProjectTest, SaveCopyAsLeavesTheTitleTheRecentListAndTheUnsavedChangesAlo
     EXPECT_TRUE(PathExists(copy));
 }
 
+// Saved into another folder, each path relative to the project's folder still names the same
+// file; database names and expressions are no paths.
+TEST_F(ProjectTest, SavingIntoAnotherFolderKeepsRelativePathsOnTheSameFiles)
+{
+    const std::string content =
+        "<kx:content><kx:database refresh=\"\"><kx:result-template>"
+        "<kx:query source=\"db/shop.mdb\" sql-query=\"SELECT 1\" table-type=\"ADO\"/>"
+        "<kx:query source=\"ShopNames\" sql-query=\"SELECT 1\" table-type=\"ODBC\"/>"
+        "</kx:result-template><kx:result/></kx:database></kx:content>";
+    const std::string layout =
+        "<kx:page kxid=\"6\" id=\"b\" output=\"b.htm\"><kx:body><kx:bitmap-text kxid=\"7\" "
+        "text=\"Hi\" image-left=\"img/left.png\" image-right=\"=@side\"/></kx:body></kx:page>";
+    SiteResourceList resources;
+    resources.Add({"logo", "files/logo.png", "", 1, 0});
+    resources.Add({"fixed", "/usr/share/common-licenses/GPL", "", 0, 0});
+    CXmlNode document;
+    ASSERT_EQ(XmlCreateDocument(document), 1);
+    std::string text = ProjectText({}, layout);
+    const std::string defaultContent = "<kx:content><item>one</item><item>two</item></kx:content>";
+    text.replace(text.find(defaultContent), defaultContent.size(), content);
+    ASSERT_TRUE(document.LoadXml(text));
+    SaveSiteResources(document, resources);
+    const std::string original = m_folder / "site/site.ksp";
+    CreateFolderTree(m_folder / "site", false);
+    ASSERT_EQ(SaveProject(document, original), 1);
+
+    // "source" of each kx:query, image-left and image-right, and the resources' sources.
+    const auto paths = [](const std::string& path) {
+        const CXmlNode saved = LoadProject(path);
+        std::string found;
+        XmlNodeVector nodes;
+        XmlSelectNodes(saved, "//kx:query/@source | //kx:bitmap-text/@image-left | "
+                              "//kx:bitmap-text/@image-right | //kx:resource/@source",
+                       nodes);
+        for (const CXmlNode& node : nodes)
+            found += (found.empty() ? "" : " ") + XmlGetNodeValue(node);
+        return found;
+    };
+    CMainFrame& frame = MakeFrame(original);
+    FileDialogs dialogs;
+    const std::string copy = m_folder / "copies/copy.ksp";
+    CreateFolderTree(m_folder / "copies", false);
+    const std::string moved = m_folder / "site/deeper/moved.ksp";
+    CreateFolderTree(m_folder / "site/deeper", false);
+    dialogs.answers = {copy, moved};
+    EXPECT_TRUE(frame.RunCommand(57611));
+    const std::string unchanged = "db/shop.mdb ShopNames img/left.png =@side files/logo.png "
+                                  "/usr/share/common-licenses/GPL";
+    EXPECT_EQ(paths(copy), "../site/db/shop.mdb ShopNames ../site/img/left.png =@side "
+                           "../site/files/logo.png /usr/share/common-licenses/GPL");
+    // A copy leaves the open project as it was.
+    EXPECT_EQ(frame.GetMainView()->GetResources().GetAt(0).source, "files/logo.png");
+    frame.SaveDocument(m_folder / "site/again.ksp");
+    EXPECT_EQ(paths(m_folder / "site/again.ksp"), unchanged);
+
+    // Save As moves the open project: its next saves and builds read from the new folder.
+    EXPECT_TRUE(frame.RunCommand(57604));
+    const std::string fromDeeper = "../db/shop.mdb ShopNames ../img/left.png =@side "
+                                   "../files/logo.png /usr/share/common-licenses/GPL";
+    EXPECT_EQ(paths(moved), fromDeeper);
+    EXPECT_EQ(frame.GetMainView()->GetResources().GetAt(0).source, "../files/logo.png");
+    EXPECT_TRUE(frame.RunCommand(57603));
+    EXPECT_EQ(paths(moved), fromDeeper);
+}
+
 TEST_F(ProjectTest, ASaveThatIsCancelledOrFailsAfterYesKeepsTheProject)
 {
     const std::string blocker = m_folder / "file";

@@ -20,6 +20,7 @@ namespace {
 struct BrowseFixture : ::testing::Test {
     std::vector<std::string> asked;
     std::vector<std::string> filters;
+    std::vector<std::string> folders;
     std::string chosenFile;
     std::string project;
     void SetUp() override
@@ -29,9 +30,10 @@ struct BrowseFixture : ::testing::Test {
             return IDYES;
         });
         SetOpenFileDialogHook([this](QWidget*, const std::string& title, const std::string& filter,
-                                     std::string& file) {
+                                     const std::string& folder, std::string& file) {
             asked.push_back(title);
             filters.push_back(filter);
+            folders.push_back(folder);
             file = chosenFile;
             return true;
         });
@@ -78,6 +80,33 @@ TEST_F(ResourcePropertiesDialogTest, OkStoresTheTrimmedIdOrRefusesAndStaysOpen)
     }
 }
 
+// An empty target stays allowed: the source's file name is the target then, and the field
+// shows it as its placeholder while the source is typed.
+TEST_F(ResourcePropertiesDialogTest, AnEmptyTargetShowsTheSourcesFileNameAndIsKept)
+{
+    SiteResource record{"a", "", "", 1, 0};
+    SiteResourceList list;
+    CResourcePropertiesDialog dialog(&record, list, -1);
+    dialog.show();
+    EXPECT_EQ(dialog.GetTargetField()->placeholderText(), QString());
+    const struct {
+        const char* typed;
+        const char* placeholder;
+    } cases[] = {{"/site/images/logo.png", "logo.png"},
+                 {"art\\banner.gif", "banner.gif"},
+                 {"", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialog.GetSourceField()->clear();
+        QTest::keyClicks(dialog.GetSourceField(), c.typed);
+        EXPECT_EQ(dialog.GetTargetField()->placeholderText().toStdString(), c.placeholder);
+    }
+    QTest::keyClicks(dialog.GetSourceField(), "/site/notes.txt");
+    QTest::mouseClick(dialog.GetOkButton(), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(record, (SiteResource{"a", "/site/notes.txt", "", 1, 0}));
+}
+
 TEST_F(ResourcePropertiesDialogTest, BrowseStoresAFullOrProjectRelativeSource)
 {
     QTemporaryDir temp;
@@ -88,14 +117,17 @@ TEST_F(ResourcePropertiesDialogTest, BrowseStoresAFullOrProjectRelativeSource)
         std::string project;
         std::string expectedSource;
         std::vector<std::string> expectedAsked;
+        std::string expectedFolder;  // where the file dialog opens
     };
     const Case cases[] = {
-        {"untitled", "", chosenFile, {"Browse"}},
+        {"untitled", "", chosenFile, {"Browse"}, ""},
         {"saved project", JoinPath(root, "x/p.ksp"), "img/a.png",
-         {"Browse", "Should the resource's source path be kept as a relative path?"}},
+         {"Browse", "Should the resource's source path be kept as a relative path?"},
+         JoinPath(root, "x")},
     };
     for (const Case& c : cases) {
         asked.clear();
+        folders.clear();
         project = c.project;
         SiteResource record{"a", "", "images/a.png", 1, 0};
         SiteResourceList list;
@@ -105,6 +137,7 @@ TEST_F(ResourcePropertiesDialogTest, BrowseStoresAFullOrProjectRelativeSource)
         EXPECT_EQ(dialog.GetSourceField()->text().toStdString(), c.expectedSource) << c.name;
         EXPECT_EQ(dialog.GetTargetField()->text().toStdString(), "images/a.png") << c.name;
         EXPECT_EQ(asked, c.expectedAsked) << c.name;
+        EXPECT_EQ(folders, std::vector<std::string>{c.expectedFolder}) << c.name;
     }
     EXPECT_EQ(filters, std::vector<std::string>(2, "Graphics files (*.gif *.jpg *.png);;All Files (*)"));
 }

@@ -64,7 +64,7 @@ TEST_F(SettingsDialogTest, AnEmptyFileShowsTheDefaultsAndOkWritesEveryRow)
     EXPECT_EQ(Shown(), (std::vector<std::string>{
                            "Ftp/RetryCount=5", "Ftp/Timeout=15",
                            std::string("Build/IndexPages=") + kDefaultIndexPages,
-                           "Build/PreviewOutputFolder="}));
+                           "Build/PreviewOutputFolder=", "Build/ScriptTimeLimit=60"}));
     // Each name fits its column after the text's 5-pixel inset.
     CPropertiesCtrl* list = m_dialog->GetPropertyList();
     for (int row = 0; row < list->GetPropertyCount(); ++row) {
@@ -76,7 +76,7 @@ TEST_F(SettingsDialogTest, AnEmptyFileShowsTheDefaultsAndOkWritesEveryRow)
     EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
     EXPECT_EQ(ReadFileBytes(GetConfigFilePath()),
               std::string("[Ftp]\nRetryCount=5\nTimeout=15\n\n[Build]\nIndexPages=") +
-                  kDefaultIndexPages + "\nPreviewOutputFolder=\n");
+                  kDefaultIndexPages + "\nPreviewOutputFolder=\nScriptTimeLimit=60\n");
 }
 
 TEST_F(SettingsDialogTest, OkWritesAValueTypedWithoutEnterAndCancelWritesNothing)

@@ -182,14 +182,20 @@ TEST_F(UploadSettingsCtrlTest, TabSkipsDisabledControlsAndWraps)
 
 TEST_F(UploadSettingsCtrlTest, RowsKeepTheirWidthLimits)
 {
-    // The label column is 100 pixels, or as wide as the longest label needs in this font.
+    // The label column is 100 pixels, or as wide as the longest label needs in this font; no
+    // label's text touches the fields ("Http output path:", "Proxy host name:").
     int labelColumn = 100;
     for (const QLabel* label : pane.findChildren<QLabel*>()) {
         EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        EXPECT_GE(pane.GetPathEdit()->x() - (label->x() + label->sizeHint().width()), 6)
+            << label->text().toStdString();
         labelColumn = std::max(labelColumn, label->width());
     }
     EXPECT_EQ(pane.GetPathEdit()->height(), 20);
     EXPECT_EQ(pane.GetPathEdit()->x(), 5 + labelColumn);
+    // Room to spare: the path with its "..." stops at 400 pixels.
+    window.resize(700, 400);
+    pane.resize(700, 400);
     EXPECT_EQ(pane.GetBrowseButton()->geometry().right() + 1 - pane.GetPathEdit()->x(), 400);
     window.resize(300, 400);
     pane.resize(300, 400);

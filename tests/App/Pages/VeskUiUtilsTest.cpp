@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -270,9 +271,13 @@ TEST(VeskUiUtilsTest, TranslationLaunchersKeepTheLauncherContract)
         [](CEditTranslationFilterDialog* dialog) { dialog->reject(); });
     EXPECT_FALSE(EditTranslationFilters(nullptr, &data.filters));
     EXPECT_FALSE(HasErrorText());
-    WhenModalDialogShown<CEditTranslationFilterDialog>(
-        [](CEditTranslationFilterDialog* dialog) { dialog->GetOkButton()->click(); });
+    // OK after a change (an unchanged OK keeps the filters as they were).
+    WhenModalDialogShown<CEditTranslationFilterDialog>([](CEditTranslationFilterDialog* dialog) {
+        dialog->GetTargetPathsBox()->setChecked(true);
+        dialog->GetOkButton()->click();
+    });
     EXPECT_TRUE(EditTranslationFilters(nullptr, &data.filters));
+    EXPECT_EQ(data.filters.translateResourceTargets, 1);
     ASSERT_EQ(data.filters.contentInclude.size(), 2U);
     EXPECT_EQ(data.filters.contentInclude[1].attributeName, "KXCDATA");
 }

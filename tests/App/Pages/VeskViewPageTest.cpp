@@ -210,6 +210,8 @@ TEST(AcceleratorTableTest, EveryKeyNamesOneCommand)
          kCommandPreviousTab},
         {QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_1),
          kCommandContentTab},
+        {QKeyCombination(Qt::Key_F6), kCommandNextPane},
+        {QKeyCombination(Qt::ShiftModifier, Qt::Key_F6), kCommandPreviousPane},
         {QKeyCombination(Qt::Key_Insert), 0},
         {QKeyCombination(Qt::ControlModifier, Qt::Key_A), 0},
     };
@@ -221,7 +223,7 @@ TEST(AcceleratorTableTest, EveryKeyNamesOneCommand)
     for (const AcceleratorEntry& entry : GetAcceleratorTable()) {
         EXPECT_TRUE(keys.insert(entry.key.toCombined()).second);
     }
-    EXPECT_EQ(keys.size(), 23u);
+    EXPECT_EQ(keys.size(), 25u);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <QRegularExpression>
+#include <cstdlib>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -138,6 +139,81 @@ TEST(ProgramTest, OpensTheProjectOnItsCommandLineAndExitsByTheFileMenu)
     program.ExitByKeys(window);
     EXPECT_TRUE(program.EndedWell());
     EXPECT_EQ(ReadFileBytes(project), kProject);
+}
+
+// The window class the desktop entry names, so that a desktop matches the window to it.
+std::string DesktopEntryWindowClass()
+{
+    const std::string entry =
+        ReadFileBytes(std::string(std::getenv("KESTRUNE_SOURCE_DIR")) + "/resources/desktop/kestrune.desktop");
+    const std::string key = "\nStartupWMClass=";
+    const size_t start = entry.find(key);
+    if (start == std::string::npos)
+        return {};
+    const size_t end = entry.find('\n', start + key.size());
+    return entry.substr(start + key.size(), end - start - key.size());
+}
+
+// Qt's own options go to the application object, and "--" lets a project's name begin with
+// a dash. The window's class is the one the desktop entry names.
+TEST(ProgramTest, OpensAProjectNamedAfterTheEndOfTheOptions)
+{
+    ScopedTempDir home;
+    const std::string project = home / "-site.ksp";
+    WriteFileBytes(project, kProject);
+
+    Program program(home, {"-platform", "xcb", "--", QString::fromStdString(project)});
+    const std::string window = program.WaitForWindow("-site.ksp - Kestrune");
+    ASSERT_FALSE(window.empty());
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {"-id", QString::fromStdString(window), "WM_CLASS"});
+    ASSERT_TRUE(xprop.waitForFinished(kExitWaitMs));
+    const std::string windowClass = xprop.readAllStandardOutput().trimmed().toStdString();
+    EXPECT_FALSE(DesktopEntryWindowClass().empty());
+    EXPECT_TRUE(windowClass.ends_with(", \"" + DesktopEntryWindowClass() + "\"")) << windowClass;
+    program.ExitByKeys(window);
+    EXPECT_TRUE(program.EndedWell());
+}
+
+// --help, --version and a usage error are answered before the application object is made,
+// so without a display; both programs read their command line alike.
+TEST(ProgramTest, CommandLineIsAnsweredWithoutADisplay)
+{
+    struct Case {
+        const char* program;
+        QStringList arguments;
+        int status;
+        const char* out;  // the start of standard output
+        const char* err;  // the start of standard error
+    };
+    const Case cases[] = {
+        {KESTRUNE_PROGRAM, {"--version"}, 0, "kestrune 1.0\n", ""},
+        {KESTRUNE_PROGRAM, {"site.ksp", "--help"}, 0, "Usage: kestrune [OPTION]... [--] [PROJECT]\n", ""},
+        {KESTRUNE_PROGRAM, {"-x"}, 2, "", "kestrune: unknown option '-x'\nUsage: kestrune "},
+        {KESTRUNE_PROGRAM, {"a.ksp", "b.ksp"}, 2, "", "kestrune: more than one PROJECT given\n"},
+        {PELORIN_PROGRAM, {"--version"}, 0, "pelorin 1.0\n", ""},
+        {PELORIN_PROGRAM, {"--help"}, 0, "Usage: pelorin [OPTION]...\n", ""},
+        {PELORIN_PROGRAM, {"--check"}, 2, "", "pelorin: unknown option '--check'\nUsage: pelorin "},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.program + (" " + test.arguments.join(' ').toStdString()));
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        process.setProcessEnvironment(environment);
+        process.start(QString::fromUtf8(test.program), test.arguments);
+        ASSERT_TRUE(process.waitForFinished(kExitWaitMs));
+        const std::string out = process.readAllStandardOutput().toStdString();
+        const std::string err = process.readAllStandardError().toStdString();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), test.status) << err;
+        EXPECT_TRUE(out.starts_with(test.out)) << out;
+        EXPECT_TRUE(err.starts_with(test.err)) << err;
+        EXPECT_EQ(out.empty(), test.out[0] == '\0') << out;
+        EXPECT_EQ(err.empty(), test.err[0] == '\0') << err;
+    }
 }
 
 TEST(ProgramTest, SharedTemporaryFolderIsKeptWhileAnotherProgramRunsAndCleanedAfter)

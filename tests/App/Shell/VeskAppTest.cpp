@@ -1,8 +1,13 @@
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
+#include <QTreeWidget>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <cerrno>
@@ -25,6 +30,11 @@
 #include "Components/TextEditorCtrl.h"
 #include "Components/Browser/WebBrowserEx.h"
 #include "App/Frame/MainFrameTestSupport.h"
+#include "Layout/LayoutEditorCtrl.h"
+#include "Layout/LayoutPageEditorCtrl.h"
+#include "Layout/LayoutPagesCtrl.h"
+#include "Layout/LayoutPagesListCtrl.h"
+#include "Layout/LayoutView.h"
 #include "Shared/DirUtils.h"
 #include "Shared/Paths/PathParts.h"
 #include "Shared/Paths/ProgramFolder.h"
@@ -199,10 +209,9 @@ TEST_F(VeskAppTest, PreviewBuildThenExitAndAnUploadChangeSavedAtExit)
     CPreviewPage& preview = m_frame->GetMainView()->GetPreviewPage();
     CPreviewFilesCtrl* files = preview.GetFilesPane()->GetFilesCtrl();
     const QString index = QDir(files->GetFolder()).filePath(QStringLiteral("index.htm"));
-    auto* model = static_cast<QFileSystemModel*>(files->model());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !files->visualRect(model->index(index)).isEmpty(); }, kWait))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !files->visualRect(files->IndexOfFile(index)).isEmpty(); }, kWait))
         << index.toStdString();
-    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(model->index(index)).center());
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(files->IndexOfFile(index)).center());
     QWebEngineView* browser = preview.GetBrowser();
     EXPECT_TRUE(QTest::qWaitFor([&] { return browser->url() == QUrl::fromLocalFile(index); }, kWait))
         << browser->url().toString().toStdString();
@@ -229,6 +238,149 @@ TEST_F(VeskAppTest, PreviewBuildThenExitAndAnUploadChangeSavedAtExit)
     EXPECT_EQ(prompts.shown,
               std::vector<std::string>{"The document has been modified. Do you want to save changes?"});
     EXPECT_NE(ReadFileBytes(project).find(m_folder / "published"), std::string::npos);
+}
+
+// The controls of a window that take keys: every visible one that takes the focus but buttons,
+// and each browser view as a whole (not the engine's widgets inside it).
+std::vector<QWidget*> KeyTakers(QWidget* window)
+{
+    std::vector<QWidget*> takers;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->focusPolicy() == Qt::NoFocus ||
+            qobject_cast<QAbstractButton*>(widget) != nullptr)
+            continue;
+        bool inBrowser = false;
+        for (QWidget* up = widget->parentWidget(); up != nullptr && !inBrowser; up = up->parentWidget())
+            inBrowser = qobject_cast<QWebEngineView*>(up) != nullptr;
+        if (!inBrowser)
+            takers.push_back(widget);
+    }
+    return takers;
+}
+
+// The keys a user presses while looking around: the arrows, letters, Alt+Left (back in a
+// browser), Tab and F1, each sent to whatever has the focus then.
+void PressKeys(QWidget* window)
+{
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Key key : {Key{Qt::Key_Down, {}}, Key{Qt::Key_Up, {}}, Key{Qt::Key_Right, {}},
+                          Key{Qt::Key_Left, {}}, Key{Qt::Key_K, {}}, Key{Qt::Key_S, {}},
+                          Key{Qt::Key_Left, Qt::AltModifier}, Key{Qt::Key_Tab, {}},
+                          Key{Qt::Key_F1, {}}}) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : window, key.key, key.modifiers);
+        QTest::qWait(10);
+    }
+}
+
+// Gives the control the focus as a user does: a click into a browser view's page, the focus
+// for the others.
+void Focus(QWidget* taker)
+{
+    if (auto* browser = qobject_cast<QWebEngineView*>(taker)) {
+        QWidget* surface = browser->focusProxy() != nullptr ? browser->focusProxy() : browser;
+        QTest::mouseClick(surface, Qt::LeftButton, {}, surface->rect().center());
+    } else {
+        taker->setFocus(Qt::TabFocusReason);
+    }
+    QTest::qWait(10);
+}
+
+bool Loaded(CWebBrowserEx* browser)
+{
+    return QTest::qWaitFor([browser] { return browser->GetDocument() != nullptr; }, kWait);
+}
+
+// Keys pressed in every pane of every tab, the three browser views (the preview of a built
+// page, the layout page's Overview and the help window F1 opens) included, leave the program
+// running with the project still open.
+TEST_F(VeskAppTest, KeysInEveryPaneOfEveryTabAndInEveryBrowserViewLeaveTheProgramRunning)
+{
+    const std::string project = m_folder / "site.ksp";
+    WriteFileBytes(project, ProjectText());
+    ASSERT_TRUE(m_frame->OpenDocument(project));
+    MessageBoxes boxes;
+    // A key that opens a dialog of its own is answered by closing it.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    closer.start(100);
+
+    const auto log = [this] { return m_frame->GetOutputView()->GetLog(kOutputTabBuild)->GetText(); };
+    ASSERT_TRUE(m_frame->RunCommand(32798));  // Rebuild All For Preview
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !m_frame->IsBuildRunning() && log().find("Success!") != std::string::npos;
+    }, 120000)) << log();
+    m_frame->resize(1200, 800);
+    m_frame->show();
+    m_frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame));
+
+    // The built index page in the preview.
+    ASSERT_TRUE(m_frame->RunCommand(kCommandPreviewTab));
+    CPreviewPage& preview = m_frame->GetMainView()->GetPreviewPage();
+    CPreviewFilesCtrl* files = preview.GetFilesPane()->GetFilesCtrl();
+    const QString index = QDir(files->GetFolder()).filePath(QStringLiteral("index.htm"));
+    auto* model = static_cast<QFileSystemModel*>(files->model());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !files->visualRect(model->index(index)).isEmpty(); }, kWait));
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(model->index(index)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.GetBrowser()->url() == QUrl::fromLocalFile(index); }, kWait));
+    ASSERT_TRUE(Loaded(preview.GetBrowser()));
+
+    // The home page in the layout page, on its Overview.
+    ASSERT_TRUE(m_frame->RunCommand(kCommandLayoutTab));
+    CLayoutView& layout = m_frame->GetMainView()->GetLayoutView();
+    CLayoutPagesListCtrl* pages = layout.GetPagesPane()->GetList();
+    QTreeWidgetItem* home = pages->findItems(QStringLiteral("home"), Qt::MatchExactly).value(0);
+    ASSERT_NE(home, nullptr);
+    QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(home).center());
+    QTabBar* editorTabs = layout.GetPageEditorPane()->GetTabBar();
+
+    const int tabs[] = {kCommandContentTab, kCommandLayoutTab, kCommandPreviewTab, kCommandUploadTab};
+    for (const int tab : tabs) {
+        for (int editorTab = 0; editorTab < (tab == kCommandLayoutTab ? editorTabs->count() : 1); ++editorTab) {
+            m_frame->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame));
+            ASSERT_TRUE(m_frame->RunCommand(tab));
+            if (tab == kCommandLayoutTab) {
+                QTest::mouseClick(editorTabs, Qt::LeftButton, {}, editorTabs->tabRect(editorTab).center());
+                if (editorTab == 1) {
+                    ASSERT_TRUE(Loaded(layout.GetPageEditorPane()->GetOverview()->GetBrowser()));
+                }
+            }
+            QWidget* page = m_frame->GetActivePage();
+            ASSERT_NE(page, nullptr);
+            const std::vector<QWidget*> takers = KeyTakers(page);
+            EXPECT_GE(takers.size(), 2u) << tab;
+            for (QWidget* taker : takers) {
+                // A key before may have hidden it (another tab, another editor tab).
+                if (!taker->isVisible())
+                    continue;
+                m_frame->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame));
+                Focus(taker);
+                PressKeys(m_frame);
+            }
+        }
+    }
+
+    // F1 opened the help window; the same keys in its browser view.
+    CHelpWindow* help = m_app->GetHelpWindow();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(help->isVisible());
+    ASSERT_TRUE(Loaded(help->GetBrowser()));
+    help->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(help));
+    Focus(help->GetBrowser());
+    PressKeys(help);
+
+    EXPECT_EQ(m_app->GetMainFrame(), m_frame);
+    EXPECT_EQ(m_frame->GetDocumentPath(), project);
 }
 
 // An object whose handler throws what it is given.

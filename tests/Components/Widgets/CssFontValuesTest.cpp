@@ -56,6 +56,34 @@ TEST(CssFontValuesTest, ReadsTheCssValues)
     }
 }
 
+TEST(CssFontValuesTest, ReadsTheOldAndTheCssForms)
+{
+    struct Case {
+        const char* name;
+        CssTexts in;
+        std::vector<std::string> families;
+        bool bold, italic, underline, overline;
+    };
+    const Case cases[] = {
+        {"older forms", {"Arial ; ; Verdana", "", "", "none", "none", "overline; underline"},
+         {"Arial", "Verdana"}, false, false, true, true},
+        {"CSS forms", {"\"Trebuchet MS\", 'A;B', sans-serif", "", "", "normal", "normal",
+                       "underline overline"},
+         {"Trebuchet MS", "A;B", "sans-serif"}, false, false, true, true},
+        {"escapes in quotes", {"\"say \\\"hi\\\"\", x", "", "", "bold", "italic", ""},
+         {"say \"hi\"", "x"}, true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        CssFontValues values;
+        RoundTrip(c.in, &values);
+        EXPECT_EQ(values.families, c.families) << c.name;
+        EXPECT_EQ(values.bold, c.bold) << c.name;
+        EXPECT_EQ(values.italic, c.italic) << c.name;
+        EXPECT_EQ(values.underline, c.underline) << c.name;
+        EXPECT_EQ(values.overline, c.overline) << c.name;
+    }
+}
+
 TEST(CssFontValuesTest, WritesTheCssValuesBack)
 {
     struct Case {
@@ -64,18 +92,18 @@ TEST(CssFontValuesTest, WritesTheCssValuesBack)
         CssTexts out;
     };
     const Case cases[] = {
-        {"families joined, empty ones dropped",
-         {"Arial ; ; Verdana", "", "", "", "", ""},
-         {"Arial; Verdana", "", "", "none", "none", ""}},
-        {"capital Italic starts off and writes none",
+        {"families as a CSS list, empty ones dropped",
+         {"Arial ; ; Verdana; Trebuchet MS; 3D Font; -x", "", "", "", "", ""},
+         {"Arial, Verdana, Trebuchet MS, \"3D Font\", -x", "", "", "normal", "normal", ""}},
+        {"capital Italic starts off and writes normal",
          {"", "1em", "#FF0000", "bold", "Italic", ""},
-         {"", "1em", "#FF0000", "bold", "none", ""}},
+         {"", "1em", "#FF0000", "bold", "normal", ""}},
         {"decorations in their fixed order",
          {"", "", "", "", "oblique", "line-through underline overline"},
-         {"", "", "", "none", "italic", "overline; underline; line-through"}},
-        {"two decorations", {"", "", "", "", "", "underline overline"},
-         {"", "", "", "none", "none", "overline; underline"}},
-        {"none stays empty", {"", "", "", "", "", "none"}, {"", "", "", "none", "none", ""}},
+         {"", "", "", "normal", "italic", "overline underline line-through"}},
+        {"a name with a quote", {"'a\"b', x", "", "", "", "", ""},
+         {"\"a\\\"b\", x", "", "", "normal", "normal", ""}},
+        {"none stays empty", {"", "", "", "", "", "none"}, {"", "", "", "normal", "normal", ""}},
     };
     for (const Case& c : cases) {
         const CssTexts out = RoundTrip(c.in);
@@ -86,4 +114,13 @@ TEST(CssFontValuesTest, WritesTheCssValuesBack)
         EXPECT_EQ(out.style, c.out.style) << c.name;
         EXPECT_EQ(out.decoration, c.out.decoration) << c.name;
     }
+    // A written list reads back as the same families.
+    CssFontValues values;
+    RoundTrip({"'a\"b', x y, \"3D\"", "", "", "", "", ""}, &values);
+    CssTexts written;
+    values.ToCss(written.families, written.size, written.colour, written.weight, written.style,
+                 written.decoration);
+    CssFontValues again;
+    RoundTrip(written, &again);
+    EXPECT_EQ(again.families, values.families);
 }

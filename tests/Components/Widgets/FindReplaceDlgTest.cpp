@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -183,6 +184,54 @@ TEST_F(FindReplaceDlgTest, FindNextNeedsAFindText)
         EXPECT_TRUE(findNext->isEnabled());
         QTest::keyClick(Child<QLineEdit>(*dialog, "findWhat"), Qt::Key_Backspace);
         EXPECT_FALSE(findNext->isEnabled());
+    }
+}
+
+// The group's title ("Direction", "Replace in") is drawn on the frame's top line, not above
+// the frame: the rows of its letters hold the frame's top line.
+TEST_F(FindReplaceDlgTest, GroupTitlesSitOnTheirFrames)
+{
+    CFakeEditor editor(U"abc");
+    CFindTextDlg find(editor);
+    CEditReplaceDlg replace(editor);
+    for (QDialog* dialog : {static_cast<QDialog*>(&find), static_cast<QDialog*>(&replace)}) {
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QGroupBox* box = dialog->findChild<QGroupBox*>();
+        ASSERT_NE(box, nullptr);
+        SCOPED_TRACE(box->title().toStdString());
+        const QImage image = box->grab().toImage();
+        const QRgb background = image.pixel(image.width() - 1, 0);
+        const int titleRight = 12 + box->fontMetrics().horizontalAdvance(box->title());
+        // The frame's top line: the first row drawn all along from the title's end to the
+        // box's right edge.
+        const int from = titleRight + 4;
+        const int to = image.width() - 6;
+        ASSERT_GT(to - from, 10);
+        int lineRow = -1;
+        for (int y = 0; y < image.height() && lineRow < 0; ++y) {
+            int drawn = 0;
+            for (int x = from; x < to; ++x)
+                drawn += image.pixel(x, y) != background ? 1 : 0;
+            if (drawn > (to - from) * 9 / 10)
+                lineRow = y;
+        }
+        // The title's letters: the rows with ink left of its end, above the first radio button.
+        int textTop = -1;
+        int textBottom = -1;
+        const int firstChild = box->findChild<QRadioButton*>()->y();
+        for (int y = 0; y < firstChild; ++y) {
+            for (int x = titleRight - 10; x < titleRight; ++x) {
+                if (qGray(image.pixel(x, y)) < 100) {
+                    textTop = textTop < 0 ? y : textTop;
+                    textBottom = y;
+                }
+            }
+        }
+        ASSERT_GE(lineRow, 0);
+        ASSERT_GE(textTop, 0);
+        EXPECT_GE(lineRow, textTop);
+        EXPECT_LE(lineRow, textBottom);
     }
 }
 

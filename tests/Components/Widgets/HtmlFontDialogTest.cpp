@@ -66,26 +66,43 @@ void ExpectTexts(const CssTexts& actual, const CssTexts& expected, const char* n
 
 TEST(HtmlFontDialogTest, OkWithoutAChangeHandsBackWhatCameIn)
 {
-    struct Case {
-        const char* name;
-        CssTexts in;
-        CssTexts out;
+    const CssTexts cases[] = {
+        {"Qwv Serif ; ; Zyx Sans", "1.5em", "#FF8000", "bold", "italic", "underline overline"},
+        {"", "14px", "navy", "", "oblique", "line-through"},
+        {"", "", "", "", "", ""},
+        {"", "", "", "none", "Italic", "overline; underline"},
+        // Texts that only begin like an entry of the lists stay as written.
+        {"DejaVu", "1", "b", "normal", "normal", ""},
+        // Families beyond the five boxes stay after them.
+        {"A, B, C, D, E, \"F G\"", "small", "Red", "", "", ""},
+        {"\"Trebuchet MS\", sans-serif", "MEDIUM", "", "", "", ""},
     };
-    const Case cases[] = {
-        {"all values",
-         {"Qwv Serif ; ; Zyx Sans", "1.5em", "#FF8000", "bold", "italic", "underline overline"},
-         {"Qwv Serif; Zyx Sans", "1.5em", "#FF8000", "bold", "italic", "overline; underline"}},
-        {"listed size and colour", {"", "14px", "navy", "", "oblique", "line-through"},
-         {"", "14px", "navy", "none", "italic", "line-through"}},
-        {"empty values stay empty", {"", "", "", "", "", ""}, {"", "", "", "none", "none", ""}},
-        {"capital Italic starts off", {"", "", "", "", "Italic", ""},
-         {"", "", "", "none", "none", ""}},
-    };
-    for (const Case& c : cases) {
-        CssTexts texts = c.in;
-        EXPECT_TRUE(RunEditCssFont(texts, ClickOk)) << c.name;
-        ExpectTexts(texts, c.out, c.name);
+    for (const CssTexts& in : cases) {
+        SCOPED_TRACE(in.families + "|" + in.size + "|" + in.colour + "|" + in.weight + "|" +
+                     in.style + "|" + in.decoration);
+        CssTexts texts = in;
+        EXPECT_TRUE(RunEditCssFont(texts, ClickOk));
+        ExpectTexts(texts, in, "unchanged");
     }
+}
+
+TEST(HtmlFontDialogTest, ChangedValuesAreWrittenAsCss)
+{
+    CssTexts texts{"DejaVu; A; B; C; D; E", "1", "b", "none", "none", "overline; underline"};
+    EXPECT_TRUE(RunEditCssFont(texts, [](CHtmlFontDialog* dialog) {
+        EXPECT_EQ(dialog->GetFamilyBox(0)->currentText().toStdString(), "DejaVu");
+        EXPECT_EQ(dialog->GetSizeBox()->currentText().toStdString(), "1");
+        EXPECT_EQ(dialog->GetColourBox()->currentText().toStdString(), "b");
+        TypeInto(dialog->GetFamilyBox(1), "Qwv Serif 2");
+        ClickCheckBox(dialog, "&Bold");
+        ClickCheckBox(dialog, "&Italic");
+        ClickCheckBox(dialog, "S&trikethrough");
+        ClickOk(dialog);
+    }));
+    ExpectTexts(texts,
+                {"DejaVu, \"Qwv Serif 2\", B, C, D, E", "1", "b", "bold", "italic",
+                 "overline underline line-through"},
+                "changed");
 }
 
 TEST(HtmlFontDialogTest, FamiliesComeFromTheFilledBoxesInBoxOrder)
@@ -96,7 +113,7 @@ TEST(HtmlFontDialogTest, FamiliesComeFromTheFilledBoxesInBoxOrder)
         TypeInto(dialog->GetFamilyBox(1), "Zyx Sans");
         ClickOk(dialog);
     }));
-    EXPECT_EQ(texts.families, "Zyx Sans; Qwv Serif");
+    EXPECT_EQ(texts.families, "Zyx Sans, Qwv Serif");
 }
 
 TEST(HtmlFontDialogTest, DefaultSizeAndColourComeBackEmpty)
@@ -114,7 +131,7 @@ TEST(HtmlFontDialogTest, DefaultSizeAndColourComeBackEmpty)
     }));
     EXPECT_EQ(shownSize.toStdString(), "12px");
     EXPECT_EQ(shownColour.toStdString(), "red");
-    ExpectTexts(texts, {"", "", "", "none", "none", "underline"}, "Default chosen");
+    ExpectTexts(texts, {"", "", "", "normal", "", "underline"}, "Default chosen");
 }
 
 TEST(HtmlFontDialogTest, CancelChangesNothing)

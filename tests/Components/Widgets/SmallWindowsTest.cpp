@@ -8,26 +8,45 @@
 
 namespace {
 
-TEST(TitleCtrl, ALongCaptionIsCutAtTheEdgeWithoutAnEllipsis)
+// A caption too long for its strip ends with an ellipsis after its last whole word that fits,
+// never cut inside a word ("Elements Tr"), unless not even the first word fits.
+TEST(TitleCtrl, ALongCaptionLosesWholeWordsToAnEllipsis)
 {
-    const QString caption = "Attributes of the selected element and all of its descendants";
+    const QString caption = QStringLiteral("Elements Tree of the site");
     QWidget window;
     window.resize(500, 60);
-    CTitleCtrl narrow(caption);
-    narrow.Create(&window, QRect(0, 0, 120, 18));
-    CTitleCtrl wide(caption);
-    wide.Create(&window, QRect(0, 30, 480, 18));
+    CTitleCtrl title(caption);
+    title.Create(&window, QRect(0, 0, 480, 18));
     window.show();
-    const QImage cut = narrow.grab().toImage();
-    EXPECT_EQ(cut, wide.grab().toImage().copy(0, 0, 120, 18))
-        << "the narrow strip shows the start of the same line, cut at its edge";
-    const QRgb face = narrow.palette().color(QPalette::Button).rgb();
-    EXPECT_EQ(cut.pixel(0, 0), face);
-    bool textAtTheEdge = false;
-    for (int y = 0; y < cut.height(); ++y) {
-        textAtTheEdge = textAtTheEdge || cut.pixel(118, y) != face || cut.pixel(119, y) != face;
+    const QFontMetrics metrics(title.font());
+    const QString ellipsis(QChar(0x2026));
+    // The indent, the text and one pixel to spare.
+    const auto widthFor = [&](const QString& text) {
+        return 5 + metrics.horizontalAdvance(text) + 1;
+    };
+    const struct {
+        const char* name;
+        int width;
+        QString shown;
+    } cases[] = {
+        {"room for all", widthFor(caption), caption},
+        {"room for two words", widthFor("Elements Tree" + ellipsis), "Elements Tree" + ellipsis},
+        {"a pixel short", widthFor("Elements Tree" + ellipsis) - 2, "Elements" + ellipsis},
+        {"room for one word", widthFor("Elements" + ellipsis), "Elements" + ellipsis},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        title.resize(c.width, 18);
+        EXPECT_EQ(title.GetShownCaption(), c.shown);
+        // Nothing is drawn past the shown text: no letter is cut at the strip's edge.
+        const QImage image = title.grab().toImage();
+        const QRgb face = title.palette().color(QPalette::Button).rgb();
+        for (int y = 0; y < image.height(); ++y)
+            EXPECT_EQ(image.pixel(image.width() - 1, y), face) << y;
     }
-    EXPECT_TRUE(textAtTheEdge);
+    title.resize(widthFor("Elem"), 18);
+    EXPECT_TRUE(title.GetShownCaption().endsWith(ellipsis));
+    EXPECT_LT(metrics.horizontalAdvance(title.GetShownCaption()), title.width() - 4);
 }
 
 TEST(TitleCtrl, TheCaptionStartsFivePixelsIn)

@@ -297,6 +297,28 @@ TEST_F(PageEditTest, WholeContentSourceKeepsTheEditedTextOnFailureAndMakesIdsUni
     EXPECT_EQ(Content(), kTwoElements);
 }
 
+TEST_F(PageEditTest, WholeContentSourceMustKeepItsRoot)
+{
+    const char* const texts[] = {
+        "<content id=\"content\"><a id=\"a\"/></content>",
+        "<kx:layout><a id=\"a\"/></kx:layout>",
+    };
+    for (const char* text : texts) {
+        MessageLog messages;
+        Open(kTwoElements);
+        bool open = false;
+        EditSource(true, text, [&](CContentSourceDialog* dialog) { open = dialog->isVisible(); });
+        EXPECT_TRUE(open) << text;
+        ASSERT_EQ(messages.shown.size(), 1u) << text;
+        EXPECT_NE(messages.shown[0].find(
+                      "The source must keep <kx:content> as its top-level element."),
+                  std::string::npos)
+            << messages.shown[0];
+        EXPECT_EQ(Content(), kTwoElements) << text;
+        EXPECT_FALSE(m_page->CanUndo()) << text;
+    }
+}
+
 TEST_F(PageEditTest, CancelInTheSourceDialogRecordsNothing)
 {
     Open(kTwoElements);

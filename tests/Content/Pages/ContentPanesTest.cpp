@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -164,6 +165,26 @@ TEST_F(ContentPanesTest, PanesShowTheSelectionAndAreEmptyAndDisabledWithout)
     }
     EXPECT_EQ(m_text->GetTitle()->GetCaption(), "Element Text");
     EXPECT_EQ(m_childPane->GetTitle()->GetCaption(), "Element Children");
+}
+
+// The Name column is 80 pixels, or as wide as the longest name of the selection needs.
+TEST_F(ContentPanesTest, TheNameColumnShowsTheLongestNameWhole)
+{
+    const QFontMetrics metrics(m_list->font());
+    const CVeskElementPtr wide = m_content.content->FindElementByProperty("id", "i3");
+    ASSERT_NE(wide.Get(), nullptr);
+    wide->SetProperty("disable-escaping", "no");
+    const struct {
+        const char* selected;
+        const char* longest;
+    } cases[] = {{"i3", "disable-escaping"}, {"about", "element-name"}, {"", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selected);
+        m_content.Select(c.selected);
+        const int needed = metrics.horizontalAdvance(QString::fromUtf8(c.longest)) + 5;
+        EXPECT_GE(m_list->header()->sectionSize(0), std::max(80, needed));
+        EXPECT_LE(m_list->header()->sectionSize(0), std::max(80, needed + 12));
+    }
 }
 
 TEST_F(ContentPanesTest, TextTypedThenAnotherElementSelectedIsStoredOnTheFirstWithItsLines)

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QListWidget>
+#include <QTimer>
 
 #include "Components/StringListDialog.h"
 #include "Components/VeskElementsTreeCtrl.h"
@@ -137,6 +139,40 @@ TEST(LayoutValueDialogsTest, ResourceAndPageButtonsWriteTheirValues)
         dialog.GetOkButton()->click();
         EXPECT_EQ(dialog.GetValue(), c.value);
     }
+}
+
+// On a site without resources "Resource..." says where resources are added instead of
+// offering an empty list, and leaves the value alone.
+TEST(LayoutValueDialogsTest, ResourceWithoutResourcesPointsToTheUploadTab)
+{
+    LayoutValueSite site;
+    const SiteResourceList none;
+    std::vector<std::string> messages;
+    SetMessageBoxHook([&](const std::string& text, unsigned, unsigned) {
+        messages.push_back(text);
+        return IDOK;
+    });
+    for (const Form form : {kImage, kLink, kText}) {
+        SCOPED_TRACE(form);
+        messages.clear();
+        CImageSourceDialog dialog(nullptr, site.content, site.layout, site.Find("plain"), &none,
+                                  "before", form);
+        dialog.show();
+        bool pickerShown = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* picker = qobject_cast<CStringListDialog*>(QApplication::activeModalWidget())) {
+                pickerShown = true;
+                picker->reject();
+            }
+        });
+        QTest::mouseClick(dialog.GetResourceButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(pickerShown) << "no empty list is offered";
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find("Upload tab"), std::string::npos) << messages[0];
+        EXPECT_EQ(dialog.GetEditText(), "before");
+    }
+    SetMessageBoxHook({});
 }
 
 // A value is an expression ("=" in front); an iterator's source is a selection, stored

@@ -73,6 +73,41 @@ TEST(XslWizardTest, StoredValuesOpenAsPartsAndComeBackOnOk)
     }
 }
 
+TEST(XslWizardTest, AFixedTextThatTheBuildWouldReadStaysText)
+{
+    struct Case {
+        const char* text;
+        const char* value;  // what the builder stores for the one fixed-text part
+    };
+    const Case cases[] = {
+        {"=x", "='=x'"},
+        {" = 5 apples", "=' = 5 apples'"},
+        {"=it's", "=concat('=it',\"'\",'s')"},
+        {"{{price}}", "='{{price}}'"},
+        {"a {$ b $}", "='a {$ b $}'"},
+        {"a <$ b", "='a <$ b'"},
+        {"a = b { c }", "a = b { c }"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        XslExpressionPart part;
+        SetFixedTextPart(c.text, &part);
+        const std::string value = MakeValueFromParts({part});
+        EXPECT_EQ(value, c.value);
+        // Opened again and confirmed: the same text, the same value.
+        const std::vector<XslExpressionPart> read = ReadPartsFromValue(value);
+        std::string text;
+        for (const XslExpressionPart& piece : read) {
+            EXPECT_EQ(piece.type, kXslPartFixedText);
+            text += piece.value;
+        }
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(Describe(ReadPartsFromValue(MakeValueFromParts(read))), Describe(read));
+    }
+    // Blanks before the marker make an expression for the build, and so for the builder.
+    EXPECT_EQ(Describe(ReadPartsFromValue(" =kx:getLanguage()")), "1:kx:getLanguage\n");
+}
+
 TEST(XslWizardTest, UnreadableValuesAreSyntaxErrors)
 {
     for (const char* value : {"=", "=a b", "=concat('a' + 'b')", "=concat(", "='a' 'b'"}) {

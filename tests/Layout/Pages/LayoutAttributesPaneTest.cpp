@@ -56,7 +56,9 @@ const char* const kLayout =
     "<kx:list id=\"l1\" src=\"\"/><kx:grid id=\"g1\" src=\"\"/><kx:iterator id=\"it1\" src=\"\"/>"
     "<kx:bulleted-list id=\"b1\" src=\"\"/>"
     "</kx:body></kx:page>"
-    "<kx:page id=\"other\" src=\"\"><kx:body><div id=\"o1\"/></kx:body></kx:page></kx:layout>";
+    "<kx:page id=\"other\" src=\"\"><kx:body><div id=\"o1\"/>"
+    "<kx:text id=\"long\" disable-escaping=\"no\" bgproperties=\"fixed\" style-margin-bottom=\"1px\" "
+    "onmouseleave=\"\"/></kx:body></kx:page></kx:layout>";
 
 // Acts on the modal dialog of that class once it is shown; mouse input that opens it may run
 // the event loop before the dialog exists, so the check is repeated until it is there.
@@ -379,8 +381,8 @@ TEST_F(LayoutAttributesPaneTest, FontDialogSetsAllSixValuesAsOneStepAddingTheMis
     // Unchanged values are sent as well; the missing ones are added in the dialog's order.
     EXPECT_NE(Body().find("<div id=\"d1\" Zeta=\"z\" bgcolor=\"\" onclick=\"\" onload=\"\" "
                           "style-font-size=\"12px\" title=\"One\" show-when=\"\" "
-                          "style-font-family=\"\" style-color=\"\" style-font-weight=\"none\" "
-                          "style-font-style=\"none\" style-text-decoration=\"\"/>"),
+                          "style-font-family=\"\" style-color=\"\" style-font-weight=\"\" "
+                          "style-font-style=\"\" style-text-decoration=\"\"/>"),
               std::string::npos)
         << Body();
     EXPECT_EQ(m_page->GetUndoStack().GetCount(), 1);
@@ -388,19 +390,52 @@ TEST_F(LayoutAttributesPaneTest, FontDialogSetsAllSixValuesAsOneStepAddingTheMis
     EXPECT_EQ(Names(), std::vector<std::string>{"style-font-size"});
 }
 
+// The user drags the name column's edge: the width is kept for that tab.
 TEST_F(LayoutAttributesPaneTest, NameColumnKeepsItsWidthPerTab)
 {
     Select("d1");
     QHeaderView* header = List()->header();
+    const auto dragEdge = [&](int to) {
+        const QPoint grip(header->sectionSize(0) - 1, header->height() / 2);
+        Move(header->viewport(), grip);
+        Drag(header->viewport(), grip, QPoint(to - 1, grip.y()));
+    };
     EXPECT_EQ(header->sectionSize(0), 80);
-    header->resizeSection(0, 130);
+    dragEdge(130);
+    EXPECT_EQ(header->sectionSize(0), 130);
     ClickTab("Events");
     EXPECT_EQ(header->sectionSize(0), 80) << "first time on this tab";
-    header->resizeSection(0, 95);
+    dragEdge(95);
     ClickTab("Basic");
     EXPECT_EQ(header->sectionSize(0), 130);
     ClickTab("Events");
     EXPECT_EQ(header->sectionSize(0), 95);
+}
+
+// Without a width from the user, the name column is 80 pixels or as wide as its longest name
+// needs in the font used, on every tab, and follows the selection.
+TEST_F(LayoutAttributesPaneTest, NameColumnShowsTheLongestNamesWhole)
+{
+    QHeaderView* header = List()->header();
+    const QFontMetrics metrics(List()->font());
+    const struct {
+        const char* tab;
+        const char* longest;
+    } cases[] = {{"Basic", "disable-escaping"},
+                 {"Styles", "style-margin-bottom"},
+                 {"Events", "onmouseleave"},
+                 {"All", "style-margin-bottom"}};
+    ClickPage("other", {});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        ClickElement("long", {});
+        ClickTab(c.tab);
+        const int needed = metrics.horizontalAdvance(QString::fromUtf8(c.longest)) + 5;
+        EXPECT_GE(header->sectionSize(0), std::max(80, needed));
+        EXPECT_LE(header->sectionSize(0), std::max(80, needed + 12));
+        ClickElement("o1", {});
+        EXPECT_EQ(header->sectionSize(0), 80) << "short names again";
+    }
 }
 
 TEST_F(LayoutAttributesPaneTest, DifferentValuesShowEmptyAndATypedValueSetsEveryElement)

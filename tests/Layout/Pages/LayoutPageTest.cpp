@@ -53,13 +53,22 @@ class LayoutPageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A page leaves its split ratios in the settings when it goes: each test starts from
+        // fresh settings.
+        std::remove(GetConfigFilePath().c_str());
         SetMessageBoxHook([this](const std::string& text, unsigned, unsigned) {
             m_messages.push_back(text);
             return IDOK;
         });
         Build();
     }
-    void TearDown() override { SetMessageBoxHook(nullptr); }
+    void TearDown() override
+    {
+        SetMessageBoxHook(nullptr);
+        delete m_page;
+        m_page = nullptr;
+        std::remove(GetConfigFilePath().c_str());
+    }
 
     void Build()
     {

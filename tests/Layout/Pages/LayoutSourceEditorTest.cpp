@@ -162,6 +162,41 @@ TEST_F(SourceEditorTest, MoreThanOneTopLevelElementKeepsTheDialogOpenWithTheText
     }
 }
 
+TEST_F(SourceEditorTest, APageOrStyleSheetSourceMustKeepItsRoot)
+{
+    struct Case {
+        const char* name;
+        Source source;
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"page without prefix", Source::Page, "<page id=\"index\"><kx:body/></page>",
+         "The page source must keep <kx:page> as its top-level element."},
+        {"page as another layout element", Source::Page, "<kx:text id=\"index\"/>",
+         "The page source must keep <kx:page> as its top-level element."},
+        {"style sheet", Source::Stylesheet, "<stylesheet>p { color: red }</stylesheet>",
+         "The source must keep <kx:stylesheet> as its top-level element."},
+    };
+    const std::string layout = Saved("kx:layout");
+    const std::string stylesheet = Saved("kx:stylesheet");
+    for (const Case& test : cases) {
+        m_messages.clear();
+        bool open = false;
+        EditSource(test.source, test.text,
+                   [&](CLayoutViewSourcePage* dialog) { open = dialog->isVisible(); });
+        EXPECT_TRUE(open) << test.name;
+        ASSERT_EQ(m_messages.size(), 1u) << test.name;
+        EXPECT_NE(m_messages[0].find(test.message), std::string::npos) << m_messages[0];
+        EXPECT_EQ(Saved("kx:layout"), layout) << test.name;
+        EXPECT_EQ(Saved("kx:stylesheet"), stylesheet) << test.name;
+        EXPECT_FALSE(m_page->CanUndo()) << test.name;
+    }
+    std::vector<std::string> ids;
+    ASSERT_TRUE(m_page->GetSelectedPageIds(&ids));
+    EXPECT_EQ(ids, std::vector<std::string>{"index"});
+}
+
 TEST_F(SourceEditorTest, AnEditedSourceReplacesItsElementAndUndoPutsItBack)
 {
     struct Case {

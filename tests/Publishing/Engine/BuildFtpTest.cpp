@@ -89,6 +89,81 @@ TEST_F(BuildFtpTest, PublishesEverythingThenOnlyWhatChanged)
     EXPECT_EQ(BuildLines(builds[2]).back(), "Success!") << Joined(builds[2]);
 }
 
+// The summary names the server and its folder, the files sent and those left alone because
+// their checksums matched; the upload's progress counts the files and bytes up to their totals,
+// naming the file being sent.
+TEST_F(BuildFtpTest, TheLogEndsWithASummaryAndTheUploadReportsItsProgress)
+{
+    RecordingBuild engine;
+    BuildInputs inputs;
+    FillFtp(inputs, "First text", "site");
+    inputs.modifiedOnly = true;
+    const std::string server =
+        "Summary for the server \"" + Server().Host() + ":" + std::to_string(Server().Port()) +
+        "\", folder \"site\": ";
+    struct Step {
+        const char* name;
+        std::vector<std::string> sent;  // the targets below "site/"
+        std::string counts;
+    };
+    const Step steps[] = {
+        {"everything", {"images/logo.png", "index.htm", "info/about.htm", "notes.txt", "styles.css"},
+         "5 files sent, 0 files left as they were (same checksum)"},
+        {"one page changed", {"info/about.htm"},
+         "1 file sent, 4 files left as they were (same checksum)"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const size_t before = engine.Progress().size();
+        engine.BuildToEnd(inputs);
+        const std::vector<std::string> lines = engine.Builds().back();
+        std::uint64_t bytes = 0;
+        for (const std::string& target : step.sent)
+            bytes += ReadFileBytes(Remote("site/" + target)).size();
+        // The pages written are those the preview received.
+        const std::string preview = "preview: " + m_project.Path("preview") + " ";
+        int pages = -1;
+        for (const std::string& line : lines)
+            if (line.rfind(preview, 0) == 0)
+                pages = std::stoi(line.substr(preview.size()));
+        ASSERT_EQ(SummaryLines(lines).size(), 1u) << Joined(lines);
+        EXPECT_EQ(LastBuildLine(lines), SummaryLines(lines)[0]);
+        EXPECT_EQ(WithoutSeconds(SummaryLines(lines)[0]),
+                  server + std::to_string(pages) + (pages == 1 ? " page" : " pages") + " written, " +
+                      step.counts + ", " + std::to_string(bytes) + " bytes, {s} seconds.");
+
+        std::vector<BuildProgress> uploads;
+        const std::vector<BuildProgress> progress = engine.Progress();
+        for (size_t i = before; i < progress.size(); ++i)
+            if (progress[i].step == BuildProgress::kUploading)
+                uploads.push_back(progress[i]);
+        ASSERT_FALSE(uploads.empty());
+        std::vector<std::string> named;
+        for (size_t i = 0; i < uploads.size(); ++i) {
+            EXPECT_EQ(uploads[i].total, static_cast<int>(step.sent.size()));
+            EXPECT_EQ(uploads[i].bytesTotal, bytes);
+            EXPECT_LE(uploads[i].bytesDone, uploads[i].bytesTotal);
+            if (i > 0) {
+                EXPECT_GE(uploads[i].bytesDone, uploads[i - 1].bytesDone);
+                EXPECT_GE(uploads[i].done, uploads[i - 1].done);
+            }
+            if (named.empty() || named.back() != uploads[i].item)
+                named.push_back(uploads[i].item);
+        }
+        EXPECT_EQ(uploads.back().done, uploads.back().total);
+        EXPECT_EQ(uploads.back().bytesDone, bytes);
+        std::vector<std::string> expected;
+        for (const std::string& target : step.sent)
+            expected.push_back("site/" + target);
+        EXPECT_EQ(named, expected);
+
+        engine.GetUploadSettings(inputs.uploadSettings);
+        inputs.crcInfo = engine.GetCrcInfo();
+        inputs.uploadSettings.versions[0].password = Server().Password();
+        inputs.document = FixtureProject::Document("Second text");
+    }
+}
+
 TEST_F(BuildFtpTest, StopCancelsTheRunningAndTheWaitingBuildsButNotLaterOnes)
 {
     RecordingBuild engine;
@@ -116,10 +191,10 @@ TEST_F(BuildFtpTest, StopCancelsTheRunningAndTheWaitingBuildsButNotLaterOnes)
     const std::vector<std::vector<std::string>> builds = engine.Builds();
     ASSERT_EQ(builds.size(), 3u) << Joined(engine.Lines());
     // The running build stops in its upload; the waiting one, stopped before it began, stops
-    // while it writes its pages.
+    // as soon as it begins to generate.
     EXPECT_EQ(CountLines(builds[0], "ftp: Error: Transfer cancelled by user."), 1) << Joined(builds[0]);
-    EXPECT_EQ(CountLines(builds[1], "build: Stopping build. Stopped while saving web pages."), 1)
-        << Joined(builds[1]);
+    EXPECT_EQ(CountLines(builds[0], "build: " + std::string(kStoppedDuringUploadMessage)), 1) << Joined(builds[0]);
+    EXPECT_EQ(CountLines(builds[1], "build: " + std::string(kStoppedBeforeUploadMessage)), 1) << Joined(builds[1]);
     // A later build's notice that it waits is said on its own thread and can land among the
     // lines of the build before it, after that build's last line.
     const auto lastLine = [](const std::vector<std::string>& lines) {
@@ -163,8 +238,10 @@ TEST_F(BuildFtpTest, AResourceTargetOutsideTheSiteIsRefusedByBothKindsOfBuild)
             inputs.resources.Add({"far", "files/logo.png", target, 1, 0});
             RecordingBuild engine;
             const std::vector<std::string> lines = engine.BuildToEnd(inputs);
-            EXPECT_GE(CountLines(lines, "build: Failed to copy resource \"far\". Error copying the resource: "
-                                        "Absolute target path is not allowed."),
+            const bool absolute = target[0] == '/';
+            EXPECT_GE(CountLines(lines, std::string("build: Failed to copy resource \"far\". Error copying the resource: ") +
+                                            (absolute ? "Absolute target path is not allowed."
+                                                      : "The target path leads out of the site's folder.")),
                       1)
                 << Joined(lines);
             EXPECT_EQ(BuildLines(lines).back(), "Unable to continue. Build stopped.") << Joined(lines);

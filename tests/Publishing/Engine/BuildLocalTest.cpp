@@ -12,6 +12,7 @@
 #include "Publishing/BuildPriv.h"
 #include "Publishing/PageWriter.h"
 #include "Shared/DirUtils.h"
+#include "Shared/StringFormat.h"
 #include "Shared/VeskException.h"
 
 namespace {
@@ -76,6 +77,63 @@ TEST(BuildLocalTest, PublishesIntoTheLocalFolder)
     }
 }
 
+// Every build's log ends with one line that says where the site went and what happened; the
+// progress reports name each page as it is written (in the order of the pages' ids), counting
+// up to the pages written.
+TEST(BuildLocalTest, TheLogEndsWithASummaryAndEveryPageWrittenIsReported)
+{
+    struct Case {
+        const char* name;
+        bool withResources;
+        bool failing;  // a layout error stops the build before any page is written
+        std::string summary;  // the summary's counts, after the folder
+    };
+    const Case cases[] = {
+        {"resources copied", true, false, "3 pages written, 3 files copied"},
+        {"no resources", false, false, "3 pages written, 0 files copied"},
+        {"stopped by an error", false, true, "0 pages written, 0 files copied"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        FixtureProject project;
+        BuildInputs inputs;
+        const std::string folder = project.Path("out");
+        project.Fill(inputs, "About us", folder);
+        inputs.document = FixtureProject::Document(
+            "About us", test.withResources ? kBadgeElement : "",
+            test.failing ? "<kx:page kxid=\"5\" id=\"bad\" output=\"bad.htm\"><kx:body>"
+                           "<kx:grid kxid=\"6\" src=\"\"/></kx:body></kx:page>"
+                         : "");
+        if (!test.withResources)
+            inputs.resources.Clear();
+        RecordingBuild engine;
+        const std::vector<std::string> lines = engine.BuildToEnd(inputs);
+
+        ASSERT_EQ(SummaryLines(lines).size(), 1u) << Joined(lines);
+        EXPECT_EQ(LastBuildLine(lines), SummaryLines(lines)[0]);
+        const std::uint64_t bytes = PathExists(folder) ? FolderBytes(folder) : 0;
+        EXPECT_EQ(WithoutSeconds(SummaryLines(lines)[0]),
+                  "Summary for the folder \"" + folder + "\": " + test.summary +
+                      ", 0 files left as they were, " + std::to_string(bytes) + " bytes, {s} seconds.");
+
+        const std::vector<BuildProgress> progress = engine.Progress();
+        ASSERT_FALSE(progress.empty());
+        EXPECT_EQ(progress.front().step, BuildProgress::kGenerating);
+        std::vector<std::string> written;
+        for (const BuildProgress& report : progress) {
+            if (report.step != BuildProgress::kWritingPages)
+                continue;
+            written.push_back(report.item);
+            EXPECT_EQ(report.done, static_cast<int>(written.size()));
+            EXPECT_EQ(report.total, 3);
+        }
+        const std::vector<std::string> expected =
+            test.failing ? std::vector<std::string>{}
+                         : std::vector<std::string>{"info/about.htm", "index.htm", "styles.css"};
+        EXPECT_EQ(written, expected);
+    }
+}
+
 TEST(BuildLocalTest, BuildsRequestedTogetherRunOneAfterTheOtherWithTheirOwnInputs)
 {
     FixtureProject project;
@@ -132,11 +190,35 @@ TEST(BuildLocalTest, AStopWhilePagesAreWrittenEndsALocalBuild)
     engine.Release();
     ASSERT_TRUE(engine.WaitForCompletions(1));
 
+    // The log lists exactly the pages that were written, each whole, and says so.
     const std::vector<std::string> build = BuildLines(engine.Lines());
     ASSERT_GE(build.size(), 2u);
-    EXPECT_EQ(build[build.size() - 2], kPagesStoppedMessage) << Joined(build);
+    std::vector<std::string> listed;
+    const std::string saving = "Saving generated page to \"";
+    for (const std::string& line : build)
+        if (line.rfind(saving, 0) == 0)
+            listed.push_back(line.substr(saving.size(), line.size() - saving.size() - 1));
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(project.Path("out"))) {
+        if (entry.is_regular_file())
+            written.push_back(std::filesystem::relative(entry.path(), project.Path("out")).string());
+    }
+    std::sort(listed.begin(), listed.end());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(listed, written);
+    EXPECT_GE(listed.size(), 1u);
+    EXPECT_LT(listed.size(), 203u);
+    for (const std::string& page : written) {
+        if (page.rfind("extra/", 0) == 0) {
+            EXPECT_NE(ReadFileBytes(project.Path("out/" + page)).find("<body>x</body>"), std::string::npos) << page;
+        }
+    }
+    EXPECT_EQ(build[build.size() - 2],
+              FormatString(kStoppedWhileWritingMessage, static_cast<int>(listed.size()), project.Path("out").c_str()))
+        << Joined(build);
     EXPECT_EQ(build.back(), "Unable to continue. Build stopped.");
-    EXPECT_EQ(CountLines(engine.Lines(), "build: Saving generated page to "), 1) << Joined(build);
+    EXPECT_EQ(CountLines(engine.Lines(), "preview-stopped: " + project.Path("out")), 1) << Joined(engine.Lines());
+    EXPECT_EQ(CountLines(engine.Lines(), "preview: "), 0) << Joined(engine.Lines());
     EXPECT_TRUE(engine.GetCrcInfo().lastBuildFailed);
 }
 
@@ -333,9 +415,10 @@ TEST(BuildLocalTest, UploadEntriesSendResourcesThenPagesBelowTheRemoteFolder)
         for (const UploadFileEntry& entry : entries)
             text += entry.source + ">" + entry.target + (entry.binary ? " binary, " : " text, ");
         EXPECT_EQ(text, test.entries);
-        const std::string reason = ": Error copying the resource: Absolute target path is not allowed.";
-        EXPECT_EQ(refused, (std::vector<std::string>{"far" + reason, "root" + reason, "up" + reason,
-                                                     "around" + reason, "back" + reason}));
+        const std::string absolute = ": Error copying the resource: Absolute target path is not allowed.";
+        const std::string outside = ": Error copying the resource: The target path leads out of the site's folder.";
+        EXPECT_EQ(refused, (std::vector<std::string>{"far" + absolute, "root" + absolute, "up" + outside,
+                                                     "around" + outside, "back" + outside}));
     }
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -36,7 +38,7 @@ struct BuildInputs {
 };
 
 // Lines: "clear-ftp", "clear-build", "build: <text>", "ftp: <text>", "ftp-login",
-// "proxy-login", "preview: <folder> <probe>", "complete". The waits give up (and the test
+// "proxy-login", "preview: <folder> <probe>", "preview-stopped: <folder>", "complete". The waits give up (and the test
 // fails) only after a limit far beyond any build, so a broken engine cannot hang the run.
 class RecordingBuild : public CBuild {
 public:
@@ -80,10 +82,26 @@ public:
                std::to_string(selectedPageIds != nullptr ? selectedPageIds->size() : 0) + " ids" + probe);
         CBuild::OnPreviewReady(previewFolder, std::move(pages), selectedPageIds);
     }
+    void OnPreviewStopped(const std::string& previewFolder) override
+    {
+        Record("preview-stopped: " + previewFolder);
+    }
     void OnBuildComplete() override
     {
         CBuild::OnBuildComplete();
         Record("complete");
+    }
+    // Progress reports are kept apart from the lines: there are many, and their number
+    // depends on the files' sizes.
+    void OnBuildProgress(const BuildProgress& progress) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_progress.push_back(progress);
+    }
+    std::vector<BuildProgress> Progress() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_progress;
     }
 
     void Begin(const BuildInputs& inputs)
@@ -189,6 +207,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<std::string> m_lines;
+    std::vector<BuildProgress> m_progress;
     int m_started = 0;
     int m_completions = 0;
     std::string m_holdAt;
@@ -213,14 +232,58 @@ inline int CountLines(const std::vector<std::string>& lines, const std::string& 
                                           [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
 }
 
-// The "build: " lines without their prefix.
+// The summary line that ends every build's log begins so.
+inline constexpr const char* kSummaryStart = "Summary for ";
+
+// The "build: " lines without their prefix, but for the summary lines (SummaryLines), so that
+// the last is the build's outcome.
 inline std::vector<std::string> BuildLines(const std::vector<std::string>& lines)
 {
     std::vector<std::string> texts;
     for (const std::string& line : lines)
-        if (line.rfind("build: ", 0) == 0)
+        if (line.rfind("build: ", 0) == 0 && line.rfind(kSummaryStart, 7) != 7)
             texts.push_back(line.substr(7));
     return texts;
+}
+
+// The summary lines without their prefix.
+inline std::vector<std::string> SummaryLines(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> texts;
+    for (const std::string& line : lines)
+        if (line.rfind(std::string("build: ") + kSummaryStart, 0) == 0)
+            texts.push_back(line.substr(7));
+    return texts;
+}
+
+// The last "build: " line, summary or not, without its prefix.
+inline std::string LastBuildLine(const std::vector<std::string>& lines)
+{
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+        if (line->rfind("build: ", 0) == 0)
+            return line->substr(7);
+    return {};
+}
+
+// The summary line with its seconds read as "{s}" (they differ from run to run).
+inline std::string WithoutSeconds(std::string summary)
+{
+    const size_t end = summary.rfind(" seconds.");
+    size_t start = summary.rfind(", ", end);
+    if (end == std::string::npos || start == std::string::npos)
+        return summary;
+    start += 2;
+    return summary.replace(start, end - start, "{s}");
+}
+
+// The sizes of the regular files below the folder, added up.
+inline std::uint64_t FolderBytes(const std::string& folder)
+{
+    std::uint64_t bytes = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            bytes += entry.file_size();
+    return bytes;
 }
 
 // The targets of the files an upload sent, sorted.

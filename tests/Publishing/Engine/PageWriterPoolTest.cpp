@@ -45,7 +45,7 @@ struct WriterOutcome {
 };
 
 WriterOutcome WritePages(const std::string& extra, unsigned threads, const std::string& folder,
-                         int stopAfterAsks = -1)
+                         int stopAfterAsks = -1, bool release = false)
 {
     SetPageWriterThreadCount(threads);
     WriterOutcome outcome;
@@ -73,7 +73,7 @@ WriterOutcome WritePages(const std::string& extra, unsigned threads, const std::
                                  SitePages(extra) + "</html-pages>"));
     try {
         SaveGeneratedPages(document, "http://example.org", folder, true, &resources, &context,
-                           &crc, &pages);
+                           &crc, &pages, CXmlCompiledStylesheet(), nullptr, release);
     } catch (const std::exception& exception) {
         outcome.error = ReplaceAll(exception.what(), folder, "<out>");
     }
@@ -152,6 +152,49 @@ TEST(PageWriterPoolTest, ARecordWhoseFileALaterPageWritesIsTakenBeforeThatPage)
                                         [&](const std::string& r) { return r.rfind(recorded, 0) == 0; });
         ASSERT_NE(found, outcome->records.end());
         EXPECT_EQ(*found, recorded);
+    }
+}
+
+// The files that differ between two runs, with their texts, for a readable failure.
+std::string DifferentFiles(const std::vector<std::string>& files, const std::vector<std::string>& expected)
+{
+    std::string report;
+    for (size_t i = 0; i < std::max(files.size(), expected.size()); ++i) {
+        const std::string got = i < files.size() ? files[i] : "(none)";
+        const std::string want = i < expected.size() ? expected[i] : "(none)";
+        if (got != want && report.size() < 2000)
+            report += "got " + got + "\nnot " + want + "\n";
+    }
+    return report;
+}
+
+// Pages held inside other pages (which no layout makes any more, but a skin may): each is
+// written whole, whatever the threads and whether written pages are freed, and no page is
+// freed while a thread still writes the page around it.
+TEST(PageWriterPoolTest, PagesInsideOtherPagesAreWrittenWholeWhateverTheThreads)
+{
+    // Each outer page holds a page whose key comes just before its own and one whose key comes
+    // just after, so that the three are written at the same time.
+    std::string nested;
+    for (int i = 0; i < 100; ++i) {
+        nested += FormatString(
+            "<html-page id=\"q%03db\" target=\"nested/q%03db.htm\"><p>outer %d</p>"
+            "<html-page id=\"q%03da\" target=\"nested/q%03da.htm\"><p>before %d kx:getUrl('q%03db')</p></html-page>"
+            "<html-page id=\"q%03dc\" target=\"nested/q%03dc.htm\"><p>after %d</p></html-page>"
+            "<a href=\"kx:getUrl('p001')\">last %d</a></html-page>",
+            i, i, i, i, i, i, i, i, i, i, i);
+    }
+    const ScopedTempDir reference;
+    const WriterOutcome whole = WritePages(nested, 1, reference.Path());
+    ASSERT_EQ(whole.error, "");
+    for (const unsigned threads : {1u, 8u, 8u, 8u}) {
+        SCOPED_TRACE(threads);
+        const ScopedTempDir folder;
+        const WriterOutcome released = WritePages(nested, threads, folder.Path(), -1, true);
+        EXPECT_EQ(released.error, "");
+        EXPECT_TRUE(released.messages == whole.messages);
+        EXPECT_TRUE(released.pages == whole.pages);
+        EXPECT_EQ(DifferentFiles(released.files, whole.files), "");
     }
 }
 

@@ -1,7 +1,6 @@
 // The main window over a small project on its tabs, the preview after a page was deleted and
 // the site built for preview again, and the questions it asks: the build language, the update and whether to save.
 
-#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QTest>
 #include <QWebEngineView>
@@ -132,11 +131,10 @@ std::unique_ptr<QWidget> MainWindowAfterPreview()
     if (page == nullptr)
         return nullptr;
     CPreviewFilesCtrl* files = page->GetFilesPane()->GetFilesCtrl();
-    auto* model = static_cast<QFileSystemModel*>(files->model());
     QModelIndex home;
     if (!QTest::qWaitFor(
             [&] {
-                home = model->index(model->rootPath() + QStringLiteral("/index.htm"));
+                home = files->IndexOfFile(files->GetFolder() + QStringLiteral("/index.htm"));
                 return home.isValid();
             },
             kWait))
@@ -151,6 +149,56 @@ bool HomePainted(QWidget& widget)
     auto* page = widget.findChild<CPreviewPage*>();
     auto* view = page ? page->findChild<QWebEngineView*>() : nullptr;
     return view && view->title() == QStringLiteral("Home") && BrowserPainted(*page);
+}
+
+// The window of a first start: no settings, so the size the program opens with (620 x 400),
+// and the empty project.
+std::unique_ptr<QWidget> FirstStartWindow()
+{
+    SetConfigInt(0, kConfigMiscCheckForUpdates);
+    auto frame = std::make_unique<CMainFrame>();
+    if (!frame->Create({}))
+        return nullptr;
+    return frame;
+}
+
+// The window while a build runs: the log so far, and the progress in the status bar, of
+// writing the pages or of the upload that follows.
+std::unique_ptr<QWidget> MainWindowWorking(bool uploading)
+{
+    auto window = MainWindowOn(CVeskView::kContentPageId);
+    auto* frame = static_cast<CMainFrame*>(window.get());
+    if (frame == nullptr)
+        return nullptr;
+    frame->resize(900, 640);
+    frame->show();
+    if (!QTest::qWaitForWindowExposed(frame))
+        return nullptr;
+    frame->AddBuildMessage("Generating the web site...");
+    frame->AddBuildMessage("Saving generated page to \"contact.htm\"");
+    frame->AddBuildMessage("Saving generated page to \"index.htm\"");
+    BuildProgress progress;
+    progress.step = BuildProgress::kWritingPages;
+    progress.done = 2;
+    progress.total = 3;
+    progress.item = "index.htm";
+    if (uploading) {
+        frame->AddBuildMessage("Saving generated page to \"styles.css\"");
+        frame->AddBuildMessage("Uploading...");
+        frame->AddUploadMessage("Info: Making connection.");
+        frame->AddUploadMessage("Info: Logging in.");
+        frame->AddUploadMessage("Info: Uploading file www/contact.htm under temporary name.");
+        frame->AddUploadMessage("Info: Uploading file www/images/summer-fair.jpg under temporary name.");
+        progress.step = BuildProgress::kUploading;
+        progress.done = 1;
+        progress.total = 4;
+        progress.bytesDone = 2300000;
+        progress.bytesTotal = 6900000;
+        progress.item = "www/images/summer-fair.jpg";
+        progress.seconds = 3.2;
+    }
+    frame->ShowBuildProgress(progress);
+    return window;
 }
 
 const std::vector<std::string>& Languages()
@@ -172,6 +220,11 @@ const bool registered[] = {
                              [] { return MainWindowWithResourceShown("logo"); },
                              ResourcePreviewPainted}),
     RegisterScreenshotScene({"main-window-preview", {900, 640}, MainWindowAfterPreview, HomePainted}),
+    RegisterScreenshotScene({"main-window-first-start", {620, 400}, FirstStartWindow}),
+    RegisterScreenshotScene(
+        {"main-window-building", {900, 640}, [] { return MainWindowWorking(false); }}),
+    RegisterScreenshotScene(
+        {"main-window-uploading", {900, 640}, [] { return MainWindowWorking(true); }}),
     RegisterScreenshotScene({"select-build-language", {320, 300},
                              [] {
                                  return std::make_unique<CStringListDialog>(

@@ -1,5 +1,6 @@
 // The publish page over a small project that publishes by FTP through a proxy, with the
-// site's logo clicked in the resources and shown in the preview.
+// site's logo clicked in the resources and shown in the preview; and the same page too short
+// for its settings, before a resource is clicked.
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include "App/ResourcesCtrl.h"
 #include "App/UploadPage.h"
 #include "Components/ListCtrlEx.h"
+#include "Screenshots/Browser/BrowserPainted.h"
 #include "Screenshots/ScreenshotScene.h"
 #include "Shared/Xml.h"
 #include "Support/TestFiles.h"
@@ -53,7 +55,7 @@ std::string ProjectFolder()
     return drawn ? folder.Path() : std::string();
 }
 
-std::unique_ptr<QWidget> PublishPage()
+std::unique_ptr<QWidget> PublishPage(QSize size, bool clickLogo)
 {
     const std::string project = ProjectFolder();
     if (project.empty())
@@ -70,12 +72,14 @@ std::unique_ptr<QWidget> PublishPage()
         return nullptr;
     page->LoadDocument(document);
     // Laid out at its final size, so that the click lands on the logo's row.
-    frame->resize(kSize);
-    page->resize(kSize);
+    frame->resize(size);
+    page->resize(size);
     page->show();
     frame->show();
     if (!QTest::qWaitForWindowExposed(frame.get()))
         return nullptr;
+    if (!clickLogo)
+        return frame;
     CListCtrlEx* list = page->GetResourcesPane()->GetList();
     QTreeWidgetItem* logo = list->topLevelItem(1);
     if (logo == nullptr || logo->text(0) != QStringLiteral("logo"))
@@ -98,6 +102,14 @@ bool LogoShown(QWidget& widget)
     return false;
 }
 
-const bool g_registered = RegisterScreenshotScene({"page-upload", kSize, PublishPage, LogoShown});
+const bool g_registered[] = {
+    RegisterScreenshotScene(
+        {"page-upload", kSize, [] { return PublishPage(kSize, true); }, LogoShown}),
+    // The settings scroll; the preview tells where a resource is chosen.
+    RegisterScreenshotScene({"page-upload-short",
+                             {1100, 230},
+                             [] { return PublishPage({1100, 230}, false); },
+                             BrowserPainted}),
+};
 
 } // namespace

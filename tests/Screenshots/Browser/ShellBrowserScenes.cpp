@@ -1,6 +1,5 @@
 // The shell's windows with a browser view: the help window on its contents, and the preview
 // page over a small site built by the site generator, with its home page shown.
-#include <QFileSystemModel>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -87,11 +86,24 @@ std::unique_ptr<QWidget> PreviewOfSite()
     page->show();
     page->ShowFolder(QString::fromStdString(site));
     CPreviewFilesCtrl* files = page->GetFilesPane()->GetFilesCtrl();
-    auto* model = static_cast<QFileSystemModel*>(files->model());
     const QString home = QString::fromStdString(JoinPath(site, "index.htm"));
-    if (!QTest::qWaitFor([&] { return model->index(home).isValid(); }, kWait))
+    if (!QTest::qWaitFor([&] { return files->IndexOfFile(home).isValid(); }, kWait))
         return nullptr;
-    files->setCurrentIndex(model->index(home));
+    files->setCurrentIndex(files->IndexOfFile(home));
+    return frame;
+}
+
+// The same after a build that was stopped: the notice above the panes says that the preview is
+// incomplete.
+std::unique_ptr<QWidget> PreviewOfStoppedBuild()
+{
+    std::unique_ptr<QWidget> frame = PreviewOfSite();
+    if (frame == nullptr)
+        return nullptr;
+    auto* page = frame->findChild<CPreviewPage*>();
+    if (page == nullptr)
+        return nullptr;
+    page->SetIncomplete(true);
     return frame;
 }
 
@@ -104,6 +116,7 @@ bool HomePainted(QWidget& widget)
 
 const bool g_registered =
     RegisterScreenshotScene({"help-window", {400, 600}, HelpOnContents, BrowserPainted}) &&
-    RegisterScreenshotScene({"page-preview", {900, 420}, PreviewOfSite, HomePainted});
+    RegisterScreenshotScene({"page-preview", {900, 420}, PreviewOfSite, HomePainted}) &&
+    RegisterScreenshotScene({"page-preview-stopped", {900, 420}, PreviewOfStoppedBuild, HomePainted});
 
 } // namespace
