@@ -1,5 +1,4 @@
 #include <QDesktopServices>
-#include <QFileSystemModel>
 #include <QImage>
 #include <QWebEnginePage>
 #include <QTest>
@@ -173,11 +172,10 @@ TEST_F(PreviewPageTest, APreviewedPageLoadsItsSiteButReadsNoFileOutsideIt)
         {"chosen in the file list", site / "index.htm", [&](const QString& file) {
              page->ShowFolder(QString::fromStdString(site.Path()));
              CPreviewFilesCtrl* files = page->GetFilesPane()->GetFilesCtrl();
-             auto* model = static_cast<QFileSystemModel*>(files->model());
              EXPECT_TRUE(QTest::qWaitFor(
-                 [&] { return !files->visualRect(model->index(file)).isEmpty(); }, kWait));
+                 [&] { return !files->visualRect(files->IndexOfFile(file)).isEmpty(); }, kWait));
              QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
-                               files->visualRect(model->index(file)).center());
+                               files->visualRect(files->IndexOfFile(file)).center());
              EXPECT_TRUE(QTest::qWaitFor([&] { return loaded == QUrl::fromLocalFile(file); }, kWait));
              return page->GetBrowser();
          }},
