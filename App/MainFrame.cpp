@@ -1373,10 +1373,12 @@ bool CMainFrame::OpenDocument(const std::string& path)
     m_replaceRules = std::move(rules);
     m_crcInfo = std::move(crcInfo);
     ++m_projectGeneration;
+    // Before the pages get their parts: they take relative paths, such as a resource's file,
+    // from the project's folder.
+    SetDocumentPath(path);
     view.SetDocument(document);
     m_translationData = translation;
     view.SetModified(false);
-    SetDocumentPath(path);
     ResetPreviewFolder();
     view.SetTranslationData(m_translationData);
     if (GetApplicationServices().addRecentFile) {
