@@ -1,7 +1,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QFileSystemModel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
@@ -326,9 +325,8 @@ TEST_F(VeskAppTest, KeysInEveryPaneOfEveryTabAndInEveryBrowserViewLeaveTheProgra
     CPreviewPage& preview = m_frame->GetMainView()->GetPreviewPage();
     CPreviewFilesCtrl* files = preview.GetFilesPane()->GetFilesCtrl();
     const QString index = QDir(files->GetFolder()).filePath(QStringLiteral("index.htm"));
-    auto* model = static_cast<QFileSystemModel*>(files->model());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !files->visualRect(model->index(index)).isEmpty(); }, kWait));
-    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(model->index(index)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !files->visualRect(files->IndexOfFile(index)).isEmpty(); }, kWait));
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(files->IndexOfFile(index)).center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return preview.GetBrowser()->url() == QUrl::fromLocalFile(index); }, kWait));
     ASSERT_TRUE(Loaded(preview.GetBrowser()));
 
