@@ -46,6 +46,7 @@
 #include "Components/StringListDialog.h"
 #include "Components/SystemDialogs.h"
 #include "Layout/LayoutView.h"
+#include "Platform/ProcessMemory.h"
 #include "Publishing/ProjectPaths.h"
 #include "Publishing/SiteGenerator.h"
 #include "Publishing/SiteResourceList.h"
@@ -1111,16 +1112,18 @@ void CMainFrame::HandleMessage(MAIN_FRAME_MESSAGE& message)
 void CMainFrame::OnBuildComplete(MFM_BUILD_COMPLETE& message)
 {
     CVeskView& view = RequireView();
-    bool sameProject = true;
+    RunningBuild build{m_projectGeneration, true};
     if (!m_buildProjects.empty()) {
-        sameProject = m_buildProjects.front() == m_projectGeneration;
+        build = m_buildProjects.front();
         m_buildProjects.pop_front();
     }
-    if (sameProject) {
+    if (build.project == m_projectGeneration) {
         if (message.buildMode == kBuildModePublish) {
             view.SetUploadSettings(message.uploadSettings);
         }
-        m_crcInfo = message.crcInfo;
+        if (build.keepsRecords) {
+            m_crcInfo = message.crcInfo;
+        }
     }
     view.EnableUploadControls(true);
     if (m_buildsRunning > 0) {
@@ -1129,6 +1132,9 @@ void CMainFrame::OnBuildComplete(MFM_BUILD_COMPLETE& message)
     if (!IsBuildRunning()) {
         HideBuildProgress();
     }
+    // The build's copies of a large site are freed by now; without this the allocator keeps
+    // the pages of each build's thread, and the program grows with every rebuild.
+    ReturnFreedMemoryToSystem();
     if (m_previewFolderResetPending && !IsBuildRunning()) {
         ResetPreviewFolder();
     }
@@ -1245,7 +1251,10 @@ void CMainFrame::StartBuild(bool selectedOnly, bool modifiedOnly, int buildMode)
                    modifiedOnly, m_crcInfo, m_translationData, buildMode, m_replaceRules,
                    view.GetLayoutObjectTemplates());
     ++m_buildsRunning;
-    m_buildProjects.push_back(m_projectGeneration);
+    // Pages written into the program's private folder are no part of the project: a save after
+    // such a build writes the project as it was.
+    m_buildProjects.push_back(
+        {m_projectGeneration, buildMode == kBuildModePublish || !IsPreviewOutputFolderUnset()});
     if (m_buildsRunning == 1) {
         ShowBuildProgress(BuildProgress());
     }
@@ -1366,10 +1375,12 @@ bool CMainFrame::OpenDocument(const std::string& path)
     m_replaceRules = std::move(rules);
     m_crcInfo = std::move(crcInfo);
     ++m_projectGeneration;
+    // Before the pages get their parts: they take relative paths, such as a resource's file,
+    // from the project's folder.
+    SetDocumentPath(path);
     view.SetDocument(document);
     m_translationData = translation;
     view.SetModified(false);
-    SetDocumentPath(path);
     ResetPreviewFolder();
     view.SetTranslationData(m_translationData);
     if (GetApplicationServices().addRecentFile) {

@@ -262,7 +262,13 @@ private:
     // Which project each started build belongs to, oldest first: a build that ends after New
     // or Open must not hand its upload settings and checksums to the project now open.
     unsigned m_projectGeneration = 0;
-    std::deque<unsigned> m_buildProjects;
+    // Per running build, in start order: the project it belongs to, and whether its checksum
+    // records are the project's (not those of a build into the private preview folder).
+    struct RunningBuild {
+        unsigned project = 0;
+        bool keepsRecords = true;
+    };
+    std::deque<RunningBuild> m_buildProjects;
     // SplitterPos waiting for the window to be shown; -1 when placed.
     int m_pendingSplitterPos = -1;
 

@@ -7,6 +7,7 @@
 
 #include "App/MainFrame.h"
 #include "App/MainFrameMessage.h"
+#include "Publishing/SiteGenerator.h"
 #include "Shared/VeskException.h"
 
 CMainFrameBuild::CMainFrameBuild(CMainFrame* frame) : m_frame(frame) {}
@@ -34,8 +35,13 @@ void CMainFrameBuild::Build(const CXmlNode& document, const std::string& project
         m_pendingModes.push_back(buildMode);
     }
     try {
+        // A preview lists the site as it is now: the files of pages deleted or renamed since
+        // go. From a folder the user chose, only what earlier builds recorded writing.
+        const PreviewCleanup cleanup = buildMode == kBuildModePublish ? PreviewCleanup::None
+                                       : IsPreviewOutputFolderUnset() ? PreviewCleanup::Unwritten
+                                                                      : PreviewCleanup::Recorded;
         Start(document, projectFolder, previewFolder, uploadSettings, resources, selectedPageIds,
-              modifiedOnly, crcInfo, translationData, replaceRules, layoutObjectTemplates);
+              modifiedOnly, crcInfo, translationData, replaceRules, layoutObjectTemplates, cleanup);
     } catch (...) {
         // No worker was started for it, so no completion will take its mode.
         std::lock_guard lock(m_modesLock);

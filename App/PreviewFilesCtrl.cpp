@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "App/PreviewFoldersCtrl.h"
+#include "App/PreviewIconProvider.h"
 #include "Shared/DirUtils.h"
 
 namespace {
@@ -83,10 +84,13 @@ CPreviewFilesCtrl::CPreviewFilesCtrl(QWidget* parent)
     : QListView(parent), m_model(new QFileSystemModel(this)), m_files(new FilesOnly(this))
 {
     m_model->setFilter(QDir::Files | QDir::NoDotAndDotDot);
+    CPreviewIconProvider::InstallOn(m_model);
     m_files->setSourceModel(m_model);
     m_files->setDynamicSortFilter(true);
     m_files->sort(0);
     setModel(m_files);
+    // A folder of thousands of pages is laid out a batch at a time, between the user's clicks.
+    setLayoutMode(QListView::Batched);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { OnCurrentChanged(current); });
 }

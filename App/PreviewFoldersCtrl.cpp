@@ -6,6 +6,8 @@
 #include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 
+#include "App/PreviewIconProvider.h"
+
 namespace {
 
 // Keeps, among the children of the top folder's parent, only the top folder itself, so the
@@ -40,6 +42,8 @@ CPreviewFoldersCtrl::CPreviewFoldersCtrl(QWidget* parent)
     : QTreeView(parent), m_model(new QFileSystemModel(this)), m_proxy(new TopFolderFilter(this))
 {
     m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    // This model reads the files of every folder it opens too, to leave them out.
+    CPreviewIconProvider::InstallOn(m_model);
     m_proxy->setSourceModel(m_model);
     setModel(m_proxy);
     setHeaderHidden(true);

@@ -102,6 +102,9 @@ void CPreviewPage::ShowFolder(const QString& folder)
 {
     if (!folder.isEmpty())
         m_currentFolder = folder;
+    // The pages shown load their own site's files, and no other file of the disk.
+    if (m_browser != nullptr)
+        m_browser->SetSiteFolder(m_currentFolder);
     if (m_foldersPane && !m_currentFolder.isEmpty())
         m_foldersPane->GetFoldersCtrl()->SetFolder(m_currentFolder);
 }

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
 #include <algorithm>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "Components/ListCtrlEx.h"
 #include "Components/TitleCtrl.h"
 #include "Shared/DirUtils.h"
+#include "Shared/StringFormat.h"
 #include "Shared/UiServices.h"
 #include "Shared/VeskException.h"
 
@@ -34,6 +36,15 @@ public:
 quintptr ItemData(const QTreeWidgetItem* item)
 {
     return item->data(0, Qt::UserRole).value<quintptr>();
+}
+
+// The resource's source as a path: a relative one is taken from the project's folder.
+std::string SourcePath(const SiteResource& resource)
+{
+    const std::string project = GetProjectPath();
+    if (!resource.source.empty() && IsRelativePath(resource.source) && !project.empty())
+        return JoinPath(GetFolderPart(project), resource.source);
+    return resource.source;
 }
 
 }  // namespace
@@ -98,6 +109,12 @@ void CResourcesCtrl::AddRow(const SiteResource& resource, int index)
     auto* item = new ResourceItem;
     item->setText(0, QString::fromStdString(resource.id));
     item->setData(0, Qt::UserRole, QVariant::fromValue<quintptr>(index));
+    // A resource whose file is gone says so where the user looks: the build cannot copy it.
+    const std::string source = SourcePath(resource);
+    if (!PathExists(source)) {
+        item->setIcon(0, style()->standardIcon(QStyle::SP_MessageBoxWarning));
+        item->setToolTip(0, QString::fromStdString(FormatString(kMissingSourceTip, source.c_str())));
+    }
     m_list->addTopLevelItem(item);
 }
 
@@ -112,6 +129,9 @@ void CResourcesCtrl::SetResources(const SiteResourceList& resources)
         AddRow(m_resources.GetAt(index), index);
     m_list->setSortingEnabled(true);
     ApplyEnabling();
+    // The preview showed a file of the list before: another project's list starts without it.
+    if (m_preview)
+        m_preview({});
 }
 
 void CResourcesCtrl::SetPreviewBrowser(CPreviewBrowserCtrl* browser)
@@ -208,11 +228,7 @@ void CResourcesCtrl::OnClicked()
         m_preview({});
         return;
     }
-    std::string source = m_resources.GetAt(index).source;
-    const std::string project = GetProjectPath();
-    if (!source.empty() && IsRelativePath(source) && !project.empty())
-        source = JoinPath(GetFolderPart(project), source);
-    m_preview(source);
+    m_preview(SourcePath(m_resources.GetAt(index)));
 }
 
 bool CResourcesCtrl::eventFilter(QObject* watched, QEvent* event)

@@ -15,6 +15,9 @@ class CListCtrlEx;
 class CPreviewBrowserCtrl;
 class CTitleCtrl;
 
+// The tip of a resource whose source file does not exist (the row also shows a warning).
+inline constexpr const char* kMissingSourceTip = "The file \"%s\" of this resource does not exist.";
+
 class CResourcesCtrl : public QWidget {
     Q_OBJECT
 public:
@@ -30,7 +33,8 @@ public:
 
     // Places the pane in `parent` and creates its children; false when one cannot be made.
     bool Create(QWidget* parent, const QRect& rect, int id, const QFont& font);
-    // Replaces the rows by one per resource of a copy of `resources`.
+    // Replaces the rows by one per resource of a copy of `resources`, each whose source file
+    // is missing marked; the preview is cleared.
     void SetResources(const SiteResourceList& resources);
     const SiteResourceList& GetResources() const { return m_resources; }
     bool IsModified() const { return m_modified; }

@@ -375,7 +375,14 @@ void CTreeCtrlEx::ExpandAllItems(QTreeWidgetItem* parent, int code)
 {
     // A pending full layout lets every expansion be a mark, not a relayout.
     scheduleDelayedItemsLayout();
+    // Closing many items is one change of the selection, reported once: a change per item
+    // would have the page rebuild its panes thousands of times.
+    const bool begun = code != kExpand && !m_changeInProgress;
+    if (begun)
+        BeginSelectionChange();
     ExpandSubtree(parent, code);
+    if (begun)
+        EndSelectionChange();
     // Scrolling to a caret that a collapse hid would open its parents again.
     if (IsItemVisible(currentItem()))
         scrollToItem(currentItem());

@@ -315,6 +315,8 @@ void CVeskElementsTreeCtrl::Reselect(bool reveal)
         if (reveal) {
             ExpandAllItems(item, kExpand);
             scrollToItem(item);
+        } else {
+            RevealItem(item);
         }
     }
     QItemSelection marks;
@@ -330,6 +332,18 @@ void CVeskElementsTreeCtrl::Reselect(bool reveal)
     }
     if (!marks.isEmpty())
         selectionModel()->select(marks, QItemSelectionModel::Select);
+    // What is selected is in view: a selection made elsewhere (a new element, a find, a drop
+    // into a closed element) shows, and a click then never leaves a hidden item selected.
+    if (!reveal && currentItem() != nullptr)
+        scrollToItem(currentItem());
+}
+
+void CVeskElementsTreeCtrl::RevealItem(QTreeWidgetItem* item)
+{
+    for (QTreeWidgetItem* parent = item->parent(); parent != nullptr; parent = parent->parent()) {
+        if (!parent->isExpanded())
+            parent->setExpanded(true);
+    }
 }
 
 // --- Following the model ---
@@ -677,8 +691,10 @@ void CVeskElementsTreeCtrl::Drop(int kind, int mode, QTreeWidgetItem* target)
         if (!IsTreeDropAllowed(item, kind, mode, target))
             return;
     }
+    // Sent with the tree still attached to its selection: the page moves or copies the items
+    // while it is told, and the tree must see the moved items selected.
     TreeDropRecord record(kind, mode, static_cast<int>(GetItemData(target)));
-    NotifyTree(&record);
+    Notify(&record);
 }
 
 void CVeskElementsTreeCtrl::paintEvent(QPaintEvent* event)

@@ -6,8 +6,9 @@
 //
 // Notifications to its observers (codes in Components/VeskElementsTreeRecords.h): 0 item
 // selected, 1 deselected (element id), 2 focus gained, 3 focus lost, 4 change begins, 5 change
-// ended (-1), 6 dropped (TreeDropRecord). Each goes out with the tree detached from its bound
-// selection, so the selection's own change notice does not come back into the tree.
+// ended (-1), 6 dropped (TreeDropRecord). Each but the drop goes out with the tree detached
+// from its bound selection, so the selection's own change notice does not come back into the
+// tree; the drop's command selects what it moved, which the tree must show.
 //
 // Calling order: construct; Create (or EnsureInitialized on a dialog); SetSelection; the owner
 // makes the tree the selection's source and attaches the tree to the elements it shows; fill.
@@ -105,7 +106,10 @@ private:
     void AddSubtree(QTreeWidgetItem* item, const CVeskElementPtr& element);
     void Refill(const std::function<void()>& fill, bool expandAll);
     void RevealSelection();
+    // reveal: each selected item with its subtree opened and scrolled to (after a refill);
+    // otherwise each shown with its parents opened, the caret scrolled to.
     void Reselect(bool reveal);
+    void RevealItem(QTreeWidgetItem* item);
     void InsertAddedChild(const CVeskElementPtr& child);
     void RemoveChildItem(const CVeskElementPtr& child);
     void Relabel(CVeskElement* element);

@@ -79,7 +79,8 @@ void CBuild::Start(const CXmlNode& document, const std::string& projectFolder,
                    const std::string& previewFolder, const UPLOAD_SETTINGS_SET& uploadSettings,
                    const SiteResourceList& resources, const std::vector<std::string>& selectedPageIds,
                    bool modifiedOnly, const CrcInfo& crcInfo, const TRANSLATION_DATA& translationData,
-                   const ReplaceRules& replaceRules, const LayoutObjectTemplateList& layoutObjectTemplates)
+                   const ReplaceRules& replaceRules, const LayoutObjectTemplateList& layoutObjectTemplates,
+                   PreviewCleanup previewCleanup)
 {
     VESK_CHECK_ARGS(!document.IsNull());
     // Everything is copied here, on the caller's thread, so the worker never reads what the
@@ -96,6 +97,7 @@ void CBuild::Start(const CXmlNode& document, const std::string& projectFolder,
     CopyTranslationDataWithoutObservers(translationData, job->translationData);
     job->replaceRules = replaceRules;
     job->layoutObjectTemplates = layoutObjectTemplates;
+    job->previewCleanup = previewCleanup;
 
     std::lock_guard lock(m_mutex);
     JoinEndedWorkers();
@@ -262,6 +264,9 @@ bool CBuild::BuildSite(BuildJob& job)
                      this, &job.resources, &pages, &job.translationData, &job.replaceRules, !local,
                      job.layoutObjectTemplates, IsBuildStopRequested, OnPageWritten);
         MakeResourceSourcesAbsolute(job.resources, job.projectFolder);
+        if (local && outputFolder == previewPath)
+            RemoveStalePreviewFiles(previewPath, job.previewCleanup, pages, job.resources,
+                                    job.crcInfo);
 
         // A local build gets its resources below, in the folder that is also the preview.
         if (!(local && outputFolder == previewPath) &&

@@ -42,6 +42,7 @@
 
 #include "Publishing/CrcInfo.h"
 #include "Publishing/GeneratedPage.h"
+#include "Publishing/PreviewFolderCleanup.h"
 #include "Publishing/ReplaceRule.h"
 #include "Publishing/UploadSettings.h"
 #include "Shared/LayoutObjectTemplate.h"
@@ -120,13 +121,16 @@ public:
     virtual void OnBuildProgress(const BuildProgress& progress);
 
     // Copies the inputs and starts a worker for the build; returns at once. A null document is
-    // an argument failure.
+    // an argument failure. A build that generates into the preview folder removes from it,
+    // by `previewCleanup`, the files of earlier builds that it no longer writes, before the
+    // preview is shown.
     void Start(const CXmlNode& document, const std::string& projectFolder,
                const std::string& previewFolder, const UPLOAD_SETTINGS_SET& uploadSettings,
                const SiteResourceList& resources, const std::vector<std::string>& selectedPageIds,
                bool modifiedOnly, const CrcInfo& crcInfo, const TRANSLATION_DATA& translationData,
                const ReplaceRules& replaceRules,
-               const LayoutObjectTemplateList& layoutObjectTemplates);
+               const LayoutObjectTemplateList& layoutObjectTemplates,
+               PreviewCleanup previewCleanup = PreviewCleanup::None);
     void Stop();
 
     // True when no build of this engine is running (a requested build may still wait to

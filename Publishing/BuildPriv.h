@@ -8,6 +8,7 @@
 
 #include "Publishing/CrcInfo.h"
 #include "Publishing/GeneratedPage.h"
+#include "Publishing/PreviewFolderCleanup.h"
 #include "Publishing/ReplaceRule.h"
 #include "Publishing/SiteResourceList.h"
 #include "Publishing/TranslationTable.h"
@@ -30,6 +31,7 @@ struct BuildJob {
     TRANSLATION_DATA translationData;  // without observers
     ReplaceRules replaceRules;
     LayoutObjectTemplateList layoutObjectTemplates;
+    PreviewCleanup previewCleanup = PreviewCleanup::None;
 };
 
 // An empty target becomes the source's file name; a target ending with a separator gets the

@@ -75,7 +75,12 @@ int AddStylesheetPage(const CXmlNode& siteDocument, GenerationContext* context,
         pages.AppendChild(page);
         XmlNodeVector children;
         XmlGetChildNodes(stylesheet, children);
-        page.AppendChild(XmlParseFragment("", XmlNodesToXml(children)));
+        // Inside kx:raw the page serialiser writes the text as it stands: a style sheet is
+        // no HTML, and an escaped ">" or "&" makes browsers drop the rule.
+        const CXmlNode raw =
+            pagesDocument.CreateNode(kXmlNodeElement, "kx:raw", kProgramNamespaceUri);
+        raw.AppendChild(XmlParseFragment("", XmlNodesToXml(children)));
+        page.AppendChild(raw);
         return 1;
     } catch (...) {
         ReportBuildMessage(context, kGenerationError, kStylesheetPageErrorMessage);

@@ -33,7 +33,8 @@ void LinkStandardTemplates(const CXmlNode& document);
 void AddStylesheetLink(const CXmlNode& page);
 
 // Appends to the first "html-pages" of the pages document an html-page "kestrune-stylesheet"
-// with target "styles.css" holding the content of the site's kx:stylesheet. 1 when added.
+// with target "styles.css" holding the content of the site's kx:stylesheet inside a kx:raw,
+// so that the page serialiser writes its text unescaped. 1 when added.
 // 0 without html-pages (no message), and 0 with the error kStylesheetPageErrorMessage
 // reported when a document is null or anything fails. Never throws.
 int AddStylesheetPage(const CXmlNode& siteDocument, GenerationContext* context,

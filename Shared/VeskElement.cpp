@@ -29,6 +29,26 @@ std::string ReadNodeText(const CXmlNode& node)
     return value;
 }
 
+// The text of the element's first child of the type, without changing the element: for text,
+// neighbouring text nodes read as one, as joining them would give; empty when there is none.
+std::string ReadFirstChildText(const CXmlNode& element, int type)
+{
+    VESK_CHECK_INTERNAL(!element.IsNull());
+    std::string text;
+    bool found = false;
+    for (const CXmlNode& child : element.GetChildNodes().GetNodes()) {
+        if (child.GetNodeType() == type) {
+            text += ReadNodeText(child);
+            found = true;
+            if (type == kXmlNodeText)
+                continue;
+        }
+        if (found)
+            break;
+    }
+    return text;
+}
+
 }  // namespace
 
 CVeskElement::CVeskElement(const CXmlNode& xmlElement) : m_xmlElement(xmlElement)
@@ -215,15 +235,12 @@ std::string CVeskElement::GetTagName() const
 
 std::string CVeskElement::GetProperty(std::string_view name)
 {
-    if (name == kCDataPropertyName) {
-        const CXmlNode section = XmlGetCDataChild(m_xmlElement);
-        VESK_CHECK_ARGS(!section.IsNull());
-        return ReadNodeText(section);
-    }
-    if (name == kTextPropertyName) {
-        const CXmlNode text = XmlGetTextChild(m_xmlElement, true);
-        return text.IsNull() ? std::string() : ReadNodeText(text);
-    }
+    // Reading creates nothing: showing or selecting an element must not change the project,
+    // and a node made empty here would change how the element is saved.
+    if (name == kCDataPropertyName)
+        return ReadFirstChildText(m_xmlElement, kXmlNodeCData);
+    if (name == kTextPropertyName)
+        return ReadFirstChildText(m_xmlElement, kXmlNodeText);
     if (name == kElementNamePropertyName)
         return GetTagName();
     if (IsChildKey(name)) {

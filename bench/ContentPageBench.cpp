@@ -1,6 +1,8 @@
 // Speed of the content page over a large content, offscreen: opening a project of 20,000
-// elements in four levels (the tree filled), Find Next through all of them, and deleting
-// 1,000 selected elements with one repaint of the tree.
+// elements in four levels (the tree filled), Find Next through all of them, deleting 1,000
+// selected elements with one repaint of the tree, and the tree pane's Collapse all and Expand
+// all buttons over the 10,000 items of the generated site (30,001 elements), each of which
+// must answer within 100 ms.
 #include <QApplication>
 #include <QFocusEvent>
 #include <QWidget>
@@ -10,9 +12,11 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchProject.h"
+#include "bench/tools/GeneratedProject.h"
 
 #include "Content/ContentPage.h"
 #include "Content/ContentTagsCtrl.h"
+#include "Components/ButtonSSL.h"
 #include "Content/ContentTagsTreeCtrl.h"
 #include "Shared/VeskDoc.h"
 #include "Shared/VeskElement.h"
@@ -104,5 +108,42 @@ void BM_DeleteThousandElements(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DeleteThousandElements)->Unit(benchmark::kMillisecond);
+
+// The generated site's 10,000 items, every item open and one of them selected.
+struct ItemsPage : Page {
+    ItemsPage()
+    {
+        page->SetDocument(ParseProject(MakeGeneratedProjectText(10000)));
+        std::vector<CVeskElementPtr> names;
+        page->GetDocument()->FindElementsByName("name", &names);
+        page->GetTreeSelection()->SetElements({names.at(5000)});
+        QApplication::processEvents();
+    }
+    CButtonSSL* Button(int command) const { return page->GetTagsPane()->GetButton(command); }
+    CContentTagsTreeCtrl* Tree() const { return page->GetTagsPane()->GetTree(); }
+};
+
+// A click on "Collapses all tree items" (argument 1) or "Expands all tree items" (argument 2),
+// starting from the other state, the window repainted.
+void BM_CollapseOrExpandAllOfTenThousandItems(benchmark::State& state)
+{
+    ItemsPage page;
+    const bool collapse = state.range(0) == CTreeCtrlEx::kCollapse;
+    for (auto _ : state) {
+        state.PauseTiming();
+        page.Tree()->ExpandAllItems(nullptr, collapse ? CTreeCtrlEx::kExpand : CTreeCtrlEx::kCollapse);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        page.Button(collapse ? CContentTagsCtrl::kCollapseAllCommand
+                             : CContentTagsCtrl::kExpandAllCommand)->click();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(page.window.grab());
+    }
+}
+BENCHMARK(BM_CollapseOrExpandAllOfTenThousandItems)
+    ->Arg(CTreeCtrlEx::kCollapse)
+    ->Arg(CTreeCtrlEx::kExpand)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

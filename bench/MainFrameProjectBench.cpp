@@ -1,9 +1,17 @@
 // Speed of the main window on a large project made by make-site: opening it to an idle window
 // (the file read, every page handed its part, the events that follow handled) and saving it.
-// Two sizes: 10,000 items, and 68,000 items, which makes a 5 MB project file. Offscreen, with
-// settings in a folder of their own so that no user's profile is touched.
+// Two sizes: 10,000 items, and 68,000 items, which makes a 5 MB project file. And the memory
+// the program holds over eight rebuilds for preview of the 10,000 items: the eighth rebuild's
+// resident size must stay within 20 % of the first's. Offscreen, with settings in a folder of
+// their own so that no user's profile is touched.
 #include <QApplication>
+#include <QElapsedTimer>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <thread>
+#include <vector>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 
@@ -96,5 +104,66 @@ void BM_SaveProject(benchmark::State& state)
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(copy)) / 1e6;
 }
 BENCHMARK(BM_SaveProject)->Arg(10000)->Arg(68000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The resident size of the process, in MB.
+double ResidentMegabytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+// Turns the event loop, the worker-message queue included, until the builds started have
+// ended and their preview is shown; false when that takes beyond any build.
+bool FinishBuilds(CMainFrame& frame)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (frame.IsBuildRunning()) {
+        if (clock.elapsed() > 600000)
+            return false;
+        frame.OnTimer(CMainFrame::kQueueTimerId);
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // The preview's panes list the folder meanwhile.
+    QElapsedTimer settling;
+    settling.start();
+    while (settling.elapsed() < 1500) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Eight rebuilds for preview of the 10,000 items: the resident size after the first and after
+// the eighth, each once the preview shows.
+void BM_ResidentSizeOverEightRebuilds(benchmark::State& state)
+{
+    const std::string path = GeneratedProject(10000);
+    CMainFrame& frame = Frame();
+    if (!frame.OpenDocument(path)) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    QApplication::processEvents();
+    std::vector<double> resident;
+    for (auto _ : state) {
+        resident.clear();
+        for (int build = 0; build < 8; ++build) {
+            if (!frame.RunCommand(32798) || !FinishBuilds(frame)) {  // Rebuild All for preview
+                state.SkipWithError("a build did not end");
+                return;
+            }
+            resident.push_back(ResidentMegabytes());
+        }
+    }
+    state.counters["first_MB"] = resident.front();
+    state.counters["eighth_MB"] = resident.back();
+    state.counters["growth_pct"] = 100.0 * (resident.back() - resident.front()) / resident.front();
+}
+BENCHMARK(BM_ResidentSizeOverEightRebuilds)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 } // namespace

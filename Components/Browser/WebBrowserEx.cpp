@@ -42,6 +42,10 @@ void CWebBrowserEx::WatchFocusProxy()
 
 bool CWebBrowserEx::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_watched &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+         event->type() == QEvent::KeyPress))
+        m_page->NoteUserInput();
     if (watched == m_watched && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         setFocus(Qt::MouseFocusReason);

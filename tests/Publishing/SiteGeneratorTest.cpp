@@ -50,12 +50,13 @@ struct Generation {
     // into dir/out with the URL root http://example.org, with the preview in dir/<preview>;
     // the thrown text when it throws.
     std::optional<std::string> Generate(const std::string& layout, const std::string& preview = "out",
-                                        bool relative = true)
+                                        bool relative = true,
+                                        const std::string& stylesheet = "p { color: red }")
     {
         CXmlNode site;
         EXPECT_EQ(XmlCreateDocument(site), 1);
         EXPECT_TRUE(site.LoadXml(LayoutFixture::SiteText(
-            "<item>a</item><item>b</item>", layout, "<kx:stylesheet>p { color: red }</kx:stylesheet>")));
+            "<item>a</item><item>b</item>", layout, "<kx:stylesheet>" + stylesheet + "</kx:stylesheet>")));
         const auto callback = [](int kind, const std::string& text, void* user) {
             static_cast<Generation*>(user)->messages.push_back(std::to_string(kind) + ": " + text);
         };
@@ -105,6 +106,29 @@ TEST(SiteGeneratorTest, LocalBuildWritesEveryPageOnceWithTheStyleSheet)
     EXPECT_TRUE(PathExists(generation.dir / "out/info/about.htm"));
     EXPECT_EQ(generation.crcInfo.outputFolder, generation.dir / "out");
     EXPECT_EQ(generation.crcInfo.records.count("home"), 1u);
+}
+
+// Browsers drop a rule whose characters come escaped: styles.css holds the style sheet's text
+// exactly, however the project file wrote it (and the line end every written page ends with).
+TEST(SiteGeneratorTest, StylesCssHoldsTheStyleSheetTextAsTyped)
+{
+    const struct {
+        const char* stored;
+        const char* css;
+    } cases[] = {
+        {"p &gt; b { font-weight: bold }", "p > b { font-weight: bold }\n"},
+        {"a::before { content: \"&amp; &lt;\" }", "a::before { content: \"& <\" }\n"},
+        {"<![CDATA[a > b::after { content: \"&\" }]]>", "a > b::after { content: \"&\" }\n"},
+        {"p { margin: 0 }\n/* a &lt; b */\n<![CDATA[i > u {}]]>",
+         "p { margin: 0 }\n/* a < b */\ni > u {}\n"},
+        {"", ""},
+    };
+    for (const auto& test : cases) {
+        Generation generation;
+        const auto thrown = generation.Generate(kTwoPages, "out", true, test.stored);
+        ASSERT_FALSE(thrown.has_value()) << *thrown;
+        EXPECT_EQ(ReadFileBytes(generation.dir / "out/styles.css"), test.css) << test.stored;
+    }
 }
 
 TEST(SiteGeneratorTest, CommentsAnywhereInALayoutBuild)

@@ -59,13 +59,14 @@ TEST_F(StylesheetPageTest, AddsTheStylesheetAsTheLastPage)
     const std::vector<PageCase> cases = {
         {"the site's CSS", Website("<kx:stylesheet>p { color: red; } a &gt; b</kx:stylesheet>"),
          "<html-pages>" + page + "</html-pages>", 1,
-         "<html-page> <html-page>('p { color: red; } a > b')", 0},
-        {"an empty style sheet", Website("<kx:stylesheet/>"), "<html-pages/>", 1, "<html-page>", 0},
-        {"a site without style sheet", Website(""), "<html-pages/>", 1, "<html-page>", 0},
+         "<html-page> <html-page>(<kx:raw>('p { color: red; } a > b'))", 0},
+        {"an empty style sheet", Website("<kx:stylesheet/>"), "<html-pages/>", 1,
+         "<html-page>(<kx:raw>)", 0},
+        {"a site without style sheet", Website(""), "<html-pages/>", 1, "<html-page>(<kx:raw>)", 0},
         {"CSS held in CDATA", Website("<kx:stylesheet><![CDATA[a<b]]></kx:stylesheet>"),
-         "<html-pages/>", 1, "<html-page>([a<b])", 0},
+         "<html-pages/>", 1, "<html-page>(<kx:raw>([a<b]))", 0},
         {"html-pages below the root", Website("<kx:stylesheet>x</kx:stylesheet>"),
-         "<root><html-pages/></root>", 1, "<html-page>('x')", 0},
+         "<root><html-pages/></root>", 1, "<html-page>(<kx:raw>('x'))", 0},
         {"no html-pages", Website("<kx:stylesheet>x</kx:stylesheet>"), "<root/>", 0, "", 0},
     };
     for (const PageCase& test : cases) {

@@ -83,9 +83,11 @@ TEST(VeskElementProperties, PseudoPropertiesAttributesAndTheirNames)
     EXPECT_EQ(e->GetProperty("missing"), "");
     EXPECT_EQ(e->GetProperty("element-name"), "e");
 
-    // Reading kxtext of an element with only a child element appends an empty text node.
+    // Reading kxtext or kxcdata of an element without them reads "" and changes nothing: a
+    // project only looked at is saved as it was.
     EXPECT_EQ(e->GetProperty("kxtext"), "");
-    EXPECT_EQ(Summary(dom), "<child> ''");
+    EXPECT_EQ(e->GetProperty("kxcdata"), "");
+    EXPECT_EQ(Summary(dom), "<child>");
 
     std::vector<std::string> names{"kept"};
     e->GetPropertyNames(&names, false, false);
@@ -93,13 +95,6 @@ TEST(VeskElementProperties, PseudoPropertiesAttributesAndTheirNames)
     names.clear();
     e->GetPropertyNames(&names, true, false);
     EXPECT_EQ(Names(names), "kxid kxsupid href element-name kxtext");
-
-    // Reading kxcdata adds an empty CDATA section, which then shows in the full list.
-    EXPECT_EQ(e->GetProperty("kxcdata"), "");
-    EXPECT_EQ(Summary(dom), "<child> '' []");
-    names.clear();
-    e->GetPropertyNames(&names, true, false);
-    EXPECT_EQ(Names(names), "kxid kxsupid href element-name kxtext kxcdata");
 
     RecordingElementObserver log;
     e->Attach(&log);
@@ -110,6 +105,10 @@ TEST(VeskElementProperties, PseudoPropertiesAttributesAndTheirNames)
     EXPECT_EQ(e->GetProperty("kxtext"), "hello");
     EXPECT_EQ(e->GetProperty("kxcdata"), "if (a < b)");
     EXPECT_EQ(log.Text(), "0 e title, 0 e kxtext, 0 e kxcdata");
+    // Setting them makes the nodes, which then show in the full list.
+    names.clear();
+    e->GetPropertyNames(&names, true, false);
+    EXPECT_EQ(Names(names), "kxid kxsupid href title element-name kxtext kxcdata");
 
     // Neither renaming nor removing an attribute notifies.
     e->RenameProperty("title", "alt");

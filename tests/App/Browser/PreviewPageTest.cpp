@@ -1,8 +1,13 @@
+#include <QDesktopServices>
+#include <QImage>
+#include <QWebEnginePage>
 #include <QTest>
 #include <QUrl>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "App/PreviewBrowserCtrl.h"
 #include "App/PreviewFiles.h"
@@ -98,6 +103,119 @@ TEST_F(PreviewPageTest, RefreshShowsTheChosenFileAgain)
     }
 }
 
+// Stands in for the system's browser.
+class UrlLog : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void Open(const QUrl& url) { urls << url; }
+};
+
+// A previewed page loads its site's style sheet, script and image, but its scripts read no
+// file outside the site folder and start no navigation towards the network: a project from
+// someone else must not reach the user's files. Shown through the file list and, as the
+// resource preview shows a file, straight by its path.
+TEST_F(PreviewPageTest, APreviewedPageLoadsItsSiteButReadsNoFileOutsideIt)
+{
+    ScopedTempDir site;
+    ScopedTempDir elsewhere;
+    const std::string secret = elsewhere / "secret.txt";
+    WriteFileBytes(secret, "top secret");
+    const std::string markup = std::string("<html><head><link rel=\"stylesheet\" href=\"%1styles.css\">"
+        "<script src=\"%1app.js\"></script></head><body><p id=\"p\">text</p>"
+        "<img id=\"i\" src=\"%1images/red.png\"></body></html>");
+    const auto withPrefix = [&](const std::string& prefix) {
+        return QString::fromStdString(markup).arg(QString::fromStdString(prefix)).toStdString();
+    };
+    WriteFileBytes(site / "index.htm", withPrefix(""));
+    WriteFileBytes(site / "sub/page.htm", withPrefix("../"));
+    WriteFileBytes(site / "styles.css", "p { color: rgb(0, 128, 0) }");
+    QImage red(3, 2, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    WriteFileBytes(site / "images/keep", "");
+    ASSERT_TRUE(red.save(QString::fromStdString(site / "images/red.png")));
+    WriteFileBytes(site / "app.js",
+        "window.ran = 1;\n"
+        "try { var x = new XMLHttpRequest(); x.open('GET', 'file://" + secret + "', false);"
+        " x.send(); window.xhr = 'read: ' + x.responseText; } catch (e) { window.xhr = 'refused'; }\n"
+        "fetch('file:///etc/hostname').then(function (r) { return r.text(); })"
+        ".then(function (t) { window.fetched = 'read: ' + t; },"
+        " function () { window.fetched = 'refused'; });\n");
+    Open();
+    UrlLog opened;
+    // The resource preview of the Upload tab: a view of its own, shown one file by its path.
+    CPreviewBrowserCtrl resource;
+    resource.resize(400, 300);
+    resource.show();
+    QString shown;
+    QObject::connect(&resource, &QWebEngineView::loadFinished, &resource, [&](bool ok) {
+        if (ok)
+            shown = resource.url().toLocalFile();
+    });
+    const auto evaluate = [&](CPreviewBrowserCtrl* browser, const QString& script) {
+        QVariant result;
+        bool done = false;
+        browser->page()->runJavaScript(script, [&](const QVariant& value) {
+            result = value;
+            done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kWait));
+        return result.toString().toStdString();
+    };
+
+    const struct {
+        const char* name;
+        std::string file;
+        std::function<CPreviewBrowserCtrl*(const QString&)> show;
+    } cases[] = {
+        {"chosen in the file list", site / "index.htm", [&](const QString& file) {
+             page->ShowFolder(QString::fromStdString(site.Path()));
+             CPreviewFilesCtrl* files = page->GetFilesPane()->GetFilesCtrl();
+             EXPECT_TRUE(QTest::qWaitFor(
+                 [&] { return !files->visualRect(files->IndexOfFile(file)).isEmpty(); }, kWait));
+             QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
+                               files->visualRect(files->IndexOfFile(file)).center());
+             EXPECT_TRUE(QTest::qWaitFor([&] { return loaded == QUrl::fromLocalFile(file); }, kWait));
+             return page->GetBrowser();
+         }},
+        // Still the site folder of the first case.
+        {"a page of a sub-folder of the site", site / "sub/page.htm", [&](const QString& file) {
+             page->GetBrowser()->ShowFile(file);
+             EXPECT_TRUE(QTest::qWaitFor([&] { return loaded == QUrl::fromLocalFile(file); }, kWait));
+             return page->GetBrowser();
+         }},
+        {"the resource preview", site / "index.htm", [&](const QString& file) {
+             resource.ShowFile(file);
+             EXPECT_TRUE(QTest::qWaitFor([&] { return shown == file; }, kWait));
+             return &resource;
+         }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        loaded.clear();
+        const QString file = QString::fromStdString(test.file);
+        CPreviewBrowserCtrl* browser = test.show(file);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return evaluate(browser, "String(window.fetched)") != "undefined"; }, kWait));
+        EXPECT_EQ(evaluate(browser, "String(window.ran)"), "1");
+        EXPECT_EQ(evaluate(browser, "String(document.getElementById('i').naturalWidth)"), "3");
+        EXPECT_EQ(evaluate(browser, "getComputedStyle(document.getElementById('p')).color"),
+                  "rgb(0, 128, 0)");
+        EXPECT_EQ(evaluate(browser, "window.xhr"), "refused");
+        EXPECT_EQ(evaluate(browser, "window.fetched"), "refused");
+
+        // A script sending the page away to the network leaves it where it is, and opens no
+        // browser either.
+        QDesktopServices::setUrlHandler("http", &opened, "Open");
+        evaluate(browser, "location.href = 'http://127.0.0.1:9/stolen'; 'sent'");
+        QTest::qWait(1000);
+        QDesktopServices::unsetUrlHandler("http");
+        EXPECT_EQ(browser->url(), QUrl::fromLocalFile(file));
+        EXPECT_EQ(opened.urls, QList<QUrl>{});
+    }
+}
+
 TEST(PreviewPaneTest, RefreshWithoutItsPageIsAnInternalErrorNamingThePane)
 {
     CPreviewFilesPaneCtrl files(nullptr);
@@ -115,3 +233,5 @@ TEST(PreviewPaneTest, RefreshWithoutItsPageIsAnInternalErrorNamingThePane)
 }
 
 } // namespace
+
+#include "PreviewPageTest.moc"

@@ -213,6 +213,36 @@ TEST_F(UploadPageTest, AClickedResourceShowsInTheResourcePreview)
         << loaded.toString().toStdString();
 }
 
+// The preview of a resource whose file is missing says which file, instead of the engine's
+// own error page.
+TEST_F(UploadPageTest, TheResourcePreviewNamesAMissingFile)
+{
+    ScopedTempDir folder;
+    SetProjectPathProvider([&] { return folder / "x/p.ksp"; });
+    Open();
+    Load(kResources);
+    CPreviewBrowserCtrl* preview = page->GetPreviewBrowser();
+    bool loaded = false;
+    QObject::connect(preview, &QWebEngineView::loadFinished, preview,
+                     [&](bool ok) { loaded = loaded || ok; });
+    CListCtrlEx* list = page->GetResourcesPane()->GetList();
+    ASSERT_EQ(list->topLevelItem(1)->text(0), QStringLiteral("logo"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->topLevelItem(1)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, kWait));
+    std::string text;
+    const std::string missing = folder / "x/img/logo.png";
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        bool done = false;
+        preview->page()->toPlainText([&](const QString& plain) {
+            text = plain.toStdString();
+            done = true;
+        });
+        return QTest::qWaitFor([&] { return done; }, kWait) && text.find(missing) != std::string::npos;
+    }, kWait)) << text;
+    EXPECT_EQ(text.find("ERR_FILE_NOT_FOUND"), std::string::npos) << text;
+}
+
 // The resource preview speaks of the resources, not of the Preview page's Files list.
 TEST_F(UploadPageTest, TheResourcePreviewStartsWithItsOwnNotice)
 {

@@ -27,9 +27,12 @@
 #include "Layout/LayoutPagesCtrl.h"
 #include "Layout/LayoutPagesListCtrl.h"
 #include "Layout/LayoutView.h"
+#include "Publishing/SiteGenerator.h"
 #include "Publishing/UploadSettings.h"
 #include "Shared/DirUtils.h"
 #include "Shared/VeskDoc.h"
+#include "Shared/VeskElement.h"
+#include "Shared/VeskSelection.h"
 #include "Support/FtpTestServer.h"
 
 namespace {
@@ -37,12 +40,12 @@ namespace {
 class BuildSideTest : public FrameFixture {
 protected:
     // The fixture project publishing with `entry`, opened.
-    CMainFrame& OpenProject(const UploadSettings& entry)
+    CMainFrame& OpenProject(const UploadSettings& entry, const std::string& text = ProjectText())
     {
         const std::string project = m_folder / "project/site.ksp";
         CXmlNode document;
         EXPECT_EQ(XmlCreateDocument(document), 1);
-        EXPECT_TRUE(document.LoadXml(ProjectText()));
+        EXPECT_TRUE(document.LoadXml(text));
         UPLOAD_SETTINGS_SET settings;
         settings.versions.push_back(entry);
         SaveUploadSettings(settings, document);
@@ -135,6 +138,98 @@ TEST_F(BuildSideTest, APublishToAFolderWritesThePagesAndHandsBackItsRecords)
     EXPECT_EQ(frame.GetCrcInfo().records.count("home"), 1u);
     frame.UpdateCommands();
     EXPECT_FALSE(frame.FindAction(32781)->isEnabled());
+}
+
+// A build for preview is no change to the project, and neither is looking at its elements:
+// saved before and after, an unchanged project is the same file byte for byte. The records of
+// that build, with the program's private folder in them, stay out of it.
+TEST_F(BuildSideTest, ABuildForPreviewAndShowingElementsLeaveAnUnchangedProjectAsItWas)
+{
+    std::string text = ProjectText();
+    const std::string items = "<item>two</item>";
+    text.replace(text.find(items), items.size(), items + "<empty/>");
+    CMainFrame& frame = OpenProject(LocalEntry(), text);
+    const std::string path = m_folder / "project/site.ksp";
+    frame.SaveDocument(path);
+    const std::string before = ReadFileBytes(path);
+    // Shown in the content tree since the project opened.
+    EXPECT_NE(before.find("<empty/>"), std::string::npos) << before;
+
+    CVeskView& view = *frame.GetMainView();
+    CLayoutView& layout = view.GetLayoutView();
+    // The about page, whose kx:text holds plain text: its tree shows the element and the
+    // attribute and text panes show it selected.
+    std::vector<CVeskElementPtr> pages;
+    layout.GetDocument()->FindElementsByName("kx:page", &pages);
+    ASSERT_EQ(pages.size(), 2u);
+    layout.GetPagesSelection()->Select(pages[1], true, true);
+    std::vector<CVeskElementPtr> texts;
+    pages[1]->FindElementsByName("kx:text", &texts);
+    ASSERT_EQ(texts.size(), 1u);
+    layout.GetElementsSelection()->Select(texts[0], true, true);
+    EXPECT_TRUE(frame.RunCommand(32798));  // Rebuild All for preview
+    FinishBuilds(frame);
+    EXPECT_NE(Log(frame, kOutputTabBuild).find("Success!"), std::string::npos);
+    EXPECT_FALSE(frame.IsModified());
+
+    frame.SaveDocument(path);
+    const std::string after = ReadFileBytes(path);
+    EXPECT_EQ(after, before);
+    EXPECT_NE(after.find("<kx:text>About us</kx:text>"), std::string::npos) << after;
+    EXPECT_EQ(after.find(GetPreviewOutputFolder()), std::string::npos);
+}
+
+// The about page deleted after a build for preview, and the site built again for preview.
+// True when the second build wrote the home page.
+bool RemoveAboutAndRebuild(CMainFrame& frame)
+{
+    CLayoutView& layout = frame.GetMainView()->GetLayoutView();
+    std::vector<CVeskElementPtr> pages;
+    layout.GetDocument()->FindElementsByName("kx:page", &pages);
+    if (pages.size() != 2 || pages[1]->GetProperty("id") != "about")
+        return false;
+    layout.GetPagesSelection()->Select(pages[1], true, true);
+    layout.DeletePages();
+    return frame.RunCommand(32798);  // Rebuild All for preview
+}
+
+// After a rebuild for preview the program's own preview folder holds the site as it is now:
+// the file of a page deleted since is gone, and so is anything else no build wrote there.
+TEST_F(BuildSideTest, ABuildForPreviewRemovesTheFilesItNoLongerWritesFromThePreviewFolder)
+{
+    ASSERT_TRUE(IsPreviewOutputFolderUnset());
+    CMainFrame& frame = OpenProject(LocalEntry());
+    const std::string folder = GetPreviewOutputFolder();
+    EXPECT_TRUE(frame.RunCommand(32798));
+    FinishBuilds(frame);
+    ASSERT_TRUE(PathExists(folder + "/about.htm"));
+    WriteFileBytes(folder + "/old/page.htm", "left by another build");
+
+    ASSERT_TRUE(RemoveAboutAndRebuild(frame));
+    FinishBuilds(frame);
+    EXPECT_NE(Log(frame, kOutputTabBuild).find("Success!"), std::string::npos);
+    EXPECT_TRUE(PathExists(folder + "/index.htm"));
+    EXPECT_TRUE(PathExists(folder + "/styles.css"));
+    EXPECT_FALSE(PathExists(folder + "/about.htm"));
+    EXPECT_FALSE(PathExists(folder + "/old"));
+}
+
+// In a preview folder the user chose, only files that the project's builds wrote go.
+TEST_F(BuildSideTest, ABuildForPreviewInAChosenFolderRemovesOnlyFilesOfThisProjectsBuilds)
+{
+    const std::string folder = m_folder / "preview";
+    WriteFileBytes(folder + "/mine.txt", "the user's own");
+    SetConfigString(folder, kConfigBuildPreviewOutputFolder);
+    CMainFrame& frame = OpenProject(LocalEntry());
+    EXPECT_TRUE(frame.RunCommand(32798));
+    FinishBuilds(frame);
+    ASSERT_TRUE(PathExists(folder + "/about.htm"));
+
+    ASSERT_TRUE(RemoveAboutAndRebuild(frame));
+    FinishBuilds(frame);
+    EXPECT_TRUE(PathExists(folder + "/index.htm"));
+    EXPECT_FALSE(PathExists(folder + "/about.htm"));
+    EXPECT_EQ(ReadFileBytes(folder + "/mine.txt"), "the user's own");
 }
 
 // A publish that ends after File > New belongs to the project that was closed: its upload

@@ -1,4 +1,5 @@
 #include <QTest>
+#include <algorithm>
 #include <QToolButton>
 #include <QTreeWidgetItem>
 
@@ -12,6 +13,8 @@
 #include "Layout/LayoutObjectsCtrl.h"
 #include "Layout/LayoutPagesCtrl.h"
 #include "Layout/LayoutPagesListCtrl.h"
+#include "Layout/LayoutPropertyCtrl.h"
+#include "Layout/LayoutTagPropertiesCtrl.h"
 #include "Layout/LayoutTagTextCtrl.h"
 #include "Layout/LayoutTagsTreeCtrl2.h"
 #include "Layout/LayoutTemplatesListCtrl.h"
@@ -109,5 +112,50 @@ TEST_F(LayoutInFrameTest, APageAndATextElementAddedAndTypedAreSavedAndReopened)
     EXPECT_FALSE(page.CanUndo());
     EXPECT_TRUE(frame.RunCommand(57603));
     EXPECT_EQ(SavedLayout(path), saved);
+    EXPECT_EQ(boxes.shown, std::vector<std::string>{});
+}
+
+// A template clicked in the palette, the window in front, gives its element to the attribute
+// and text panes at once: the user edits the element just made, not the page.
+TEST_F(LayoutInFrameTest, TheAttributeAndTextPanesShowTheElementAddedFromThePalette)
+{
+    const std::string path = m_folder / "site.ksp";
+    WriteFileBytes(path, ProjectText());
+    CMainFrame& frame = MakeFrame(path);
+    frame.resize(1100, 700);
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    MessageBoxes boxes;
+    CVeskView* view = frame.GetMainView();
+    ASSERT_TRUE(view->SelectPage(view->FindPageByData(CVeskView::kLayoutPageId)));
+    CLayoutView& page = view->GetLayoutView();
+
+    // The about page chosen in the pages list, which keeps the focus.
+    CLayoutPagesListCtrl* list = page.GetPagesPane()->GetList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->topLevelItem(0)).center());
+    ASSERT_EQ(list->topLevelItem(0)->text(0).toStdString(), "about");
+    const std::vector<std::string> pageNames =
+        page.GetAttributesPane()->GetPropertyList()->GetShownNames();
+    ASSERT_NE(std::find(pageNames.begin(), pageNames.end(), "output"), pageNames.end());
+
+    page.ShowAddElementDialog();
+    CLayoutAddTagDlg* palette = page.FindAddElementDialog();
+    ASSERT_NE(palette, nullptr);
+    palette->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(palette));
+    QTest::mouseClick(palette->GetPalette()->GetTemplatesList()->GetButtonWindow(0),
+                      Qt::LeftButton);
+
+    ASSERT_EQ(page.GetElementsSelection()->GetCount(), 1);
+    EXPECT_EQ((*page.GetElementsSelection()->Begin())->GetTagName(), "kx:text");
+    const std::vector<std::string> names =
+        page.GetAttributesPane()->GetPropertyList()->GetShownNames();
+    EXPECT_EQ(std::find(names.begin(), names.end(), "output"), names.end())
+        << "still the page's attributes";
+    CLayoutTextEditorCtrl* editor = page.GetTextPane()->GetEditor();
+    EXPECT_TRUE(editor->isEnabled());
+    EXPECT_EQ(editor->GetText(), "Text");
     EXPECT_EQ(boxes.shown, std::vector<std::string>{});
 }

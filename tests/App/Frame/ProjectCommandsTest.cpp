@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "App/ApplicationServices.h"
+#include "App/ResourcesCtrl.h"
+#include "App/UploadPage.h"
+#include "Components/ListCtrlEx.h"
+#include "Shared/StringFormat.h"
 #include "App/Frame/MainFrameTestSupport.h"
 #include "App/VeskView.h"
 #include "Publishing/CrcInfo.h"
@@ -173,6 +177,32 @@ TEST_F(ProjectTest, TheContentAndLayoutAreSavedAsTheyWereWrittenWithoutTheProgra
 }
 
 // The project's own file still lacks the changes, so closing must still ask to save them.
+// The resources pane judges a relative source from the folder of the project being opened,
+// not from the process's folder: only the resource whose file is gone is marked.
+TEST_F(ProjectTest, AnOpenedProjectMarksOnlyTheResourcesWhoseFilesAreGone)
+{
+    CXmlNode document;
+    ASSERT_EQ(XmlCreateDocument(document), 1);
+    ASSERT_TRUE(document.LoadXml(ProjectText()));
+    SiteResourceList resources;
+    resources.Add({"logo", "files/logo.png", "", 1, 0});
+    resources.Add({"gone", "files/gone.png", "", 1, 0});
+    SaveSiteResources(document, resources);
+    const std::string project = m_folder / "site/site.ksp";
+    CreateFolderTree(m_folder / "site/files", false);
+    WriteFileBytes(m_folder / "site/files/logo.png", "PNG");
+    ASSERT_EQ(SaveProject(document, project), 1);
+
+    CMainFrame& frame = MakeFrame(project);
+    CListCtrlEx* list = frame.GetMainView()->GetUploadPage().GetResourcesPane()->GetList();
+    const auto tip = [&](const char* id) {
+        const QList<QTreeWidgetItem*> rows = list->findItems(QString::fromLatin1(id), Qt::MatchExactly);
+        return rows.size() == 1 ? rows[0]->toolTip(0).toStdString() : std::string("no row");
+    };
+    EXPECT_EQ(tip("logo"), "");
+    EXPECT_EQ(tip("gone"), FormatString(kMissingSourceTip, (m_folder / "site/files/gone.png").c_str()));
+}
+
 TEST_F(ProjectTest, SaveCopyAsLeavesTheTitleTheRecentListAndTheUnsavedChangesAlone)
 {
     const std::string original = WriteFullProject("site.ksp");

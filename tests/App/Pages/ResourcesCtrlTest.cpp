@@ -12,6 +12,7 @@
 #include "Components/ListCtrlEx.h"
 #include "Components/Widgets/ModalDialogDriver.h"
 #include "Shared/UiServices.h"
+#include "Support/TestFiles.h"
 
 namespace {
 
@@ -149,6 +150,7 @@ TEST_F(ResourcesCtrlTest, AClickPreviewsTheSingleSelectedSource)
     list.Add({"rel", "img/a.png", "", 1, 0});
     list.Add({"abs", "/srv/b.png", "", 1, 0});
     pane.SetResources(list);
+    previewed.clear();  // a new list clears the preview
     SetProjectPathProvider([] { return std::string("/home/u/site/p.ksp"); });
     ClickRows({1});     // "rel"
     ClickRows({0});     // "abs"
@@ -164,6 +166,49 @@ TEST_F(ResourcesCtrlTest, AClickPreviewsTheSingleSelectedSource)
     QCoreApplication::processEvents();
     EXPECT_TRUE(pane.GetList()->selectedItems().isEmpty());
     EXPECT_EQ(previewed, std::vector<std::string>{""});
+}
+
+// A resource whose source file is missing is marked and its row names the file, so a project
+// that lost files tells so when it opens; another project's list clears the preview.
+TEST_F(ResourcesCtrlTest, AResourceWhoseSourceIsMissingIsMarkedAndANewListClearsThePreview)
+{
+    ScopedTempDir folder;
+    WriteFileBytes(folder / "img/there.png", "png");
+    SetProjectPathProvider([&] { return folder / "site.ksp"; });
+    SiteResourceList list;
+    list.Add({"there", "img/there.png", "", 1, 0});
+    list.Add({"gone", "img/gone.png", "", 1, 0});
+    list.Add({"far", folder / "far/away.png", "", 1, 0});
+    pane.SetResources(list);
+    const CListCtrlEx& rows = *pane.GetList();
+    ASSERT_EQ(rows.topLevelItemCount(), 3);
+    const struct {
+        int row;
+        const char* id;
+        std::string missing;  // empty: not marked
+    } cases[] = {
+        {0, "far", folder / "far/away.png"},
+        {1, "gone", folder / "img/gone.png"},
+        {2, "there", ""},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.id);
+        const QTreeWidgetItem* item = rows.topLevelItem(test.row);
+        EXPECT_EQ(item->text(0).toStdString(), test.id);
+        EXPECT_EQ(item->icon(0).isNull(), test.missing.empty());
+        const std::string tip = item->toolTip(0).toStdString();
+        if (test.missing.empty())
+            EXPECT_EQ(tip, "");
+        else
+            EXPECT_NE(tip.find("\"" + test.missing + "\""), std::string::npos) << tip;
+    }
+
+    ClickRows({2});
+    ASSERT_EQ(previewed.back(), folder / "img/there.png");
+    SiteResourceList other;
+    other.Add({"x", "x.png", "", 1, 0});
+    pane.SetResources(other);
+    EXPECT_EQ(previewed.back(), "");
 }
 
 TEST_F(ResourcesCtrlTest, AddAndEditGoThroughTheDialogAndKeepTheRowsSorted)

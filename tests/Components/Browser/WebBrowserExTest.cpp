@@ -1,6 +1,7 @@
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -96,6 +97,37 @@ TEST(WebBrowserEx, AClickedWebLinkOpensOutsideAndTheViewStays)
     EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl("http://example.invalid/page")});
     EXPECT_EQ(stage.browser->url(), before);
     EXPECT_EQ(started.count(), 0);
+}
+
+// With network navigation left to the user, a page's script cannot send the view, or the
+// system's browser, to a web address; the user's own click on a web link still opens it.
+TEST(WebBrowserEx, AScriptCannotNavigateToTheNetworkWhereOnlyTheUserMay)
+{
+    BrowserStage stage;
+    stage.browser->GetBrowserPage()->SetNetworkNavigationByUserOnly(true);
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("http", &catcher, "openUrl");
+    ASSERT_TRUE(stage.Load("<body style='margin:0'><a id='web' href='http://example.invalid/page' "
+                           "style='display:block;width:100%;height:300px'>Link</a></body>"));
+    const QUrl before = stage.browser->url();
+
+    for (const char* script : {"location.href = 'http://example.invalid/sent'",
+                               "document.getElementById('web').click()"}) {
+        SCOPED_TRACE(script);
+        stage.browser->page()->runJavaScript(QString::fromUtf8(script));
+        QTest::qWait(1000);
+        EXPECT_EQ(catcher.opened, QList<QUrl>{});
+        EXPECT_EQ(stage.browser->url(), before);
+    }
+
+    QSignalSpy caught(&catcher, &UrlCatcher::caught);
+    QWidget* surface = stage.Surface();
+    ASSERT_NE(surface, nullptr);
+    WindowMouse::Click(surface, {50, 20});
+    ASSERT_TRUE(caught.wait(kWait));
+    QDesktopServices::unsetUrlHandler("http");
+    EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl("http://example.invalid/page")});
+    EXPECT_EQ(stage.browser->url(), before);
 }
 
 TEST(WebBrowserEx, TheOwnerCanCancelANavigation)

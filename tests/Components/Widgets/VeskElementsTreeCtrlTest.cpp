@@ -294,33 +294,38 @@ TEST(VeskElementsTreeCtrl, FocusChangesAreReported)
     EXPECT_EQ(stage.SelectionTags(), "") << "focus alone selects nothing";
 }
 
-TEST(VeskElementsTreeCtrl, SelectionChangesElsewhereReselectWithoutRevealingUnlikeARefill)
+TEST(VeskElementsTreeCtrl, SelectionChangesElsewhereShowTheItemAndARefillOpensItsSubtreeToo)
 {
     ElementTreeStage stage;
     stage.tree->ShowChildrenOf(stage.document, false);
     stage.tree->setFocus();
     stage.log.lines.clear();
-    stage.selection->Select(stage.Element("em"), true, true);
-    EXPECT_TRUE(stage.Item("em")->isSelected());
-    EXPECT_FALSE(stage.Item("home")->isExpanded());
+    // Selected from elsewhere inside closed parents: the parents open, the item shows, and
+    // nothing goes back to the selection.
+    stage.selection->Select(stage.Element("div"), true, true);
+    EXPECT_TRUE(stage.Item("div")->isSelected());
+    EXPECT_TRUE(stage.tree->IsItemVisible(stage.Item("div")));
+    EXPECT_FALSE(stage.Item("div")->isExpanded());
+    EXPECT_FALSE(stage.tree->visualItemRect(stage.Item("div")).isEmpty());
     EXPECT_EQ(stage.log.Text(), "") << "nothing goes back to the selection";
 
+    // A refill opens everything below the selected item as well.
+    stage.selection->Select(stage.Element("home"), true, true);
     stage.tree->ShowChildrenOf(stage.document, false);
-    EXPECT_TRUE(stage.Item("home")->isExpanded());
     EXPECT_TRUE(stage.Item("div")->isExpanded());
-    EXPECT_EQ(stage.Selected(), "em");
-    EXPECT_EQ(stage.tree->GetCaretItem(), stage.Item("em"));
-    EXPECT_FALSE(stage.tree->visualItemRect(stage.Item("em")).isEmpty());
+    EXPECT_TRUE(stage.Item("aside")->isExpanded());
+    EXPECT_EQ(stage.Selected(), "home");
+    EXPECT_EQ(stage.tree->GetCaretItem(), stage.Item("home"));
 }
 
-TEST(VeskElementsTreeCtrl, AClickClearsTheMarksInsideCollapsedParentsToo)
+TEST(VeskElementsTreeCtrl, AClickAfterASelectionMadeElsewhereSelectsTheClickedItemAlone)
 {
-    // "em" is selected from elsewhere while its parents are closed; a plain click on another
-    // item then leaves it alone in the selection, and opening the parents shows no old mark.
+    // "em" is selected from elsewhere while its parents are closed: they open to show it, and
+    // a plain click on another item then leaves that one alone in the selection.
     ElementTreeStage stage;
     stage.tree->ExpandAllItems(nullptr, CTreeCtrlEx::kCollapse);
     stage.selection->Select(stage.Element("em"), true, true);
-    ASSERT_FALSE(stage.tree->IsItemVisible(stage.Item("em")));
+    ASSERT_TRUE(stage.tree->IsItemVisible(stage.Item("em")));
     QTest::mouseClick(stage.Port(), Qt::LeftButton, {}, stage.On("about"));
     EXPECT_EQ(stage.SelectionTags(), "about");
     stage.tree->ExpandAllItems(nullptr, CTreeCtrlEx::kExpand);

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -204,6 +205,99 @@ TEST_F(TreePaneTest, TheAddButtonInsertsAChildElseAppends)
         EXPECT_EQ(Content(), test.content);
         // The new element is selected alone.
         EXPECT_EQ(SelectedIds(), std::vector<std::string>{"element"});
+    }
+}
+
+// Items dropped into a collapsed element stay selected: the tree opens it to show them, and a
+// plain click on another element then selects that one alone, so Remove takes only it.
+TEST_F(TreePaneTest, AfterADropIntoACollapsedElementAClickSelectsOnlyTheClickedOne)
+{
+    const struct {
+        const char* name;
+        Qt::KeyboardModifiers keys;
+        const char* content;
+    } cases[] = {
+        {"moved", Qt::NoModifier,
+         "<kx:content id=\"content\"><news id=\"news\"><item id=\"item1\"/></news>"
+         "<contact id=\"contact\"><item id=\"item3\"/><item id=\"item4\"/></contact>"
+         "</kx:content>"},
+        {"copied", Qt::ControlModifier,
+         "<kx:content id=\"content\"><news id=\"news\"><item id=\"item1\"/><item id=\"item3\"/>"
+         "</news><contact id=\"contact\"><item id=\"item2\"/><item id=\"item4\"/></contact>"
+         "</kx:content>"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Open("<kx:content id=\"content\"><news id=\"news\"><item id=\"item1\"/><item id=\"item3\"/>"
+             "</news><contact id=\"contact\"><item id=\"item4\"/></contact><item id=\"item6\"/>"
+             "</kx:content>");
+        Tree()->Expand(ItemOf("contact"), CTreeCtrlEx::kCollapse);
+        Click("item3");
+        // Dropped on the lower part of the collapsed contact: before its first child.
+        const QPoint start = Tree()->GetLabelRect(ItemOf("item3")).center();
+        const QRect target = Tree()->GetLabelRect(ItemOf("contact"));
+        const QPoint drop(target.left() + 10, target.bottom() - 2);
+        QTest::mousePress(Tree()->viewport(), Qt::LeftButton, {}, start);
+        QTest::mouseMove(Tree()->viewport(), start + QPoint(10, 0));
+        QTest::mouseMove(Tree()->viewport(), drop);
+        QTest::mouseRelease(Tree()->viewport(), Qt::LeftButton, test.keys, drop);
+
+        // What is selected is shown.
+        const std::vector<std::string> dropped = SelectedIds();
+        ASSERT_EQ(dropped.size(), 1u);
+        QTreeWidgetItem* item = ItemOf(dropped[0]);
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(Tree()->IsItemVisible(item));
+        EXPECT_TRUE(item->isSelected());
+
+        Click("item6");
+        EXPECT_EQ(SelectedIds(), std::vector<std::string>{"item6"});
+        QTest::mouseClick(Pane()->GetButton(CContentTagsCtrl::kDeleteCommand), Qt::LeftButton);
+        EXPECT_EQ(Content(), test.content);
+    }
+}
+
+// An element that a command or a search selects is shown: its parents open and the tree
+// scrolls to it.
+TEST_F(TreePaneTest, ANewOrFoundElementIsShown)
+{
+    std::string many;
+    for (int i = 0; i < 60; ++i)
+        many += "<filler id=\"f" + std::to_string(i) + "\"/>";
+    const std::string content = "<kx:content id=\"content\">" + many +
+                                "<outer id=\"outer\"><inner id=\"inner\"><leaf id=\"leaf\">"
+                                "needle</leaf></inner></outer><last id=\"last\">needle too</last>"
+                                "</kx:content>";
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        const char* shown;
+    } cases[] = {
+        {"Insert Child", [&] {
+             Tree()->ExpandAllItems(nullptr, CTreeCtrlEx::kExpand);
+             Click("inner");
+             Tree()->Expand(ItemOf("inner"), CTreeCtrlEx::kCollapse);
+             Tree()->scrollToTop();
+             QTest::mouseClick(Pane()->GetButton(CContentTagsCtrl::kAddCommand), Qt::LeftButton);
+         }, "element"},
+        {"Find", [&] { m_page->GetElementFinder().Find("needle", false, false); }, "leaf"},
+        {"Find Next", [&] {
+             m_page->GetElementFinder().Find("needle", false, false);
+             Tree()->ExpandAllItems(nullptr, CTreeCtrlEx::kCollapse);
+             m_page->FindNext();
+         }, "last"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Open(content);
+        Tree()->ExpandAllItems(nullptr, CTreeCtrlEx::kCollapse);
+        Tree()->scrollToTop();
+        test.act();
+        EXPECT_EQ(SelectedIds(), std::vector<std::string>{test.shown});
+        QTreeWidgetItem* item = ItemOf(test.shown);
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(Tree()->IsItemVisible(item));
+        EXPECT_TRUE(Tree()->viewport()->rect().contains(Tree()->visualItemRect(item)));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,10 @@
 #include "Content/ContentAddTemplateTagDlg.h"
 #include "Content/ContentObjectsCtrl.h"
 #include "Content/ContentPage.h"
+#include "Content/ContentPropertyCtrl.h"
+#include "Content/ContentTagChildrenCtrl.h"
+#include "Content/ContentTagEditorCtrl.h"
+#include "Content/ContentTagPropertiesCtrl.h"
 #include "Content/ContentTagsCtrl.h"
 #include "Content/ContentTagsTreeCtrl.h"
 #include "Content/NewContentTemplateDialog.h"
@@ -258,4 +263,32 @@ TEST_F(TemplatesThroughTheTreeTest, ATemplateThatDoesNotParseIsReportedAndChange
     EXPECT_EQ(content(), before);
     EXPECT_EQ(SelectedIds(), "news");
     EXPECT_FALSE(m_page->CanUndo());
+}
+
+// A template inserted from the templates window, that window in front, gives its element to
+// the attribute, text and children panes at once, also before the tree ever had the focus.
+TEST_F(ContentPageTemplatesTest, ThePanesShowTheElementsInsertedFromTheTemplatesWindow)
+{
+    m_parent.resize(900, 600);
+    m_page->setGeometry(0, 0, 900, 600);
+    m_parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_parent));
+    m_page->SetDocument(Project(
+        m_dir, "<kx:template title=\"Entry\"><entry title=\"t\">Hello<line>one</line></entry>"
+               "</kx:template>"));
+    m_page->OpenTemplatesWindow();
+    CContentAddTemplateTagDlg* window = m_page->GetTemplatesWindow();
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::mouseClick(window->GetPanel()->GetButtonPanel()->GetButtonWindow(0), Qt::LeftButton);
+
+    ASSERT_EQ(m_page->GetTreeSelection()->GetCount(), 1);
+    EXPECT_EQ((*m_page->GetTreeSelection()->Begin())->GetTagName(), "entry");
+    const std::vector<std::string>& names = m_page->GetAttributesPane()->GetPropertyList()->GetNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "title"), names.end());
+    EXPECT_TRUE(m_page->GetTextPane()->IsTextEnabled());
+    EXPECT_EQ(m_page->GetTextPane()->GetEditorText(), "Hello");
+    EXPECT_EQ(m_page->GetChildrenPane()->GetChildKeys().size(), 1u);
+    EXPECT_EQ(m_messages, "");
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Layout/LayoutTagsTreeCtrl2.h"
 #include "Layout/LayoutView.h"
 #include "Publishing/SiteTestSupport.h"
 #include "Shared/LayoutDocument.h"
@@ -202,6 +203,21 @@ TEST_F(LayoutViewTest, SelectElementByIdSelectsTheElementWithItsPage)
         EXPECT_EQ(SelectedIds(m_page->GetElementsSelection()), c.elements);
         EXPECT_EQ(m_messages.size(), c.messages);
     }
+}
+
+// A reference clicked in the build log shows its element: the tree opens its parents.
+TEST_F(LayoutViewTest, AnElementSelectedByIdIsShownInTheTree)
+{
+    Open(kLayout);
+    std::vector<CVeskElementPtr> texts;
+    m_page->GetDocument()->FindElementsByName("kx:text", &texts);
+    ASSERT_EQ(texts.size(), 1u);
+    m_page->SelectElementById(texts[0]->GetId());
+    CLayoutTagsTreeCtrl2* tree = m_page->GetElementTree();
+    QTreeWidgetItem* item = tree->FindItemByData(static_cast<quint32>(texts[0]->GetId()));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(tree->IsItemVisible(item));
+    EXPECT_TRUE(item->isSelected());
 }
 
 TEST_F(LayoutViewTest, AnImportedWebPageBecomesANewPageAndAChangeOfTheProject)

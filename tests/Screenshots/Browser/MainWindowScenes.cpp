@@ -1,5 +1,5 @@
-// The main window over a small project on its tabs, the preview after a build for preview,
-// and the questions it asks: the build language, the update and whether to save.
+// The main window over a small project on its tabs, the preview after a page was deleted and
+// the site built for preview again, and the questions it asks: the build language, the update and whether to save.
 
 #include <QMessageBox>
 #include <QTest>
@@ -17,21 +17,25 @@
 #include "Components/AskUserYesNoDialog.h"
 #include "Components/ListCtrlEx.h"
 #include "Components/StringListDialog.h"
+#include "Layout/LayoutView.h"
 #include "Screenshots/Browser/BrowserPainted.h"
 #include "Screenshots/ScreenshotScene.h"
 #include "Shared/ConfigFile.h"
 #include "Shared/ConfigKeys.h"
 #include "Shared/UiServices.h"
+#include "Shared/VeskElement.h"
+#include "Shared/VeskSelection.h"
 #include "Shared/Xml.h"
 #include "Support/TestFiles.h"
 
 namespace {
 
-// A club's site: two pages listing the content's news items, and a style sheet.
-std::string SiteProject()
+// A club's site: two pages listing the content's news items, a style sheet and a resource,
+// with `more` resources after it, written as `name`.
+std::string SiteProject(const std::string& name = "club.ksp", const std::string& more = {})
 {
     static ScopedTempDir folder;
-    const std::string path = folder / "club/club.ksp";
+    const std::string path = folder / ("club/" + name);
     WriteFileBytes(
         path,
         std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kx:website ") +
@@ -46,18 +50,18 @@ std::string SiteProject()
             "<h1 kxid=\"7\">Contact</h1></kx:body></kx:page></kx:layout>"
             "<kx:stylesheet>body { font-family: sans-serif; margin: 1em }</kx:stylesheet>"
             "<kx:resources><kx:resource id=\"notice\" source=\"notice.txt\" "
-            "target=\"notice.txt\" type=\"text\"/></kx:resources>"
+            "target=\"notice.txt\" type=\"text\"/>" + more + "</kx:resources>"
             "</kx:website>\n");
     WriteFileBytes(folder / "club/notice.txt",
                    "The club house is closed on Mondays.\nBoats go out from 8 am.\n");
     return path;
 }
 
-std::unique_ptr<QWidget> MainWindowOn(int pageId)
+std::unique_ptr<QWidget> MainWindowOn(int pageId, const std::string& project = SiteProject())
 {
     SetConfigInt(0, kConfigMiscCheckForUpdates);
     auto frame = std::make_unique<CMainFrame>();
-    if (!frame->Create(SiteProject()))
+    if (!frame->Create(project))
         return nullptr;
     frame->GetMainView()->SelectPage(frame->GetMainView()->FindPageByData(pageId));
     return frame;
@@ -65,10 +69,16 @@ std::unique_ptr<QWidget> MainWindowOn(int pageId)
 
 constexpr QSize kUploadSize(1100, 640);
 
-// The publish tab at its picture's size with the site's one resource clicked and previewed.
-std::unique_ptr<QWidget> MainWindowWithResourceShown()
+// The publish tab at its picture's size with one of the site's resources clicked and
+// previewed: the text file, or the logo, whose file is missing (marked in the list and named in
+// the preview).
+std::unique_ptr<QWidget> MainWindowWithResourceShown(const QString& id)
 {
-    auto window = MainWindowOn(CVeskView::kUploadPageId);
+    // The logo's file was never there.
+    auto window = MainWindowOn(
+        CVeskView::kUploadPageId,
+        SiteProject("club-logo.ksp", "<kx:resource id=\"logo\" source=\"images/logo.png\" "
+                                     "target=\"images/logo.png\" type=\"binary\"/>"));
     auto* page = window ? window->findChild<CUploadPage*>() : nullptr;
     if (page == nullptr)
         return nullptr;
@@ -77,10 +87,10 @@ std::unique_ptr<QWidget> MainWindowWithResourceShown()
     if (!QTest::qWaitForWindowExposed(window.get()))
         return nullptr;
     CListCtrlEx* list = page->GetResourcesPane()->GetList();
-    QTreeWidgetItem* notice = list->topLevelItem(0);
-    if (notice == nullptr)
+    const QList<QTreeWidgetItem*> rows = list->findItems(id, Qt::MatchExactly);
+    if (rows.size() != 1)
         return nullptr;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(notice).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rows[0]).center());
     return window;
 }
 
@@ -91,8 +101,9 @@ bool ResourcePreviewPainted(QWidget& widget)
            BrowserPainted(*view->parentWidget());
 }
 
-// The window at its picture's size runs "Build Modified For Preview" and shows the home page
-// the build wrote.
+// The window at its picture's size runs "Build Modified For Preview", deletes the contact
+// page and builds for preview again, then shows the home page: the files list holds what the
+// second build wrote, without the deleted page's file.
 std::unique_ptr<QWidget> MainWindowAfterPreview()
 {
     constexpr int kWait = 60000;
@@ -105,6 +116,16 @@ std::unique_ptr<QWidget> MainWindowAfterPreview()
     if (!QTest::qWaitForWindowExposed(frame) || !frame->RunCommand(32797))
         return nullptr;
     if (!QTest::qWaitFor([&] { return !frame->IsBuildRunning(); }, kWait))
+        return nullptr;
+    CLayoutView& layout = frame->GetMainView()->GetLayoutView();
+    const CVeskElementPtr contact = layout.GetDocument()->FindElementByProperty("id", "contact");
+    if (contact.Get() == nullptr)
+        return nullptr;
+    layout.GetPagesSelection()->Select(contact, true, true);
+    layout.DeletePages();
+    frame->GetMainView()->SelectPage(frame->GetMainView()->FindPageByData(CVeskView::kPreviewPageId));
+    if (!frame->RunCommand(32797) ||
+        !QTest::qWaitFor([&] { return !frame->IsBuildRunning(); }, kWait))
         return nullptr;
     auto* page = frame->findChild<CPreviewPage*>();
     if (page == nullptr)
@@ -193,7 +214,11 @@ const bool registered[] = {
         {"main-window-layout", {900, 640}, [] { return MainWindowOn(CVeskView::kLayoutPageId); }}),
     RegisterScreenshotScene(
         // Wide enough that the resources pane, 30 % of the left half, shows its caption whole.
-        {"main-window-upload", kUploadSize, MainWindowWithResourceShown, ResourcePreviewPainted}),
+        {"main-window-upload", kUploadSize, [] { return MainWindowWithResourceShown("notice"); },
+         ResourcePreviewPainted}),
+    RegisterScreenshotScene({"main-window-upload-missing-resource", kUploadSize,
+                             [] { return MainWindowWithResourceShown("logo"); },
+                             ResourcePreviewPainted}),
     RegisterScreenshotScene({"main-window-preview", {900, 640}, MainWindowAfterPreview, HomePainted}),
     RegisterScreenshotScene({"main-window-first-start", {620, 400}, FirstStartWindow}),
     RegisterScreenshotScene(

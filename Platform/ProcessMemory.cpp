@@ -1,0 +1,8 @@
+#include "Platform/ProcessMemory.h"
+
+#include <malloc.h>
+
+void ReturnFreedMemoryToSystem()
+{
+    malloc_trim(0);
+}
