@@ -530,6 +530,11 @@ void SetPageWriterThreadCount(unsigned count)
     g_threadCount.store(count);
 }
 
+unsigned GetPageWriterThreadCount()
+{
+    return PageWriterThreads();
+}
+
 XmlNodeVector CollectHtmlPages(const CXmlNode& pagesDocument)
 {
     VESK_CHECK_ARGS(!pagesDocument.IsNull());

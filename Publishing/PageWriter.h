@@ -71,6 +71,9 @@ inline constexpr const char* kPagesStoppedMessage = "Stopping build. Stopped whi
 // How many threads write pages; 0 (the default) is one per processor, 1 writes every page on
 // the calling thread.
 void SetPageWriterThreadCount(unsigned count);
+// The threads a build uses to write pages and to make the layout's pages in slices: the count
+// set, else one per processor this process may run on.
+unsigned GetPageWriterThreadCount();
 
 // The html-page elements of the pages document (or below the element), in document order.
 XmlNodeVector CollectHtmlPages(const CXmlNode& pagesDocument);

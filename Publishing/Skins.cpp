@@ -10,7 +10,9 @@
 #include "Publishing/GenerationContext.h"
 #include "Publishing/LayoutCompiler.h"
 #include "Publishing/LayoutExpressions.h"
+#include "Publishing/LayoutSlices.h"
 #include "Publishing/NodeTreeWalk.h"
+#include "Publishing/PageWriter.h"
 #include "Publishing/PlugInHost.h"
 #include "Publishing/SkinsPriv.h"
 #include "Platform/ScriptWatch.h"
@@ -134,7 +136,8 @@ void ApplyLayoutStep(const CXmlNode& current, const TRANSLATION_DATA* translatio
     constexpr const char* kLayoutTransformFailed =
         "Error while applying XSL transformation to the document.";
     try {
-        XmlTransformToDocument(current, stylesheet, result);
+        if (!MakeLayoutPagesInSlices(current, stylesheet, *context, GetPageWriterThreadCount(), result))
+            XmlTransformToDocument(current, stylesheet, result);
     } catch (const CScriptInterruptError& error) {
         // The recorded expressions are not checked: their checks would run the scripts again.
         ThrowInterruptedStep(error, context, LayoutTimeLimitText(error, context),

@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Shared/Variant.h"
@@ -138,6 +139,23 @@ std::string XmlTransformChildrenToString(const CXmlNode& node,
 std::string XmlSerializeHtmlPage(const CXmlNode& page, const CXmlCompiledStylesheet& rawStylesheet);
 void XmlTransformToDocument(const CXmlNode& source, const CXmlCompiledStylesheet& stylesheet,
                             const CXmlNode& target);
+
+// One run of a compiled stylesheet: values of its top-level parameters, by name, each an
+// XPath expression.
+using XmlStylesheetParams = std::vector<std::pair<std::string, std::string>>;
+
+// Runs the compiled stylesheet over one copy of the source once per parameter set, up to
+// `threads` runs at once, each with its own transform context and script heap under the
+// calling thread's script watch, and puts into the target what XmlTransformToDocument gives for
+// the first run with the children of every later run's top element appended to its top
+// element, run after run; each result goes into the target as soon as the runs before it are
+// there, and few results wait for that at once. False when a result cannot be had without
+// writing it as text and parsing that again, or the stylesheet would change its input: the
+// target is then empty or partly filled, and the caller transforms as usual. The first failing
+// run (in run order) throws as XmlTransformToDocument throws; no run after it starts.
+bool XmlTransformRunsToDocument(const CXmlNode& source, const CXmlCompiledStylesheet& stylesheet,
+                                const std::vector<XmlStylesheetParams>& runs, unsigned threads,
+                                const CXmlNode& target);
 
 // --- Walks ---
 

@@ -1735,9 +1735,8 @@ void XmlClearPrivateData(xmlDocPtr doc)
     ClearPrivateData(doc->children);
 }
 
-bool XmlInstallTransformResult(const CXmlNode& document, xmlDocPtr result, std::string_view prefix)
+bool XmlPrepareTransformResult(xmlDocPtr result)
 {
-    XmlDocOwner& owner = DocumentOwner(document);
     if (result == nullptr || result->type != XML_DOCUMENT_NODE)
         return false;
     xmlNodePtr root = nullptr;
@@ -1753,16 +1752,26 @@ bool XmlInstallTransformResult(const CXmlNode& document, xmlDocPtr result, std::
     bool escapedUris = false;
     if (root == nullptr || !IsNamespaceComplete(root, scope, &escapedUris) || escapedUris)
         return false;
+    // Nothing refers to the result yet, but its copies of source nodes took their data along.
+    XmlClearPrivateData(result);
+    AsParsed(reinterpret_cast<xmlNodePtr>(result));
+    StripBlankText(reinterpret_cast<xmlNodePtr>(result), false);
+    return true;
+}
+
+bool XmlInstallTransformResult(const CXmlNode& document, xmlDocPtr result, std::string_view prefix,
+                               bool prepared)
+{
+    XmlDocOwner& owner = DocumentOwner(document);
+    if (result == nullptr || result->type != XML_DOCUMENT_NODE)
+        return false;
     // The document the prefix gives, for its document type and declaration.
     XmlParseResult empty = XmlParseText(std::string(prefix) + "<x/>", std::string(), true, false, false);
     if (empty.doc == nullptr)
         return false;
     const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> shape(empty.doc, xmlFreeDoc);
-
-    // Nothing refers to the result yet, but its copies of source nodes took their data along.
-    XmlClearPrivateData(result);
-    AsParsed(reinterpret_cast<xmlNodePtr>(result));
-    StripBlankText(reinterpret_cast<xmlNodePtr>(result), false);
+    if (!prepared && !XmlPrepareTransformResult(result))
+        return false;
     if (shape->intSubset != nullptr) {
         xmlDtdPtr type = xmlCopyDtd(shape->intSubset);
         VESK_CHECK_INTERNAL(type != nullptr);

@@ -232,4 +232,10 @@ void XmlClearPrivateData(xmlDocPtr doc);
 // would change, a character the parser refuses, a namespace not declared, anything but one
 // element at the top); the caller then writes and parses the text. On true the document owns
 // the result.
-bool XmlInstallTransformResult(const CXmlNode& document, xmlDocPtr result, std::string_view prefix);
+// `prepared`: XmlPrepareTransformResult was already called on the result and said yes.
+bool XmlInstallTransformResult(const CXmlNode& document, xmlDocPtr result, std::string_view prefix,
+                               bool prepared = false);
+// The part of XmlInstallTransformResult that works on the result alone (it touches no other
+// document, so results may be prepared on several threads at once): false, with the result as
+// it was, when only its text would tell; else the result is as the installed tree will be.
+bool XmlPrepareTransformResult(xmlDocPtr result);

@@ -5,10 +5,16 @@
 // white space from its input and number its elements, and neither must touch documents that
 // handles refer to. Scripts of msxsl:script blocks run through the script bridge, in a heap of
 // each transform's own.
+#include <algorithm>
+#include <condition_variable>
 #include <cstdarg>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include <libxml/uri.h>
 #include <libxml/xmlIO.h>
@@ -19,6 +25,8 @@
 #include <libxslt/xsltutils.h>
 
 #include "Platform/ScriptBridge.h"
+#include "Platform/ScriptWatch.h"
+#include "Platform/XmlAdoptPriv.h"
 #include "Shared/ErrorTextStore.h"
 #include "Shared/ScriptInterruptError.h"
 #include "Shared/StringFormat.h"
@@ -162,22 +170,25 @@ std::string SaveResultText(xmlDocPtr result, xsltStylesheetPtr style,
                               : std::string();
 }
 
-// The result tree the compiled stylesheet produces from the node, or from its children
-// only. Throws CXmlDomError.
-DocumentPtr ApplyStylesheet(const CXmlNode& source, bool childrenOnly,
-                            const CXmlCompiledStylesheet::Impl& compiled, XmlErrorScope& errors)
+using TransformContextPtr = std::unique_ptr<xsltTransformContext, TransformContextDeleter>;
+
+// The result tree the compiled stylesheet produces from the input document, with the
+// top-level parameters given (null-ended name and value pairs, or null), through the transform
+// context made for it when one is given. Throws CXmlDomError.
+DocumentPtr ApplyStylesheetTo(xmlDocPtr input, const CXmlCompiledStylesheet::Impl& compiled,
+                              XmlErrorScope& errors, const char** params = nullptr,
+                              TransformContextPtr made = nullptr)
 {
     xsltStylesheetPtr style = compiled.style.get();
-    DocumentPtr input(XmlCopyToStandaloneDocument(SourceNode(source), childrenOnly));
-
-    std::unique_ptr<xsltTransformContext, TransformContextDeleter> context;
+    TransformContextPtr context = std::move(made);
     std::optional<CXsltScriptHost> scripts;  // goes before the context it is registered with
     if (compiled.hasScriptBlocks) {
         std::string scriptError;
         if (!scripts.emplace().Load(style->doc, &scriptError))
             ThrowScriptError(*scripts, scriptError);
     }
-    context.reset(xsltNewTransformContext(style, input.get()));
+    if (context == nullptr)
+        context.reset(xsltNewTransformContext(style, input));
     if (context == nullptr)
         ThrowTransformError(errors, "The transformation cannot be started.");
     xsltSetCtxtSecurityPrefs(xsltGetDefaultSecurityPrefs(), context.get());
@@ -186,13 +197,22 @@ DocumentPtr ApplyStylesheet(const CXmlNode& source, bool childrenOnly,
         scripts->Register(context.get());
 
     DocumentPtr result(
-        xsltApplyStylesheetUser(style, input.get(), nullptr, nullptr, nullptr, context.get()));
+        xsltApplyStylesheetUser(style, input, params, nullptr, nullptr, context.get()));
     if (scripts && !scripts->GetError().empty())
         ThrowScriptError(*scripts, scripts->GetError());
     if (result == nullptr || context->state == XSLT_STATE_ERROR ||
         context->state == XSLT_STATE_STOPPED)
         ThrowTransformError(errors, "The transformation failed.");
     return result;
+}
+
+// The result tree the compiled stylesheet produces from the node, or from its children
+// only. Throws CXmlDomError.
+DocumentPtr ApplyStylesheet(const CXmlNode& source, bool childrenOnly,
+                            const CXmlCompiledStylesheet::Impl& compiled, XmlErrorScope& errors)
+{
+    DocumentPtr input(XmlCopyToStandaloneDocument(SourceNode(source), childrenOnly));
+    return ApplyStylesheetTo(input.get(), compiled, errors);
 }
 
 // The result tree as text, written as xsl:output says. Throws CXmlDomError.
@@ -250,9 +270,10 @@ void LoadTransformOutput(const std::string& text, const CXmlNode& target)
     }
 }
 
-// Whether the stylesheet writes its result as plain XML text without a declaration or
-// document type: what LoadTransformOutput gives from such a text can be had from the tree.
-bool WritesPlainXml(xmlDocPtr result, xsltStylesheetPtr style)
+// Whether the stylesheet writes its result (a document node) as plain XML text without a
+// declaration or document type: what LoadTransformOutput gives from such a text can be had
+// from the tree.
+bool WritesPlainXml(xsltStylesheetPtr style)
 {
     const xmlChar* method = nullptr;
     const xmlChar* doctypeSystem = nullptr;
@@ -264,8 +285,7 @@ bool WritesPlainXml(xmlDocPtr result, xsltStylesheetPtr style)
     XSLT_GET_IMPORT_PTR(doctypePublic, style, doctypePublic)
     XSLT_GET_IMPORT_INT(omitDeclaration, style, omitXmlDeclaration)
     XSLT_GET_IMPORT_INT(indent, style, indent)
-    return result->type == XML_DOCUMENT_NODE &&
-           (method == nullptr || xmlStrEqual(method, BAD_CAST "xml")) && doctypeSystem == nullptr &&
+    return (method == nullptr || xmlStrEqual(method, BAD_CAST "xml")) && doctypeSystem == nullptr &&
            doctypePublic == nullptr && omitDeclaration == 1 && indent != 1;
 }
 
@@ -277,7 +297,7 @@ void TransformIntoDocument(const CXmlNode& source, const CXmlCompiledStylesheet:
                            const CXmlNode& target, XmlErrorScope& errors)
 {
     DocumentPtr result = ApplyStylesheet(source, false, compiled, errors);
-    if (WritesPlainXml(result.get(), compiled.style.get())) {
+    if (result->type == XML_DOCUMENT_NODE && WritesPlainXml(compiled.style.get())) {
         // As loading the text leaves it.
         target.SetValidateOnParse(false);
         if (XmlInstallTransformResult(target, result.get(), kTransformPrefix)) {
@@ -304,6 +324,181 @@ void TransformIntoDocument(const CXmlNode& source, const CXmlCompiledStylesheet&
     XmlInitialize();
     XmlErrorScope errors;
     TransformIntoDocument(source, XmlCompiledStylesheetAccess::Get(stylesheet), target, errors);
+}
+
+// The runs of XmlTransformRunsToDocument: workers take the runs in order, at most `window`
+// ahead of the one the caller joins next, so that only the results in flight are in memory.
+class TransformRuns {
+public:
+    TransformRuns(xmlDocPtr input, const CXmlCompiledStylesheet::Impl& compiled,
+                  const std::vector<XmlStylesheetParams>& runs, size_t window)
+        : m_input(input), m_compiled(compiled), m_params(runs), m_slots(runs.size()), m_window(window)
+    {
+        // Making a context numbers the input's elements anew, which must not happen while
+        // another transform reads them: every context is made here, before any run starts.
+        for (Slot& slot : m_slots)
+            slot.context.reset(xsltNewTransformContext(compiled.style.get(), input));
+    }
+
+    ~TransformRuns() { Halt(); }
+
+    void Start(unsigned threads)
+    {
+        const ScriptWatch* watch = CurrentScriptWatch();
+        for (unsigned i = 0; i < threads; ++i)
+            m_threads.emplace_back([this, watch] {
+                std::optional<CScriptWatchScope> scope;
+                if (watch != nullptr)
+                    scope.emplace(*watch);
+                Work();
+            });
+    }
+
+    // The result of the run, once it is there, prepared for its document (null when only its
+    // text would give it). A failed run throws its failure.
+    DocumentPtr Take(size_t run)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_slots[run].done; });
+        Slot& slot = m_slots[run];
+        if (slot.failure)
+            std::rethrow_exception(slot.failure);
+        m_taken = run + 1;
+        m_changed.notify_all();
+        return std::move(slot.result);
+    }
+
+    // No run starts any more; those running end first.
+    void Halt()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_halted = true;
+        }
+        m_changed.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+        m_threads.clear();
+    }
+
+private:
+    struct Slot {
+        TransformContextPtr context;  // until its run starts
+        DocumentPtr result;
+        std::exception_ptr failure;
+        bool done = false;
+    };
+
+    void Work()
+    {
+        XmlInitialize();
+        for (;;) {
+            size_t run = 0;
+            TransformContextPtr context;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] {
+                    return m_halted || m_next >= m_slots.size() || m_next < m_taken + m_window;
+                });
+                if (m_halted || m_next >= m_slots.size())
+                    return;
+                run = m_next++;
+                context = std::move(m_slots[run].context);
+            }
+            Slot done;
+            try {
+                if (context == nullptr)
+                    ThrowXmlDomError("The transformation cannot be started.", kXmlErrorFail);
+                done.result = RunOne(m_params[run], std::move(context));
+            } catch (...) {
+                done.failure = std::current_exception();
+            }
+            {
+                std::lock_guard lock(m_mutex);
+                // A run that fails ends the work: what comes after it is not wanted.
+                if (done.failure || done.result == nullptr)
+                    m_halted = true;
+                done.done = true;
+                m_slots[run] = std::move(done);
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    DocumentPtr RunOne(const XmlStylesheetParams& params, TransformContextPtr context)
+    {
+        std::vector<const char*> pairs;
+        for (const auto& [name, value] : params) {
+            pairs.push_back(name.c_str());
+            pairs.push_back(value.c_str());
+        }
+        pairs.push_back(nullptr);
+        XmlErrorScope errors;
+        DocumentPtr result = ApplyStylesheetTo(m_input, m_compiled, errors, pairs.data(), std::move(context));
+        if (!XmlPrepareTransformResult(result.get()))
+            result.reset();
+        return result;
+    }
+
+    xmlDocPtr m_input;
+    const CXmlCompiledStylesheet::Impl& m_compiled;
+    const std::vector<XmlStylesheetParams>& m_params;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Slot> m_slots;  // under m_mutex
+    size_t m_next = 0;          // under m_mutex: the next run to start
+    size_t m_taken = 0;         // under m_mutex: the runs the caller has taken
+    bool m_halted = false;      // under m_mutex
+    const size_t m_window;
+    std::vector<std::thread> m_threads;
+};
+
+// Whether transforms on several threads may read one input at once: a stylesheet that strips
+// white space changes its input.
+bool MayShareInput(xsltStylesheetPtr style)
+{
+    return style->stripSpaces == nullptr && style->stripAll == 0 && style->imports == nullptr;
+}
+
+bool TransformRunsIntoDocument(const CXmlNode& source, const CXmlCompiledStylesheet::Impl& compiled,
+                               const std::vector<XmlStylesheetParams>& runs, unsigned threads,
+                               const CXmlNode& target)
+{
+    XmlInitialize();
+    if (runs.empty() || !WritesPlainXml(compiled.style.get()) || !MayShareInput(compiled.style.get()))
+        return false;
+    // One copy of the source serves every run.
+    DocumentPtr input(XmlCopyToStandaloneDocument(SourceNode(source)));
+    threads = static_cast<unsigned>(std::min<size_t>(std::max(1u, threads), runs.size()));
+    TransformRuns work(input.get(), compiled, runs, static_cast<size_t>(threads) * 2);
+    work.Start(threads);
+    xmlNodePtr root = nullptr;
+    xmlDocPtr doc = nullptr;
+    for (size_t run = 0; run < runs.size(); ++run) {
+        DocumentPtr result = work.Take(run);
+        if (result == nullptr)
+            return false;
+        if (run == 0) {
+            target.SetValidateOnParse(false);
+            if (!XmlInstallTransformResult(target, result.get(), kTransformPrefix, true))
+                return false;
+            doc = result.release();
+            root = xmlDocGetRootElement(doc);
+            continue;
+        }
+        xmlNodePtr top = xmlDocGetRootElement(result.get());
+        if (root == nullptr || top == nullptr)
+            return false;
+        while (xmlNodePtr child = top->children) {
+            xmlUnlinkNode(child);
+            if (!XmlAdoptSubtree(child, doc, root)) {
+                xmlFreeNode(child);
+                return false;
+            }
+            xmlAddChild(root, child);
+        }
+    }
+    return true;
 }
 
 // The call's result, its DOM errors turned into plain CVeskExceptions of the same description
@@ -413,4 +608,18 @@ int XmlApplyStylesheetSource(const std::string& stylesheetText, std::string& out
         SetErrorText("%s", InternalErrorMessage(__FILE__, __LINE__).c_str());
     }
     return 0;
+}
+
+bool XmlTransformRunsToDocument(const CXmlNode& source, const CXmlCompiledStylesheet& stylesheet,
+                                const std::vector<XmlStylesheetParams>& runs, unsigned threads,
+                                const CXmlNode& target)
+{
+    VESK_CHECK_INTERNAL(!source.IsNull() && !stylesheet.IsNull() && !target.IsNull());
+    try {
+        return TransformRunsIntoDocument(source, XmlCompiledStylesheetAccess::Get(stylesheet), runs,
+                                         threads, target);
+    } catch (const CXmlDomError& e) {
+        target.SetValidateOnParse(true);
+        ThrowVeskException(e.GetDescription(), e.GetCode(), 0);
+    }
 }

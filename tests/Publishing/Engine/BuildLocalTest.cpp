@@ -453,3 +453,65 @@ TEST(BuildLocalTest, TemporaryFilesAreDeletedOnlyInsideTheBuildsFolders)
 }
 
 }  // namespace
+
+namespace {
+
+// A site of many pages: a split page over the items (with a placeholder), an index that
+// lists them and the fixture's plug-in element.
+CXmlNode ManyPagesDocument(int items)
+{
+    std::string content;
+    for (int i = 1; i <= items; ++i)
+        content += FormatString("<item><name>Item %d</name><n>%d</n></item>", i, items - i);
+    const std::string text =
+        std::string("<kx:website ") + kProgramNamespaceDeclarations + "><kx:content>" + content +
+        "</kx:content><kx:layout>"
+        "<kx:page kxid=\"1\" id=\"item\" src=\"=//item\" output=\"=concat('items/i', kx:getPagePos(), '.htm')\">"
+        "<kx:head><title>=name</title></kx:head><kx:body><h1><kx:text kxid=\"2\">=name</kx:text></h1>"
+        "<p><kx:text kxid=\"3\">Page {{kx:getPagePos()}}, number {{n}}</kx:text></p>"
+        "<kx:placeholder kxid=\"4\"><kx:included-element-param id=\"t\">Param</kx:included-element-param>"
+        "<p><kx:text kxid=\"5\">{{kx:getParam('t')}}</kx:text></p></kx:placeholder>"
+        "<a href=\"kx:getUrl('index')\">Index</a></kx:body></kx:page>"
+        "<kx:page kxid=\"10\" id=\"index\" output=\"index.htm\"><kx:body><kx:test-element kxid=\"11\"/>"
+        "<kx:list kxid=\"12\" src=\"=//item\"><a href=\"=concat(&quot;kx:getUrl('item', &quot;, "
+        "kx:getListPos(), &quot;)&quot;)\"><kx:text kxid=\"13\">=name</kx:text></a></kx:list>"
+        "</kx:body></kx:page></kx:layout><kx:stylesheet>p { color: red }</kx:stylesheet></kx:website>";
+    CXmlNode document;
+    EXPECT_EQ(XmlCreateDocument(document), 1);
+    EXPECT_TRUE(document.LoadXml(text)) << document.GetParseError().reason;
+    return document;
+}
+
+}  // namespace
+
+TEST(BuildLocalTest, ManyPagesMadeOnEightThreadsAreThoseOneThreadMakes)
+{
+    struct Outcome {
+        std::vector<std::string> lines;
+        std::vector<std::string> files;  // path below the folder and bytes
+    };
+    const auto build = [](unsigned threads) {
+        SetPageWriterThreadCount(threads);
+        FixtureProject project;
+        BuildInputs inputs;
+        const std::string folder = project.Path("out");
+        project.Fill(inputs, "About", folder);
+        inputs.document = ManyPagesDocument(300);
+        RecordingBuild engine;
+        Outcome outcome;
+        for (const std::string& line : engine.BuildToEnd(inputs)) {
+            std::string text = ReplaceAll(ReplaceAll(line, folder, "<out>"), project.Folder(), "<project>");
+            outcome.lines.push_back(text.find("Summary for") != std::string::npos ? WithoutSeconds(text) : text);
+        }
+        outcome.files = FolderFiles(folder);
+        SetPageWriterThreadCount(0);
+        return outcome;
+    };
+    const Outcome alone = build(1);
+    const Outcome pooled = build(8);
+    ASSERT_FALSE(alone.lines.empty());
+    EXPECT_NE(Joined(alone.lines).find("302 pages written"), std::string::npos) << Joined(alone.lines);
+    EXPECT_EQ(pooled.lines, alone.lines);
+    EXPECT_EQ(pooled.files.size(), alone.files.size());
+    EXPECT_EQ(pooled.files, alone.files);
+}

@@ -286,6 +286,19 @@ inline std::uint64_t FolderBytes(const std::string& folder)
     return bytes;
 }
 
+// Every regular file below the folder as its path below it, a line feed and its bytes, sorted.
+inline std::vector<std::string> FolderFiles(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            files.push_back(fs::relative(entry.path(), folder).string() + "\n" + ReadFileBytes(entry.path().string()));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 // The targets of the files an upload sent, sorted.
 inline std::vector<std::string> UploadedTargets(const std::vector<std::string>& lines)
 {

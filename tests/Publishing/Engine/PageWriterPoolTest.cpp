@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineTestSupport.h"
 #include "Publishing/CrcInfo.h"
 #include "Publishing/GenerationContext.h"
 #include "Publishing/PageWriter.h"
@@ -86,13 +87,7 @@ WriterOutcome WritePages(const std::string& extra, unsigned threads, const std::
                                      : record.outputPath;
         outcome.records.push_back(key + " " + record.pageTarget + " " + path);
     }
-    namespace fs = std::filesystem;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file())
-            outcome.files.push_back(fs::relative(entry.path(), folder).string() + "\n" +
-                                    ReadFileBytes(entry.path().string()));
-    }
-    std::sort(outcome.files.begin(), outcome.files.end());
+    outcome.files = FolderFiles(folder);
     return outcome;
 }
 
