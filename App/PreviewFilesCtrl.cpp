@@ -1,119 +1,109 @@
 #include "App/PreviewFilesCtrl.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QFileSystemModel>
-#include <QSortFilterProxyModel>
+#include <QFileSystemWatcher>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <utility>
 
+#include "App/PreviewFileNames.h"
 #include "App/PreviewFoldersCtrl.h"
-#include "App/PreviewIconProvider.h"
 #include "Shared/DirUtils.h"
 
 namespace {
 
-// The digits of a name compare as numbers, the rest without regard to case.
-bool NaturalLess(const QString& a, const QString& b)
-{
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a[i].isDigit() && b[j].isDigit()) {
-            qsizetype endA = i;
-            qsizetype endB = j;
-            while (endA < a.size() && a[endA].isDigit())
-                ++endA;
-            while (endB < b.size() && b[endB].isDigit())
-                ++endB;
-            // Leading zeros do not make a number larger.
-            QStringView numberA = QStringView(a).mid(i, endA - i);
-            QStringView numberB = QStringView(b).mid(j, endB - j);
-            while (numberA.size() > 1 && numberA.front() == QLatin1Char('0'))
-                numberA = numberA.mid(1);
-            while (numberB.size() > 1 && numberB.front() == QLatin1Char('0'))
-                numberB = numberB.mid(1);
-            if (numberA.size() != numberB.size())
-                return numberA.size() < numberB.size();
-            if (const int order = numberA.compare(numberB); order != 0)
-                return order < 0;
-            i = endA;
-            j = endB;
-            continue;
-        }
-        const QChar ca = a[i].toCaseFolded();
-        const QChar cb = b[j].toCaseFolded();
-        if (ca != cb)
-            return ca < cb;
-        ++i;
-        ++j;
-    }
-    if (a.size() - i != b.size() - j)
-        return a.size() - i < b.size() - j;
-    return a < b;
-}
-
-// The files of the listed folder only: the file-system model can show a folder that a build
-// has just made among them (its entry listed before its kind was known), so the kind is
-// read from the disk. The folders on the way to it stay, or the list would lose its root.
-class FilesOnly : public QSortFilterProxyModel {
-public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-    // Which rows are files depends on the listed folder: after it changes, the rows are
-    // judged again.
-    void FolderChanged() { invalidateFilter(); }
-
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex& sourceParent) const override
-    {
-        const auto* model = static_cast<const QFileSystemModel*>(sourceModel());
-        if (sourceParent != model->index(model->rootPath()))
-            return true;
-        return !QFileInfo(model->filePath(model->index(row, 0, sourceParent))).isDir();
-    }
-    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override
-    {
-        const auto* model = static_cast<const QFileSystemModel*>(sourceModel());
-        return NaturalLess(model->fileName(left), model->fileName(right));
-    }
-};
+// Files come and go by the hundred while a build writes the folder: one listing at most
+// this often.
+constexpr int kRelistDelayMs = 200;
 
 } // namespace
 
 CPreviewFilesCtrl::CPreviewFilesCtrl(QWidget* parent)
-    : QListView(parent), m_model(new QFileSystemModel(this)), m_files(new FilesOnly(this))
+    : QListView(parent), m_names(new CPreviewFileNames(this)),
+      m_watcher(new QFileSystemWatcher(this)), m_relist(new QTimer(this))
 {
-    m_model->setFilter(QDir::Files | QDir::NoDotAndDotDot);
-    CPreviewIconProvider::InstallOn(m_model);
-    m_files->setSourceModel(m_model);
-    m_files->setDynamicSortFilter(true);
-    m_files->sort(0);
-    setModel(m_files);
-    // A folder of thousands of pages is laid out a batch at a time, between the user's clicks.
-    setLayoutMode(QListView::Batched);
+    m_lister.setMaxThreadCount(1);
+    setModel(m_names);
+    // Every row is one line of the same height: no row is asked its size.
+    setUniformItemSizes(true);
+    m_relist->setSingleShot(true);
+    m_relist->setInterval(kRelistDelayMs);
+    connect(m_relist, &QTimer::timeout, this, [this] { ListFolder(); });
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
+        if (!m_relist->isActive())
+            m_relist->start();
+    });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { OnCurrentChanged(current); });
 }
 
-QString CPreviewFilesCtrl::GetFolder() const
+CPreviewFilesCtrl::~CPreviewFilesCtrl()
 {
-    return m_model->rootPath();
+    // Before the list goes: a listing that ends now still hands its result to it.
+    m_lister.clear();
+    m_lister.waitForDone();
 }
 
 QModelIndex CPreviewFilesCtrl::IndexOfFile(const QString& path) const
 {
-    const QModelIndex source = m_model->index(path);
-    return source.isValid() ? m_files->mapFromSource(source) : QModelIndex();
+    const QString clean = QDir::cleanPath(path);
+    const qsizetype slash = clean.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0 || QDir::cleanPath(clean.left(slash)) != m_folder)
+        return {};
+    const int row = m_names->RowOf(clean.mid(slash + 1));
+    return row < 0 ? QModelIndex() : m_names->index(row);
 }
 
 void CPreviewFilesCtrl::SetFolder(const QString& folder)
 {
     QSignalBlocker blocker(selectionModel());
-    const QModelIndex root = m_model->setRootPath(folder);
-    static_cast<FilesOnly*>(m_files)->FolderChanged();
-    setRootIndex(m_files->mapFromSource(root));
+    const QString clean = QDir::cleanPath(folder);
+    if (clean != m_folder) {
+        // Another folder's files never show under this one, not even until it is listed.
+        m_names->Clear();
+        if (!m_watcher->directories().isEmpty())
+            m_watcher->removePaths(m_watcher->directories());
+        m_folder = clean;
+    }
+    // A folder that a build made anew is another folder to the watcher.
+    if (!m_folder.isEmpty() && !m_watcher->directories().contains(m_folder)
+        && QDir(m_folder).exists())
+        m_watcher->addPath(m_folder);
     clearSelection();
     setCurrentIndex(QModelIndex());
+    m_reselect.clear();
+    ListFolder();
+}
+
+void CPreviewFilesCtrl::ListFolder()
+{
+    m_relist->stop();
+    const quint64 listing = ++m_listing;
+    const QString folder = m_folder;
+    // A listing asked for earlier and not yet started is no longer wanted.
+    m_lister.clear();
+    m_lister.start([this, folder, listing] {
+        CPreviewFileNames::Listing found = CPreviewFileNames::ListFolder(folder);
+        QMetaObject::invokeMethod(
+            this,
+            [this, listing, found = std::move(found)]() mutable {
+                if (listing != m_listing)
+                    return;
+                // A folder of thousands of pages is first laid out a batch at a time, between
+                // the user's clicks; a change to a listed folder at once, which keeps the
+                // scroll position (a batched layout starts again from the top).
+                setLayoutMode(m_names->rowCount() == 0 ? Batched : SinglePass);
+                {
+                    // When the chosen file goes, the list moves to a neighbour: not the
+                    // user's choice, so not told.
+                    QSignalBlocker blocker(selectionModel());
+                    m_names->Show(std::move(found));
+                }
+                if (const QString name = std::exchange(m_reselect, {}); !name.isEmpty())
+                    Reselect(m_folder, name);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void CPreviewFilesCtrl::Update(NotificationRecord* record)
@@ -125,10 +115,16 @@ void CPreviewFilesCtrl::Update(NotificationRecord* record)
     SetFolder(path);
     if (path == m_lastFolder) {
         // After the folder's notice has reached every observer, or the browser would show the
-        // no-preview notice over the file chosen again.
+        // no-preview notice over the file chosen again; when the file is not listed yet, once
+        // the listing is in.
         const QString name = m_selectedName;
-        if (!name.isEmpty())
-            QTimer::singleShot(0, this, [this, path, name] { Reselect(path, name); });
+        if (!name.isEmpty()) {
+            m_reselect = name;
+            QTimer::singleShot(0, this, [this, path, name] {
+                if (m_reselect == name)
+                    Reselect(path, name);
+            });
+        }
     } else {
         m_lastFolder = path;
         m_selectedName.clear();
@@ -137,9 +133,9 @@ void CPreviewFilesCtrl::Update(NotificationRecord* record)
 
 void CPreviewFilesCtrl::Reselect(const QString& folder, const QString& name)
 {
-    if (GetFolder() != folder)
+    if (GetFolder() != QDir::cleanPath(folder))
         return;
-    const QModelIndex index = IndexOfFile(QDir(folder).filePath(name));
+    const QModelIndex index = IndexOfFile(QDir(GetFolder()).filePath(name));
     if (!index.isValid())
         return;
     {
@@ -153,7 +149,9 @@ void CPreviewFilesCtrl::OnCurrentChanged(const QModelIndex& current)
 {
     if (!current.isValid())
         return;
-    m_selectedName = m_model->fileName(m_files->mapToSource(current));
+    // The user's choice, or the one made again: nothing is left to choose later.
+    m_reselect.clear();
+    m_selectedName = m_names->NameAt(current.row());
     const std::string path = JoinPath(GetFolder().toStdString(), m_selectedName.toStdString());
     PreviewFileRecord record(m_selectedName.toStdString(), path, current.row());
     Notify(&record);

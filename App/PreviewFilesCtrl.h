@@ -1,17 +1,20 @@
-// The preview's file list: the files of the folder the folder tree chose, listed by the
-// file-system model in its own thread, without the folders in it and in the order a person
-// counts (item2 before item10). Choosing a file tells the observers (code 0, a
+// The preview's file list: the files of the folder the folder tree chose, without the folders
+// in it and in the order a person counts (item2 before item10). The folder is listed on a
+// thread of the list's own, and listed again when files come or go, so a folder of thousands
+// of pages never holds up the window. Choosing a file tells the observers (code 0, a
 // PreviewFileRecord). When the tree reports the folder it reported last, the file chosen
 // before is chosen again, so a refresh shows the same page.
 #pragma once
 
 #include <QListView>
+#include <QThreadPool>
 #include <string>
 
 #include "Shared/Observer.h"
 
-class QFileSystemModel;
-class QSortFilterProxyModel;
+class CPreviewFileNames;
+class QFileSystemWatcher;
+class QTimer;
 
 struct PreviewFileRecord : NotificationRecord {
     std::string name;
@@ -25,8 +28,10 @@ class CPreviewFilesCtrl : public QListView, public CObserver, public CSubject {
     Q_OBJECT
 public:
     explicit CPreviewFilesCtrl(QWidget* parent = nullptr);
+    // Waits for a listing still running.
+    ~CPreviewFilesCtrl() override;
 
-    QString GetFolder() const;
+    QString GetFolder() const { return m_folder; }
     // The list's index of a file given by its full path; invalid when it is not listed.
     QModelIndex IndexOfFile(const QString& path) const;
     QString GetSelectedName() const { return m_selectedName; }
@@ -35,11 +40,20 @@ public:
 
 private:
     void SetFolder(const QString& folder);
+    // Lists the folder again on the list's thread; the newest listing asked for wins.
+    void ListFolder();
     void OnCurrentChanged(const QModelIndex& current);
     void Reselect(const QString& folder, const QString& name);
 
-    QFileSystemModel* m_model;
-    QSortFilterProxyModel* m_files;
+    CPreviewFileNames* m_names;
+    QThreadPool m_lister;
+    QFileSystemWatcher* m_watcher;
+    QTimer* m_relist;
+    quint64 m_listing = 0;
+    QString m_folder;
     QString m_selectedName;
     QString m_lastFolder;
+    // The file to choose again once the refreshed folder's listing is in, when it was not
+    // listed at the refresh.
+    QString m_reselect;
 };

@@ -25,12 +25,17 @@ QIcon CPreviewIconProvider::icon(const QFileInfo& info) const
 {
     if (info.isDir())
         return QFileIconProvider::icon(Folder);
-    const QString suffix = info.suffix().toLower();
+    return FileIcon(info.fileName());
+}
+
+QIcon CPreviewIconProvider::FileIcon(const QString& fileName) const
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
     const QMutexLocker lock(&m_lock);
     const auto known = m_bySuffix.constFind(suffix);
     if (known != m_bySuffix.constEnd())
         return *known;
-    const QMimeType type = m_types.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    const QMimeType type = m_types.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
     const QIcon made = QIcon::fromTheme(type.iconName(), QFileIconProvider::icon(File));
     m_bySuffix.insert(suffix, made);
     return made;

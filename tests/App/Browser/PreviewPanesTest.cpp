@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
@@ -170,6 +171,34 @@ TEST(PreviewPanesTest, TheListShowsFilesOnlyInNaturalOrder)
         << testing::PrintToString(stage.Listed());
     QTest::qWait(300);
     EXPECT_EQ(stage.Listed(), rebuilt);
+}
+
+// Files that come or go while the folder is shown come and go in the list, the chosen one
+// staying chosen; after a rebuild wrote the folder anew, a refresh shows the page chosen before.
+TEST(PreviewPanesTest, TheListFollowsTheFolderAndARefreshKeepsThePage)
+{
+    PreviewStage stage;
+    stage.folders->SetFolder(stage.Site());
+    stage.ClickFile("index.htm");
+    ASSERT_TRUE(stage.Shows(QUrl::fromLocalFile(stage.Site("index.htm"))));
+
+    WriteFileBytes(stage.site / "item2.htm", "x");
+    ASSERT_TRUE(QFile::remove(stage.Site("data.bin")));
+    const std::vector<std::string> changed = {"index.htm", "item2.htm"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stage.Listed() == changed; }, kWait))
+        << testing::PrintToString(stage.Listed());
+    EXPECT_EQ(stage.files->currentIndex(), stage.ListItem("index.htm"));
+
+    ASSERT_TRUE(DeleteFolderTree(stage.site.Path()));
+    for (const char* name : {"item3.htm", "index.htm"})
+        WriteFileBytes(stage.site / name, "x");
+    stage.loaded.clear();
+    stage.folders->SetFolder(stage.Site());
+    ASSERT_TRUE(stage.Shows(QUrl::fromLocalFile(stage.Site("index.htm"))));
+    EXPECT_EQ(stage.files->currentIndex(), stage.ListItem("index.htm"));
+    const std::vector<std::string> rebuilt = {"index.htm", "item3.htm"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stage.Listed() == rebuilt; }, kWait))
+        << testing::PrintToString(stage.Listed());
 }
 
 TEST(PreviewPanesTest, ClickingAFolderInTheTreeListsItsFiles)
