@@ -1,10 +1,7 @@
 #include "Components/EditReplaceDlg.h"
 
 #include <QButtonGroup>
-#include <QCheckBox>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,34 +35,23 @@ int MovedByReplacement(int offset, int at, int oldLength, int newLength)
 }  // namespace
 
 CEditReplaceDlg::CEditReplaceDlg(CFindReplaceTarget& target, QWidget* parent)
-    : QDialog(parent),
-      m_target(target),
-      m_findText(new QLineEdit(this)),
-      m_replaceText(new QLineEdit(this)),
-      m_wholeWord(new QCheckBox(tr("Match &whole word only"), this)),
-      m_matchCase(new QCheckBox(tr("Match &case"), this)),
-      m_selection(new QRadioButton(tr("&Selection"), this)),
-      m_wholeFile(new QRadioButton(tr("Wh&ole file"), this)),
-      m_findNext(new QPushButton(tr("&Find Next"), this)),
-      m_replace(new QPushButton(tr("&Replace"), this)),
-      m_replaceAll(new QPushButton(tr("Replace &All"), this))
+    : CFindReplaceDlgBase(target, kSection, parent)
 {
     setWindowTitle(tr("Replace"));
-    auto* findLabel = new QLabel(tr("Fi&nd what:"), this);
-    findLabel->setBuddy(m_findText);
-    auto* replaceLabel = new QLabel(tr("Re&place with:"), this);
-    replaceLabel->setBuddy(m_replaceText);
-    auto* cancel = new QPushButton(tr("Cancel"), this);
-    m_findText->setObjectName("findWhat");
+    MakeFindText();
+    m_replaceText = new QLineEdit(this);
     m_replaceText->setObjectName("replaceWith");
-    m_wholeWord->setObjectName("wholeWord");
-    m_matchCase->setObjectName("matchCase");
+    MakeBoxes();
+    m_selection = new QRadioButton(tr("&Selection"), this);
+    m_wholeFile = new QRadioButton(tr("Wh&ole file"), this);
     m_selection->setObjectName("selection");
     m_wholeFile->setObjectName("wholeFile");
-    m_findNext->setObjectName("findNext");
+    MakeFindNext();
+    m_replace = new QPushButton(tr("&Replace"), this);
+    m_replaceAll = new QPushButton(tr("Replace &All"), this);
     m_replace->setObjectName("replace");
     m_replaceAll->setObjectName("replaceAll");
-    cancel->setObjectName("cancel");
+    auto* replaceLabel = new QLabel(tr("Re&place with:"), this);
 
     auto* scope = new QGroupBox(tr("Replace in"), this);
     PutTitleOnFrame(scope);
@@ -76,44 +62,10 @@ CEditReplaceDlg::CEditReplaceDlg(CFindReplaceTarget& target, QWidget* parent)
     scopeGroup->addButton(m_selection, kScopeSelection);
     scopeGroup->addButton(m_wholeFile, kScopeWholeFile);
 
-    auto* boxes = new QVBoxLayout;
-    boxes->addWidget(m_wholeWord);
-    boxes->addWidget(m_matchCase);
-    boxes->addStretch();
-
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(m_findNext);
-    buttons->addWidget(m_replace);
-    buttons->addWidget(m_replaceAll);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
-
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(findLabel, 0, 0);
-    layout->addWidget(m_findText, 0, 1, 1, 2);
-    layout->addWidget(replaceLabel, 1, 0);
-    layout->addWidget(m_replaceText, 1, 1, 1, 2);
-    layout->addLayout(boxes, 2, 0, 1, 2);
-    layout->addWidget(scope, 2, 2);
-    layout->addLayout(buttons, 0, 3, 3, 1);
-    layout->setColumnStretch(1, 1);
-
-    connect(m_findText, &QLineEdit::textChanged, this, &CEditReplaceDlg::UpdateFindNextEnabled);
+    LayOut({{replaceLabel, m_replaceText}}, scope, {m_replace, m_replaceAll});
     connect(m_findNext, &QPushButton::clicked, this, &CEditReplaceDlg::OnFindNext);
     connect(m_replace, &QPushButton::clicked, this, &CEditReplaceDlg::OnReplace);
     connect(m_replaceAll, &QPushButton::clicked, this, &CEditReplaceDlg::OnReplaceAll);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    UpdateFindNextEnabled();
-}
-
-void CEditReplaceDlg::SetFindText(const QString& text)
-{
-    m_findText->setText(text);
-}
-
-QString CEditReplaceDlg::GetFindText() const
-{
-    return m_findText->text();
 }
 
 void CEditReplaceDlg::SetReplaceText(const QString& text)
@@ -124,26 +76,6 @@ void CEditReplaceDlg::SetReplaceText(const QString& text)
 QString CEditReplaceDlg::GetReplaceText() const
 {
     return m_replaceText->text();
-}
-
-void CEditReplaceDlg::SetMatchCase(bool matchCase)
-{
-    m_matchCase->setChecked(matchCase);
-}
-
-bool CEditReplaceDlg::GetMatchCase() const
-{
-    return m_matchCase->isChecked();
-}
-
-void CEditReplaceDlg::SetWholeWord(bool wholeWord)
-{
-    m_wholeWord->setChecked(wholeWord);
-}
-
-bool CEditReplaceDlg::GetWholeWord() const
-{
-    return m_wholeWord->isChecked();
 }
 
 void CEditReplaceDlg::SetScope(int scope)
@@ -185,9 +117,7 @@ void CEditReplaceDlg::SetStartOffset(int offset)
 
 void CEditReplaceDlg::LoadProfile()
 {
-    SetMatchCase(GetProfileInt(kSection, "MatchCase", 0) != 0);
-    SetWholeWord(GetProfileInt(kSection, "WholeWord", 0) != 0);
-    SetFindText(QString::fromStdString(GetProfileString(kSection, "FindWhat")));
+    LoadCommonProfile();
     SetReplaceText(QString::fromStdString(GetProfileString(kSection, "ReplaceWith")));
 }
 
@@ -217,13 +147,9 @@ bool CEditReplaceDlg::SearchNextMatch()
     return true;
 }
 
-void CEditReplaceDlg::done(int result)
+void CEditReplaceDlg::SaveOwnProfile()
 {
-    WriteProfileInt(kSection, "MatchCase", GetMatchCase() ? 1 : 0);
-    WriteProfileInt(kSection, "WholeWord", GetWholeWord() ? 1 : 0);
-    WriteProfileString(kSection, "FindWhat", GetFindText().toStdString());
     WriteProfileString(kSection, "ReplaceWith", GetReplaceText().toStdString());
-    QDialog::done(result);
 }
 
 void CEditReplaceDlg::showEvent(QShowEvent* event)
@@ -287,9 +213,4 @@ bool CEditReplaceDlg::ReplaceCurrentMatch()
     }
     m_current += newLength;
     return true;
-}
-
-void CEditReplaceDlg::UpdateFindNextEnabled()
-{
-    m_findNext->setEnabled(!m_findText->text().isEmpty());
 }

@@ -9,16 +9,11 @@
 // (section Editor\Replace) whenever it closes.
 #pragma once
 
-#include <QDialog>
-#include <QString>
+#include "Components/Editor/FindReplaceDlgBase.h"
 
-class CFindReplaceTarget;
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
 class QRadioButton;
 
-class CEditReplaceDlg : public QDialog {
+class CEditReplaceDlg : public CFindReplaceDlgBase {
     Q_OBJECT
 
 public:
@@ -27,14 +22,8 @@ public:
 
     explicit CEditReplaceDlg(CFindReplaceTarget& target, QWidget* parent = nullptr);
 
-    void SetFindText(const QString& text);
-    QString GetFindText() const;
     void SetReplaceText(const QString& text);
     QString GetReplaceText() const;
-    void SetMatchCase(bool matchCase);
-    bool GetMatchCase() const;
-    void SetWholeWord(bool wholeWord);
-    bool GetWholeWord() const;
     // kScopeSelection, kScopeWholeFile, or -1 for none chosen.
     void SetScope(int scope);
     int GetScope() const;
@@ -56,9 +45,8 @@ public:
     // answers false.
     bool FindNextMatch();
 
-    void done(int result) override;
-
 protected:
+    void SaveOwnProfile() override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -70,22 +58,16 @@ private:
     // Replaces the selected match and moves the block and the current place after it; false
     // when the view replaced nothing.
     bool ReplaceCurrentMatch();
-    void UpdateFindNextEnabled();
 
-    CFindReplaceTarget& m_target;
     bool m_found = false;
     int m_current = 0;
     bool m_selectionScopeAllowed = true;
     int m_startOffset = 0;
     int m_blockStart = 0;
     int m_blockEnd = 0;
-    QLineEdit* m_findText;
-    QLineEdit* m_replaceText;
-    QCheckBox* m_wholeWord;
-    QCheckBox* m_matchCase;
-    QRadioButton* m_selection;
-    QRadioButton* m_wholeFile;
-    QPushButton* m_findNext;
-    QPushButton* m_replace;
-    QPushButton* m_replaceAll;
+    QLineEdit* m_replaceText = nullptr;
+    QRadioButton* m_selection = nullptr;
+    QRadioButton* m_wholeFile = nullptr;
+    QPushButton* m_replace = nullptr;
+    QPushButton* m_replaceAll = nullptr;
 };

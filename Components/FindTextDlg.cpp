@@ -1,20 +1,14 @@
 #include "Components/FindTextDlg.h"
 
-#include <QCheckBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 #include "Components/CodeTextRules.h"
 #include "Components/EditorStrings.h"
 #include "Components/FindReplaceTarget.h"
 #include "Components/GroupBoxFrame.h"
-#include "Shared/ProfileFile.h"
 #include "Shared/StringFormat.h"
 #include "Shared/UiServices.h"
 
@@ -32,26 +26,16 @@ void ShowSearchNotFound(std::u32string_view text)
 }
 
 CFindTextDlg::CFindTextDlg(CFindReplaceTarget& target, QWidget* parent)
-    : QDialog(parent),
-      m_target(target),
-      m_findText(new QLineEdit(this)),
-      m_wholeWord(new QCheckBox(tr("Match &whole word only"), this)),
-      m_matchCase(new QCheckBox(tr("Match &case"), this)),
-      m_up(new QRadioButton(tr("&Up"), this)),
-      m_down(new QRadioButton(tr("&Down"), this)),
-      m_findNext(new QPushButton(tr("&Find Next"), this))
+    : CFindReplaceDlgBase(target, kSection, parent)
 {
     setWindowTitle(tr("Find"));
-    auto* findLabel = new QLabel(tr("Fi&nd what:"), this);
-    findLabel->setBuddy(m_findText);
-    auto* cancel = new QPushButton(tr("Cancel"), this);
-    m_findText->setObjectName("findWhat");
-    m_wholeWord->setObjectName("wholeWord");
-    m_matchCase->setObjectName("matchCase");
+    MakeFindText();
+    MakeBoxes();
+    m_up = new QRadioButton(tr("&Up"), this);
+    m_down = new QRadioButton(tr("&Down"), this);
     m_up->setObjectName("up");
     m_down->setObjectName("down");
-    m_findNext->setObjectName("findNext");
-    cancel->setObjectName("cancel");
+    MakeFindNext();
     m_findNext->setDefault(true);
     m_down->setChecked(true);
 
@@ -61,58 +45,8 @@ CFindTextDlg::CFindTextDlg(CFindReplaceTarget& target, QWidget* parent)
     directionLayout->addWidget(m_up);
     directionLayout->addWidget(m_down);
 
-    auto* boxes = new QVBoxLayout;
-    boxes->addWidget(m_wholeWord);
-    boxes->addWidget(m_matchCase);
-    boxes->addStretch();
-
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(m_findNext);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
-
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(findLabel, 0, 0);
-    layout->addWidget(m_findText, 0, 1, 1, 2);
-    layout->addLayout(boxes, 1, 0, 1, 2);
-    layout->addWidget(direction, 1, 2);
-    layout->addLayout(buttons, 0, 3, 2, 1);
-    layout->setColumnStretch(1, 1);
-
-    connect(m_findText, &QLineEdit::textChanged, this, &CFindTextDlg::UpdateFindNextEnabled);
+    LayOut({}, direction, {});
     connect(m_findNext, &QPushButton::clicked, this, &CFindTextDlg::OnFindNext);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    UpdateFindNextEnabled();
-}
-
-void CFindTextDlg::SetFindText(const QString& text)
-{
-    m_findText->setText(text);
-}
-
-QString CFindTextDlg::GetFindText() const
-{
-    return m_findText->text();
-}
-
-void CFindTextDlg::SetMatchCase(bool matchCase)
-{
-    m_matchCase->setChecked(matchCase);
-}
-
-bool CFindTextDlg::GetMatchCase() const
-{
-    return m_matchCase->isChecked();
-}
-
-void CFindTextDlg::SetWholeWord(bool wholeWord)
-{
-    m_wholeWord->setChecked(wholeWord);
-}
-
-bool CFindTextDlg::GetWholeWord() const
-{
-    return m_wholeWord->isChecked();
 }
 
 void CFindTextDlg::SetSearchUp(bool up)
@@ -143,18 +77,8 @@ int CFindTextDlg::GetSearchFlags() const
 
 void CFindTextDlg::LoadProfile()
 {
-    SetMatchCase(GetProfileInt(kSection, "MatchCase", 0) != 0);
-    SetWholeWord(GetProfileInt(kSection, "WholeWord", 0) != 0);
-    SetFindText(QString::fromStdString(GetProfileString(kSection, "FindWhat")));
+    LoadCommonProfile();
     SetSearchUp(false);
-}
-
-void CFindTextDlg::done(int result)
-{
-    WriteProfileInt(kSection, "MatchCase", GetMatchCase() ? 1 : 0);
-    WriteProfileInt(kSection, "WholeWord", GetWholeWord() ? 1 : 0);
-    WriteProfileString(kSection, "FindWhat", GetFindText().toStdString());
-    QDialog::done(result);
 }
 
 void CFindTextDlg::OnFindNext()
@@ -168,9 +92,4 @@ void CFindTextDlg::OnFindNext()
     }
     m_target.SelectFoundText(found, static_cast<int>(what.size()));
     accept();
-}
-
-void CFindTextDlg::UpdateFindNextEnabled()
-{
-    m_findNext->setEnabled(!m_findText->text().isEmpty());
 }

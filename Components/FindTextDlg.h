@@ -6,28 +6,18 @@
 // writes its values to the profile (section Editor\Find) whenever it closes.
 #pragma once
 
-#include <QDialog>
-#include <QString>
 #include <string_view>
 
-class CFindReplaceTarget;
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
+#include "Components/Editor/FindReplaceDlgBase.h"
+
 class QRadioButton;
 
-class CFindTextDlg : public QDialog {
+class CFindTextDlg : public CFindReplaceDlgBase {
     Q_OBJECT
 
 public:
     explicit CFindTextDlg(CFindReplaceTarget& target, QWidget* parent = nullptr);
 
-    void SetFindText(const QString& text);
-    QString GetFindText() const;
-    void SetMatchCase(bool matchCase);
-    bool GetMatchCase() const;
-    void SetWholeWord(bool wholeWord);
-    bool GetWholeWord() const;
     void SetSearchUp(bool up);
     bool GetSearchUp() const;
     // The text offset the search starts at.
@@ -39,20 +29,12 @@ public:
     // Match case, whole word and the text as last stored; the direction down.
     void LoadProfile();
 
-    void done(int result) override;
-
 private:
     void OnFindNext();
-    void UpdateFindNextEnabled();
 
-    CFindReplaceTarget& m_target;
     int m_startOffset = 0;
-    QLineEdit* m_findText;
-    QCheckBox* m_wholeWord;
-    QCheckBox* m_matchCase;
-    QRadioButton* m_up;
-    QRadioButton* m_down;
-    QPushButton* m_findNext;
+    QRadioButton* m_up = nullptr;
+    QRadioButton* m_down = nullptr;
 };
 
 // The message of a search that found nothing: "Cannot find string"<text>"".

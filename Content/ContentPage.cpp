@@ -103,7 +103,7 @@ bool ClashesWithContentIds(const CXmlNode& content, const CXmlNode& replaced,
 } // namespace
 
 CContentPage::CContentPage(QWidget* parent)
-    : CVeskViewPage(parent), m_document(new CContentDocument()),
+    : CEditingPage(CVeskElementPtr(new CContentDocument()), parent),
       m_activeChildren(kContentFocusGroup)
 {
 }
@@ -228,13 +228,6 @@ CSharedPointer<CVeskSelection> CContentPage::GetFocusedSelection() const
     return m_selectionInfo.GetFocusedSelection(kContentFocusGroup);
 }
 
-void CContentPage::SetModified(bool modified)
-{
-    m_modified = modified;
-    if (!modified)
-        m_undoStack.MarkSaved();
-}
-
 void CContentPage::SetDocument(const CXmlNode& siteDocument)
 {
     VESK_CHECK_ARGS(!siteDocument.IsNull());
@@ -273,60 +266,7 @@ bool CContentPage::StoreToDocument(const CXmlNode& siteDocument)
     return true;
 }
 
-void CContentPage::OnPageDeactivate()
-{
-    CommitPaneEdits();
-    CVeskViewPage::OnPageDeactivate();
-}
-
-bool CContentPage::ExecuteContentCommand(std::unique_ptr<CVeskCommand> command)
-{
-    if (command == nullptr)
-        return false;
-    CommitPaneEdits();
-    if (!command->CanExecute())
-        return false;
-    CDocumentUpdateScope update(GetContentDocument());
-    m_modified = true;
-    if (!command->TryExecute()) {
-        // What it changed before failing stays, and no undo takes it back.
-        m_undoStack.ForgetSavedPosition();
-        const std::string text = GetErrorText();
-        command.reset();
-        ShowMessageBox(text, MB_OK);
-        return false;
-    }
-    m_undoStack.Add(std::move(command));
-    return true;
-}
-
 // --- Edit operations ---
-
-void CContentPage::Undo()
-{
-    if (!m_undoStack.CanUndo())
-        return;
-    CDocumentUpdateScope update(GetContentDocument());
-    CommitPaneEdits();
-    m_undoStack.Undo();
-    // Only the saved state is unmodified; an empty undo side may be short of it (a save after
-    // some commands, or commands dropped by the stack's limit).
-    m_modified = !m_undoStack.IsAtSavedPosition();
-}
-
-bool CContentPage::CanUndo() const { return m_undoStack.CanUndo(); }
-
-void CContentPage::Redo()
-{
-    if (!m_undoStack.CanRedo())
-        return;
-    CDocumentUpdateScope update(GetContentDocument());
-    CommitPaneEdits();
-    m_modified = true;
-    m_undoStack.Redo();
-}
-
-bool CContentPage::CanRedo() const { return m_undoStack.CanRedo(); }
 
 void CContentPage::Copy()
 {
@@ -353,7 +293,7 @@ std::unique_ptr<CVeskCommand> MakePasteCommand(const CVeskElementPtr& document,
 
 } // namespace
 
-void CContentPage::Cut() { ExecuteContentCommand(MakeCutCommand(&m_selectionInfo)); }
+void CContentPage::Cut() { ExecuteCommand(MakeCutCommand(&m_selectionInfo)); }
 
 bool CContentPage::CanCut() const
 {
@@ -361,7 +301,7 @@ bool CContentPage::CanCut() const
     return MakeCutCommand(&self->m_selectionInfo)->CanExecute();
 }
 
-void CContentPage::Paste() { ExecuteContentCommand(MakePasteCommand(m_document, &m_selectionInfo)); }
+void CContentPage::Paste() { ExecuteCommand(MakePasteCommand(m_document, &m_selectionInfo)); }
 
 bool CContentPage::CanPaste() const
 {
@@ -394,7 +334,7 @@ void CContentPage::AddNewElement(int mode)
     const std::string id = MakeUniqueElementId(GetContentDocument()->GetXmlElement(), "element");
     const CXmlNode element = XmlParseElement(
         kProgramNamespaceDeclarations, FormatString("<element id=\"%s\"/>", id.c_str()));
-    ExecuteContentCommand(std::make_unique<CAddElementContentCmd>(
+    ExecuteCommand(std::make_unique<CAddElementContentCmd>(
         m_document, &m_selectionInfo, m_treeSelection, element, mode));
 }
 
@@ -419,7 +359,7 @@ bool CContentPage::CanAppendElement() const { return CanAddNewElement(kAppendEle
 
 void CContentPage::DeleteElements()
 {
-    ExecuteContentCommand(std::make_unique<CDeleteElementContentCmd>(
+    ExecuteCommand(std::make_unique<CDeleteElementContentCmd>(
         &m_selectionInfo, CSharedPointer<CVeskSelection>(), kContentFocusGroup));
 }
 
@@ -433,7 +373,7 @@ bool CContentPage::CanDeleteElements() const
 
 void CContentPage::MoveElements(int direction)
 {
-    ExecuteContentCommand(std::make_unique<CMoveElementContentCmd>(
+    ExecuteCommand(std::make_unique<CMoveElementContentCmd>(
         &m_selectionInfo, CSharedPointer<CVeskSelection>(), direction));
 }
 
@@ -468,7 +408,7 @@ void CContentPage::DropElements(int targetId, int kind, bool move)
     CVeskElementPtr target = m_document->FindElementById(targetId);
     if (target.Get() == nullptr)
         return;
-    ExecuteContentCommand(std::make_unique<CMoveElementCmd<CDeleteElementContentCmd>>(
+    ExecuteCommand(std::make_unique<CMoveElementCmd<CDeleteElementContentCmd>>(
         target, &m_selectionInfo, kDragDropClipboardFormat, kContentFocusGroup, std::move(paste),
         !move));
 }
@@ -492,10 +432,7 @@ void CContentPage::OpenSourceDialog(const CVeskElementPtr& element)
 {
     CommitPaneEdits();
     CContentSourceDialog dialog(this);
-    CXmlEditorCtrl* editor = dialog.GetEditor();
-    editor->Attach(this);
-    editor->SetElement(element);
-    dialog.exec();
+    RunSourceDialog(dialog, element);
 }
 
 // --- Attribute operations ---
@@ -519,7 +456,7 @@ void CContentPage::RemoveAttribute(const std::string& name)
         ShowMessageBox("This attribute cannot be removed.", MB_OK | MB_ICONWARNING);
         return;
     }
-    ExecuteContentCommand(
+    ExecuteCommand(
         std::make_unique<CRemoveActivePropertyCmd>(&m_activeProperties, &m_selectionInfo, name));
 }
 
@@ -549,7 +486,7 @@ void CContentPage::Update(NotificationRecord* record)
     else if (auto* child = dynamic_cast<ChildValueRecord*>(record))
         OnChildValueChanged(child);
     else if (auto* source = dynamic_cast<XmlSourceRecord*>(record))
-        OnSourceChanged(source);
+        OnSourceEdited(source);
     else if (auto* templates = dynamic_cast<TemplatesPanelRecord*>(record))
         OnTemplatesPanelNotify(templates);
     else if (auto* added = dynamic_cast<AddPropertyRecord*>(record))
@@ -580,37 +517,27 @@ void CContentPage::OnEditorPropertyChanged(EditorPropertyRecord* record)
     record->accepted = false;
     if (!CheckIdValue(record->name, record->value))
         return;
-    auto command = std::make_unique<CSetActivePropertyValueCmd>(
-        &m_activeProperties, &m_selectionInfo, record->name, record->value, true);
-    // The commit request before the command must not reach the pane that is reporting.
-    const bool wasAttached = m_textPane != nullptr && IsAttached(m_textPane);
-    if (wasAttached)
-        Detach(m_textPane);
-    record->accepted = ExecuteContentCommand(std::move(command));
-    if (wasAttached)
-        Attach(m_textPane);
+    record->accepted = ExecuteReportedCommand(
+        m_textPane, std::make_unique<CSetActivePropertyValueCmd>(
+                        &m_activeProperties, &m_selectionInfo, record->name, record->value, true));
 }
 
 void CContentPage::OnAttributeValueChanged(AttributeValueRecord* record)
 {
     if (record->code != 0 || !CheckIdValue(record->name, record->value))
         return;
-    ExecuteContentCommand(std::make_unique<CSetActivePropertyValueCmd>(
+    ExecuteCommand(std::make_unique<CSetActivePropertyValueCmd>(
         &m_activeProperties, &m_selectionInfo, record->name, record->value, true));
 }
 
 void CContentPage::OnChildValueChanged(ChildValueRecord* record)
 {
-    auto command = std::make_unique<CSetActiveChildValueCmd>(&m_activeChildren, &m_selectionInfo,
-                                                             record->key, record->value);
-    if (m_childrenPane != nullptr && IsAttached(m_childrenPane))
-        Detach(m_childrenPane);
-    ExecuteContentCommand(std::move(command));
-    if (m_childrenPane != nullptr)
-        Attach(m_childrenPane);
+    ExecuteReportedCommand(m_childrenPane,
+                           std::make_unique<CSetActiveChildValueCmd>(
+                               &m_activeChildren, &m_selectionInfo, record->key, record->value));
 }
 
-void CContentPage::OnSourceChanged(XmlSourceRecord* record)
+void CContentPage::OnSourceEdited(XmlSourceRecord* record)
 {
     try {
         std::unique_ptr<CVeskCommand> command;
@@ -634,7 +561,7 @@ void CContentPage::OnSourceChanged(XmlSourceRecord* record)
         }
         // The routine has shown its own message when it fails: the editor keeps the text and
         // shows nothing more.
-        record->failed = !ExecuteContentCommand(std::move(command));
+        record->failed = !ExecuteCommand(std::move(command));
         record->errorText.clear();
     } catch (const CVeskException& e) {
         record->failed = true;
@@ -656,7 +583,7 @@ void CContentPage::OnAddProperty(AddPropertyRecord* record)
     record->failed = true;
     if (!m_activeProperties.HasProperty(record->name) &&
         XmlIsValidAttributeName(record->name)) {
-        record->failed = !ExecuteContentCommand(std::make_unique<CAddActivePropertyCmd>(
+        record->failed = !ExecuteCommand(std::make_unique<CAddActivePropertyCmd>(
             &m_activeProperties, &m_selectionInfo, record->name, record->value,
             kContentFocusGroup));
     }
@@ -671,7 +598,7 @@ void CContentPage::OnRenameProperty(RenamePropertyRecord* record)
     record->refuse = true;
     if (m_activeProperties.HasProperty(record->oldName) &&
         XmlIsValidAttributeName(record->newName)) {
-        record->refuse = !ExecuteContentCommand(std::make_unique<CRenameActivePropertyCmd>(
+        record->refuse = !ExecuteCommand(std::make_unique<CRenameActivePropertyCmd>(
             &m_activeProperties, &m_selectionInfo, record->oldName, record->newName));
     }
     if (record->refuse)
@@ -702,7 +629,7 @@ void CContentPage::CreateTemplateFromSelection(CContentTemplates* templates)
     std::string name = TrimWhiteSpace(dialog.GetName());
     if (name.empty())
         name = CContentTemplates::kUntitledTitle;
-    ExecuteContentCommand(std::make_unique<CAddContentTemplateCmd>(
+    ExecuteCommand(std::make_unique<CAddContentTemplateCmd>(
         templates, m_treeSelection, name, dialog.GetCopyValues()));
 }
 
@@ -719,7 +646,7 @@ void CContentPage::OnTemplatesPanelNotify(TemplatesPanelRecord* record)
             error.ReportError(MB_OK | MB_ICONWARNING);
             break;
         }
-        ExecuteContentCommand(std::make_unique<CAddElementsContentCmd>(
+        ExecuteCommand(std::make_unique<CAddElementsContentCmd>(
             m_document, &m_selectionInfo, m_treeSelection, fragment));
         break;
     }
@@ -728,7 +655,7 @@ void CContentPage::OnTemplatesPanelNotify(TemplatesPanelRecord* record)
                             record->index < record->templates->GetCount());
         if (ShowMessageBox("Are you sure you want to delete the content template?",
                            MB_YESNO | MB_ICONQUESTION) == IDYES) {
-            ExecuteContentCommand(
+            ExecuteCommand(
                 std::make_unique<CDeleteContentTemplateCmd>(record->templates, record->index));
         }
         break;
@@ -756,13 +683,13 @@ std::string GetProjectFolder() { return GetFolderPart(GetProjectPath()); }
 
 void CContentPage::RequeryAllDatabases()
 {
-    ExecuteContentCommand(std::make_unique<CRefreshAllContentDatabaseCmd>(
+    ExecuteCommand(std::make_unique<CRefreshAllContentDatabaseCmd>(
         &m_selectionInfo, m_document, GetProjectFolder()));
 }
 
 void CContentPage::RequerySelectedDatabases()
 {
-    ExecuteContentCommand(std::make_unique<CRefreshSelectedContentDatabaseCmd>(
+    ExecuteCommand(std::make_unique<CRefreshSelectedContentDatabaseCmd>(
         &m_selectionInfo, GetProjectFolder(), m_document));
 }
 

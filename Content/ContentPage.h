@@ -15,19 +15,15 @@
 #include <memory>
 #include <string>
 
-#include "App/VeskViewPage.h"
+#include "App/Pages/EditingPage.h"
 #include "Content/ContentPageRecords.h"
 #include "Content/ContentTemplates.h"
 #include "Shared/ContentActiveProperties.h"
-#include "Shared/Observer.h"
 #include "Shared/SharedPointer.h"
-#include "Shared/Undo.h"
 #include "Shared/VeskActiveChildren.h"
-#include "Shared/VeskCommand.h"
 #include "Shared/VeskElementFinder.h"
 #include "Shared/VeskElementPtr.h"
 #include "Shared/VeskSelection.h"
-#include "Shared/VeskSelectionInfo.h"
 
 class CContentAddTemplateTagDlg;
 class CContentDocument;
@@ -40,7 +36,7 @@ class CXmlNode;
 struct RenamePropertyRecord;
 struct XmlSourceRecord;
 
-class CContentPage : public CVeskViewPage, public CObserver {
+class CContentPage : public CEditingPage {
     Q_OBJECT
 public:
     // The dialog template the main view creates the page from.
@@ -58,17 +54,10 @@ public:
     // without the program's own attributes, then writes the templates. False when the
     // document is null or the content cannot be copied.
     bool StoreToDocument(const CXmlNode& siteDocument);
-    CVeskElementPtr GetDocument() const { return m_document; }
     // The page's document as a content document; anything else is an internal failure.
     CContentDocument* GetContentDocument() const;
 
-    bool IsModified() const { return m_modified; }
-    // Clearing the flag means the project was saved: the undo stack remembers the position.
-    void SetModified(bool modified);
-
     CContentTemplates& GetContentTemplates() { return m_templates; }
-    CUndoStack& GetUndoStack() { return m_undoStack; }
-    CVeskSelectionInfo& GetSelectionInfo() { return m_selectionInfo; }
     CContentActiveProperties& GetActiveProperties() { return m_activeProperties; }
     CVeskActiveChildren& GetActiveChildren() { return m_activeChildren; }
     CVeskElementFinder& GetElementFinder() { return m_finder; }
@@ -88,18 +77,8 @@ public:
     // Null until OpenTemplatesWindow first runs.
     CContentAddTemplateTagDlg* GetTemplatesWindow() const { return m_templatesWindow; }
 
-    // Runs one command: pending pane edits are committed first; a command that cannot execute
-    // is dropped silently; otherwise it executes inside a document update, the page becomes
-    // modified, and the command is recorded, or its failure is shown and it is dropped. True
-    // when executed and recorded.
-    bool ExecuteContentCommand(std::unique_ptr<CVeskCommand> command);
-
-    // Edit operations the main window sends to the current page.
-    void OnPageDeactivate() override;
-    void Undo() override;
-    bool CanUndo() const override;
-    void Redo() override;
-    bool CanRedo() const override;
+    // Edit operations the main window sends to the current page (Undo and Redo are the
+    // base's).
     void Copy() override;
     bool CanCopy() const override;
     void Cut() override;
@@ -120,16 +99,16 @@ public:
     bool CanInsertSiblingElement() const;
     void AppendElement();
     bool CanAppendElement() const;
-    void DeleteElements();
-    bool CanDeleteElements() const;
-    void MoveElementsLeft();
-    bool CanMoveElementsLeft() const;
-    void MoveElementsRight();
-    bool CanMoveElementsRight() const;
-    void MoveElementsUp();
-    bool CanMoveElementsUp() const;
-    void MoveElementsDown();
-    bool CanMoveElementsDown() const;
+    void DeleteElements() override;
+    bool CanDeleteElements() const override;
+    void MoveElementsLeft() override;
+    bool CanMoveElementsLeft() const override;
+    void MoveElementsRight() override;
+    bool CanMoveElementsRight() const override;
+    void MoveElementsUp() override;
+    bool CanMoveElementsUp() const override;
+    void MoveElementsDown() override;
+    bool CanMoveElementsDown() const override;
     // True when the tree selection holds exactly one element.
     bool HasSingleSelection() const;
     // The source dialog over the whole content, or over the one selected element (nothing
@@ -138,7 +117,7 @@ public:
     void EditElementSource();
     // Elements dragged in the tree were dropped: kind 0 before, 1 after, 2 into the element
     // with the internal id; they move, or are copied when `move` is false (Ctrl held).
-    void DropElements(int targetId, int kind, bool move);
+    void DropElements(int targetId, int kind, bool move) override;
 
     // The "Content Templates" window, made on first use and shown.
     void OpenTemplatesWindow();
@@ -156,7 +135,7 @@ public:
     void OnEditorPropertyChanged(EditorPropertyRecord* record);
     void OnAttributeValueChanged(AttributeValueRecord* record);
     void OnChildValueChanged(ChildValueRecord* record);
-    void OnSourceChanged(XmlSourceRecord* record);
+    void OnSourceEdited(XmlSourceRecord* record) override;
     void OnTemplatesPanelNotify(TemplatesPanelRecord* record);
     void OnAddProperty(AddPropertyRecord* record);
     void OnRenameProperty(RenamePropertyRecord* record);
@@ -192,14 +171,10 @@ private:
     CSplitter* m_outerSplit = nullptr;
     CSplitter* m_attributesSplit = nullptr;
     CSplitter* m_treeSplit = nullptr;
-    CVeskElementPtr m_document;
-    CUndoStack m_undoStack;
-    CVeskSelectionInfo m_selectionInfo;
     CContentActiveProperties m_activeProperties;
     CSharedPointer<CVeskSelection> m_treeSelection;
     CVeskActiveChildren m_activeChildren;
     CContentTemplates m_templates;
     mutable CVeskElementFinder m_finder;
-    bool m_modified = false;
     CContentAddTemplateTagDlg* m_templatesWindow = nullptr;
 };

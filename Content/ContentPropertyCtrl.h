@@ -11,13 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "Components/PropertiesCtrl.h"
+#include "App/Pages/AttributeListCtrl.h"
 #include "Content/ContentPageRecords.h"
-#include "Shared/Observer.h"
 
-class CVeskActiveProperties;
-
-class CContentPropertyCtrl : public CPropertiesCtrl, public CObserver, public CSubject {
+class CContentPropertyCtrl : public CAttributeListCtrl {
     Q_OBJECT
 public:
     static constexpr int kNameColumnWidth = 110;
@@ -27,23 +24,14 @@ public:
 
     // Places the list, disabled and empty, without browse and wizard buttons.
     bool Create(QWidget* parent, const QRect& rect, int id);
-    // Remembers the set and observes it; the rows follow it from its next change on.
-    void SetActiveProperties(CVeskActiveProperties* activeProperties);
-    CVeskActiveProperties* GetActiveProperties() const { return m_activeProperties; }
     // Takes the set's names anew (ending an edit in progress); enabled only with a row.
-    void Refill();
+    void Refill() override;
     const std::vector<std::string>& GetNames() const { return m_names; }
 
-    void Update(NotificationRecord* record) override;
+protected:
+    const std::vector<std::string>& GetRowNames() const override { return m_names; }
+    void SendValue(const std::string& name, const std::string& value) override;
 
 private:
-    static std::string RowName(int row, void* context);
-    static std::string RowValue(int row, void* context);
-    static void StoreRow(int row, const std::string& value, void* context);
-
-    const std::string& NameAt(int row) const;
-
-    CVeskActiveProperties* m_activeProperties = nullptr;
     std::vector<std::string> m_names;
-    bool m_storing = false;
 };

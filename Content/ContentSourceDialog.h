@@ -5,33 +5,13 @@
 // and position are kept in the settings from one opening to the next.
 #pragma once
 
-#include <QDialog>
+#include "Components/Editor/XmlSourceDialog.h"
 
-class CXmlEditorCtrl;
-class QPushButton;
-
-class CContentSourceDialog : public QDialog {
+class CContentSourceDialog : public CXmlSourceDialog {
     Q_OBJECT
 public:
     static constexpr unsigned kTemplateId = 145;
 
     explicit CContentSourceDialog(QWidget* parent = nullptr);
     ~CContentSourceDialog() override;
-
-    CXmlEditorCtrl* GetEditor() const { return m_editor; }
-    QPushButton* GetOkButton() const { return m_okButton; }
-    QPushButton* GetCancelButton() const { return m_cancelButton; }
-    QPushButton* GetHelpButton() const { return m_helpButton; }
-
-    void setVisible(bool visible) override;
-    void done(int result) override;
-
-private:
-    void OnOk();
-
-    CXmlEditorCtrl* m_editor = nullptr;
-    QPushButton* m_okButton = nullptr;
-    QPushButton* m_cancelButton = nullptr;
-    QPushButton* m_helpButton = nullptr;
-    bool m_opened = false;
 };

@@ -5,17 +5,12 @@
 // work; the context menu greys each entry by the page's query.
 #pragma once
 
-#include <QWidget>
-#include <array>
-#include <memory>
+#include "App/Pages/CaptionedPane.h"
 
-class CButtonSSL;
 class CLayoutPagesListCtrl;
 class CLayoutView;
-class CTitleCtrl;
-class QMenu;
 
-class CLayoutPagesCtrl : public QWidget {
+class CLayoutPagesCtrl : public CCaptionedPane {
     Q_OBJECT
 public:
     enum CommandId {
@@ -41,30 +36,24 @@ public:
     // Places the pane in `parent` and creates its children; false when one cannot be made.
     bool Create(const QRect& rect, QWidget* parent, int id = 0);
     CLayoutPagesListCtrl* GetList() const { return m_list; }
-    CTitleCtrl* GetTitle() const { return m_title; }
     // The narrowest width at which the caption shows whole beside every button.
-    int GetMinimumWidth() const;
+    int GetMinimumWidth() const { return GetCaptionMinimumWidth(); }
     // In member order: add, delete, page source, head, head menu arrow, style sheet, preview.
-    CButtonSSL* GetButton(int index) const { return m_buttons.at(index); }
+    CButtonSSL* GetButton(int index) const { return GetButtonAt(index); }
     // Runs one command as a button or menu entry would.
-    void OnCommand(int id);
-    // The context menu with each entry enabled by its query; the caller owns it.
-    std::unique_ptr<QMenu> CreateContextMenu();
+    void OnCommand(int id) override;
+    // The "Page PopUp" menu.
+    std::unique_ptr<QMenu> MakeContextMenu() override;
     // The head button's drop-down menu; the caller owns it.
     std::unique_ptr<QMenu> CreateHeadMenu();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool OnBodyKey(int key, Qt::KeyboardModifiers modifiers) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     CLayoutView* GetView() const;
-    bool OnListKey(int key, Qt::KeyboardModifiers modifiers);
 
-    CTitleCtrl* m_title = nullptr;
     CLayoutPagesListCtrl* m_list = nullptr;
-    std::array<CButtonSSL*, kButtonCount> m_buttons{};
     CLayoutView* m_view = nullptr;
 };

@@ -1,14 +1,12 @@
 #include "Layout/LayoutPropertyCtrl.h"
 
 #include <QHeaderView>
-#include <QScopedValueRollback>
 #include <algorithm>
 #include <array>
 #include <cstdio>
 
 #include "App/LayoutValueSourcesSeam.h"
 #include "App/VeskUiUtils.h"
-#include "App/VeskViewPage.h"
 #include "Components/HtmlColor.h"
 #include "Components/HtmlFontDialog.h"
 #include "Components/SystemDialogs.h"
@@ -55,8 +53,7 @@ bool IsContainerName(const std::string& name, bool withBulletedList)
 }  // namespace
 
 CLayoutPropertyCtrl::CLayoutPropertyCtrl(QWidget* parent)
-    : CPropertiesCtrl(this, &RowName, &RowValue, &StoreRow, &OnBrowse, &OnWizard, &OnDoubleClick,
-                      parent)
+    : CAttributeListCtrl(&OnBrowse, &OnWizard, &OnDoubleClick, parent)
 {
 }
 
@@ -64,23 +61,8 @@ CLayoutPropertyCtrl::~CLayoutPropertyCtrl() = default;
 
 bool CLayoutPropertyCtrl::Create(QWidget* parent, const QRect& rect, int id)
 {
-    setParent(parent);
-    setProperty("controlId", id);
-    setFrameShape(QFrame::StyledPanel);
-    setFocusPolicy(Qt::StrongFocus);
-    Initialize();
-    header()->resizeSection(0, kFirstNameWidth);
-    setEnabled(false);
-    setGeometry(rect);
-    show();
+    Place(parent, rect, id, kFirstNameWidth);
     return true;
-}
-
-void CLayoutPropertyCtrl::SetActiveProperties(CVeskActiveProperties* activeProperties)
-{
-    VESK_CHECK_ARGS(activeProperties != nullptr);
-    activeProperties->Attach(this);
-    m_activeProperties = activeProperties;
 }
 
 void CLayoutPropertyCtrl::RebuildNameLists()
@@ -89,8 +71,8 @@ void CLayoutPropertyCtrl::RebuildNameLists()
     m_styleNames.clear();
     m_basicNames.clear();
     m_eventNames.clear();
-    if (m_activeProperties != nullptr)
-        m_activeProperties->GetPropertyNames(&m_allNames, false);
+    if (GetActiveProperties() != nullptr)
+        GetActiveProperties()->GetPropertyNames(&m_allNames, false);
     // Byte order: upper-case initials come before lower-case ones.
     std::sort(m_allNames.begin(), m_allNames.end());
     for (const std::string& name : m_allNames) {
@@ -140,33 +122,6 @@ void CLayoutPropertyCtrl::SetTab(LayoutAttributeTab tab)
     Refill();
 }
 
-void CLayoutPropertyCtrl::Update(NotificationRecord* record)
-{
-    if (record->sender == m_activeProperties && m_activeProperties != nullptr) {
-        if (record->code == kActivePropertiesChanging && !m_storing)
-            CommitEdit();
-        else if (record->code == kActivePropertiesChanged ||
-                 record->code == kActivePropertyValueChanged)
-            Refill();
-        return;
-    }
-    if (dynamic_cast<CVeskViewPage*>(record->sender) != nullptr &&
-        record->code == CVeskViewPage::kCommitPaneEdits && !m_storing)
-        CommitEdit();
-}
-
-const std::string& CLayoutPropertyCtrl::NameAt(int row) const
-{
-    VESK_CHECK_INTERNAL(row >= 0 && row < static_cast<int>(m_shown->size()));
-    return (*m_shown)[static_cast<std::size_t>(row)];
-}
-
-CVeskActiveProperties* CLayoutPropertyCtrl::RequireActiveProperties() const
-{
-    VESK_CHECK_INTERNAL(m_activeProperties != nullptr);
-    return m_activeProperties;
-}
-
 std::vector<CVeskElementPtr> CLayoutPropertyCtrl::Holders(const std::string& name) const
 {
     std::vector<CVeskElementPtr> holders;
@@ -174,40 +129,26 @@ std::vector<CVeskElementPtr> CLayoutPropertyCtrl::Holders(const std::string& nam
     return holders;
 }
 
-std::string CLayoutPropertyCtrl::RowName(int row, void* context)
+CLayoutPropertyCtrl* CLayoutPropertyCtrl::Self(void* context)
 {
     VESK_CHECK_INTERNAL(context != nullptr);
-    return static_cast<CLayoutPropertyCtrl*>(context)->NameAt(row);
+    // The base hands itself as the context.
+    return static_cast<CLayoutPropertyCtrl*>(static_cast<CAttributeListCtrl*>(context));
 }
 
-std::string CLayoutPropertyCtrl::RowValue(int row, void* context)
+void CLayoutPropertyCtrl::SendValue(const std::string& name, const std::string& value)
 {
-    VESK_CHECK_INTERNAL(context != nullptr);
-    auto* self = static_cast<CLayoutPropertyCtrl*>(context);
-    return self->RequireActiveProperties()->GetProperty(self->NameAt(row));
-}
-
-void CLayoutPropertyCtrl::StoreRow(int row, const std::string& value, void* context)
-{
-    VESK_CHECK_INTERNAL(context != nullptr);
-    auto* self = static_cast<CLayoutPropertyCtrl*>(context);
-    // The page commits pending edits before it runs the command this value becomes; the edit
-    // being stored must not be stored a second time from inside that.
-    if (self->m_storing)
-        return;
     LayoutPropertyValueRecord record;
-    record.name = self->NameAt(row);
+    record.name = name;
     record.value = value;
-    const QScopedValueRollback<bool> storing(self->m_storing, true);
-    self->Notify(&record);
+    NotifyStoring(&record);
 }
 
 void CLayoutPropertyCtrl::SendPairs(std::vector<NameValuePair> pairs)
 {
     LayoutPropertyPairsRecord record;
     record.pairs = std::move(pairs);
-    const QScopedValueRollback<bool> storing(m_storing, true);
-    Notify(&record);
+    NotifyStoring(&record);
 }
 
 bool CLayoutPropertyCtrl::Applies(Family family, const std::string& name,
@@ -271,20 +212,17 @@ bool CLayoutPropertyCtrl::HasWizardButton(int row)
 
 void CLayoutPropertyCtrl::OnBrowse(int row, QWidget* /*list*/, void* context)
 {
-    VESK_CHECK_INTERNAL(context != nullptr);
-    static_cast<CLayoutPropertyCtrl*>(context)->Browse(row);
+    Self(context)->Browse(row);
 }
 
 void CLayoutPropertyCtrl::OnDoubleClick(int row, void* context)
 {
-    VESK_CHECK_INTERNAL(context != nullptr);
-    static_cast<CLayoutPropertyCtrl*>(context)->Browse(row);
+    Self(context)->Browse(row);
 }
 
 void CLayoutPropertyCtrl::OnWizard(int row, QWidget* /*list*/, void* context)
 {
-    VESK_CHECK_INTERNAL(context != nullptr);
-    static_cast<CLayoutPropertyCtrl*>(context)->Wizard(row);
+    Self(context)->Wizard(row);
 }
 
 void CLayoutPropertyCtrl::Browse(int row)
@@ -377,7 +315,7 @@ void CLayoutPropertyCtrl::EditSource(const std::string& name,
 {
     VESK_CHECK_ARGS(holders.size() == 1);
     LayoutValueSources sources;
-    if (m_activeProperties == nullptr || holders.front().Get() == nullptr ||
+    if (GetActiveProperties() == nullptr || holders.front().Get() == nullptr ||
         !GetLayoutValueSources(&sources) || sources.contentRoot.Get() == nullptr)
         return;
     std::string text = StartText(name);
@@ -397,7 +335,7 @@ void CLayoutPropertyCtrl::EditSource(const std::string& name,
 
 void CLayoutPropertyCtrl::Wizard(int row)
 {
-    if (m_activeProperties == nullptr)
+    if (GetActiveProperties() == nullptr)
         return;
     const std::string name = NameAt(row);
     std::string text = GetEditorText();

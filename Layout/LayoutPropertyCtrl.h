@@ -15,12 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "Components/PropertiesCtrl.h"
-#include "Shared/Observer.h"
+#include "App/Pages/AttributeListCtrl.h"
 #include "Shared/VeskElementPtr.h"
 #include "Shared/Xml.h"
-
-class CVeskActiveProperties;
 
 enum class LayoutAttributeTab : int {
     All = 0,
@@ -29,7 +26,7 @@ enum class LayoutAttributeTab : int {
     Events = 3,
 };
 
-class CLayoutPropertyCtrl : public CPropertiesCtrl, public CObserver, public CSubject {
+class CLayoutPropertyCtrl : public CAttributeListCtrl {
     Q_OBJECT
 public:
     static constexpr int kControlId = 157;
@@ -39,16 +36,11 @@ public:
 
     // Places the list, empty and disabled, as a child of `parent`.
     bool Create(QWidget* parent, const QRect& rect, int id = kControlId);
-    // Remembers the set and observes it; the rows follow it from its next change on.
-    void SetActiveProperties(CVeskActiveProperties* activeProperties);
-    CVeskActiveProperties* GetActiveProperties() const { return m_activeProperties; }
     // Shows another group of names; the name column keeps its width per tab.
     void SetTab(LayoutAttributeTab tab);
     LayoutAttributeTab GetTab() const { return m_tab; }
     // The names of the tab shown, in row order.
     const std::vector<std::string>& GetShownNames() const { return *m_shown; }
-
-    void Update(NotificationRecord* record) override;
 
     // What a browse click or double click on the row opens; nothing when no editor fits.
     void Browse(int row);
@@ -57,20 +49,20 @@ public:
     bool HasBrowseButton(int row) override;
     bool HasWizardButton(int row) override;
 
+protected:
+    const std::vector<std::string>& GetRowNames() const override { return *m_shown; }
+    void Refill() override;
+    void SendValue(const std::string& name, const std::string& value) override;
+
 private:
     enum class Family { None, Colour, ValueDialog, Font, ContainerSource, Visibility, PageSource };
 
-    static std::string RowName(int row, void* context);
-    static std::string RowValue(int row, void* context);
-    static void StoreRow(int row, const std::string& value, void* context);
+    static CLayoutPropertyCtrl* Self(void* context);
     static void OnBrowse(int row, QWidget* list, void* context);
     static void OnWizard(int row, QWidget* list, void* context);
     static void OnDoubleClick(int row, void* context);
 
     void RebuildNameLists();
-    void Refill();
-    const std::string& NameAt(int row) const;
-    CVeskActiveProperties* RequireActiveProperties() const;
     std::vector<CVeskElementPtr> Holders(const std::string& name) const;
     bool Applies(Family family, const std::string& name, const std::vector<CVeskElementPtr>& holders);
     // The edited row's text when the row of `name` is in edit, else the set's value.
@@ -83,7 +75,6 @@ private:
     void EditSource(const std::string& name, const std::vector<CVeskElementPtr>& holders,
                     Family family);
 
-    CVeskActiveProperties* m_activeProperties = nullptr;
     std::vector<std::string> m_allNames;
     std::vector<std::string> m_styleNames;
     std::vector<std::string> m_basicNames;
@@ -91,5 +82,4 @@ private:
     std::vector<std::string>* m_shown = &m_basicNames;
     LayoutAttributeTab m_tab = LayoutAttributeTab::Basic;
     std::map<int, int> m_nameWidths;
-    bool m_storing = false;
 };

@@ -4,37 +4,19 @@
 // action that is not possible does nothing).
 #pragma once
 
-#include <QWidget>
-#include <array>
-#include <memory>
-
+#include "App/Pages/ElementsTreePane.h"
 #include "Shared/LayoutObjectTemplate.h"
-#include "Shared/Observer.h"
 
-class CButtonSSL;
 class CLayoutTagsTreeCtrl2;
 class CLayoutView;
-class CTitleCtrl;
-class QMenu;
 
-class CLayoutTagsCtrl : public QWidget, public CObserver {
+class CLayoutTagsCtrl : public CElementsTreePane {
     Q_OBJECT
 public:
-    // Command ids of the buttons and of the context menu's entries.
+    // Command ids of the pane's own buttons and menu entries (the tree's are the base's).
     enum Command : int {
-        kAddCommand = 1032,
-        kDeleteCommand = 1031,
-        kMoveLeftCommand = 1035,
-        kMoveRightCommand = 1036,
-        kMoveUpCommand = 1033,
-        kMoveDownCommand = 1034,
         kEditSourceCommand = 1056,
-        kExpandAllCommand = 168,
-        kCollapseAllCommand = 169,
         kFindIncludedCommand = 32830,
-        kCopyCommand = 57634,
-        kCutCommand = 57635,
-        kPasteCommand = 57637,
     };
     static constexpr int kButtonCount = 9;
     static constexpr int kTreeId = 163;
@@ -50,28 +32,13 @@ public:
     CLayoutView* GetView() const;
 
     CLayoutTagsTreeCtrl2* GetTree() const { return m_tree; }
-    CTitleCtrl* GetTitle() const { return m_title; }
     // The button of the command id; null for any other id.
-    CButtonSSL* GetButton(int commandId) const;
-    // Runs the button's or menu entry's action.
-    void OnCommand(int commandId);
-    // The "Layout Element Popup" menu, its entries enabled as the page answers now.
-    std::unique_ptr<QMenu> MakeContextMenu();
-
-    // The tree's drop becomes the page's move or copy.
-    void Update(NotificationRecord* record) override;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    CButtonSSL* GetButton(int commandId) const { return GetButtonFor(commandId); }
+    void OnCommand(int commandId) override;
+    // The "Layout Element Popup" menu.
+    std::unique_ptr<QMenu> MakeContextMenu() override;
 
 private:
-    bool OnTreeKey(int key, Qt::KeyboardModifiers modifiers);
-
     CLayoutView* m_view;
     CLayoutTagsTreeCtrl2* m_tree = nullptr;
-    CTitleCtrl* m_title = nullptr;
-    std::array<CButtonSSL*, kButtonCount> m_buttons{};
 };

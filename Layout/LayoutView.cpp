@@ -37,8 +37,7 @@
 #include "Shared/Xml.h"
 
 CLayoutView::CLayoutView(QWidget* parent)
-    : CVeskViewPage(parent),
-      m_document(new CLayoutDocument()),
+    : CEditingPage(CVeskElementPtr(new CLayoutDocument()), parent),
       m_pagesSelection(new CVeskSelection()),
       m_elementsSelection(new CVeskSelection()),
       m_stylesheet(new CVeskElement()),
@@ -62,13 +61,6 @@ CLayoutView::~CLayoutView()
 bool CLayoutView::BuildPage()
 {
     return LoadAccelerators() && LoadLayoutObjectTemplates(m_templates) && CreatePanes();
-}
-
-void CLayoutView::SetModified(bool modified)
-{
-    m_modified = modified;
-    if (!modified)
-        m_undoStack.MarkSaved();
 }
 
 CLayoutDocument* CLayoutView::GetLayoutDocument() const
@@ -154,12 +146,6 @@ void CLayoutView::SelectElementById(int id)
         return;
     }
     SelectWithPage(element);
-}
-
-void CLayoutView::OnPageDeactivate()
-{
-    CommitPaneEdits();
-    CVeskViewPage::OnPageDeactivate();
 }
 
 // --- Panes, Edit operations, drops and notifications ---
@@ -317,53 +303,6 @@ void CLayoutView::FocusElementsPane()
         tree->setFocus(Qt::OtherFocusReason);
 }
 
-bool CLayoutView::ExecuteCommand(std::unique_ptr<CVeskCommand> command)
-{
-    if (command == nullptr)
-        return false;
-    CommitPaneEdits();
-    if (!command->CanExecute())
-        return false;
-    m_modified = true;
-    CDocumentUpdateScope update(GetLayoutDocument());
-    if (!command->TryExecute()) {
-        // What it changed before failing stays, and no undo takes it back.
-        m_undoStack.ForgetSavedPosition();
-        const std::string text = GetErrorText();
-        command.reset();
-        ShowMessageBox(text, MB_OK);
-        return false;
-    }
-    m_undoStack.Add(std::move(command));
-    return true;
-}
-
-void CLayoutView::Undo()
-{
-    if (!m_undoStack.CanUndo())
-        return;
-    CDocumentUpdateScope update(GetLayoutDocument());
-    CommitPaneEdits();
-    m_undoStack.Undo();
-    // Only the saved state is unmodified; an empty undo side may be short of it (a save after
-    // some commands, or commands dropped by the stack's limit).
-    m_modified = !m_undoStack.IsAtSavedPosition();
-}
-
-bool CLayoutView::CanUndo() const { return m_undoStack.CanUndo(); }
-
-void CLayoutView::Redo()
-{
-    if (!m_undoStack.CanRedo())
-        return;
-    CDocumentUpdateScope update(GetLayoutDocument());
-    CommitPaneEdits();
-    m_undoStack.Redo();
-    m_modified = true;
-}
-
-bool CLayoutView::CanRedo() const { return m_undoStack.CanRedo(); }
-
 void CLayoutView::Copy()
 {
     const CSharedPointer<CVeskSelection> selection = GetFocusedSelection();
@@ -495,7 +434,7 @@ void CLayoutView::Update(NotificationRecord* record)
     else if (dynamic_cast<CLayoutTemplatesListCtrl*>(sender) != nullptr)
         OnTemplatesListNotify(record);
     else if (dynamic_cast<CXmlEditorCtrl*>(sender) != nullptr)
-        OnSourceEditorNotify(dynamic_cast<XmlSourceRecord*>(record));
+        OnSourceEdited(dynamic_cast<XmlSourceRecord*>(record));
     else if (dynamic_cast<CLayoutTextEditorCtrl*>(sender) != nullptr)
         OnTextEditorNotify(record);
     else if (sender != nullptr && sender == m_pagesSelection.Get())
@@ -631,7 +570,7 @@ void CLayoutView::EditPageSource()
     if (page.Get() == nullptr)
         return;
     CLayoutViewSourcePage dialog(this);
-    RunSourceDialog(&dialog, page);
+    RunSourceDialog(dialog, page);
 }
 
 bool CLayoutView::CanEditElementSource() const
@@ -648,14 +587,14 @@ void CLayoutView::EditElementSource()
     const CVeskElementPtr element = *m_elementsSelection->Begin();
     VESK_CHECK_INTERNAL(element.Get() != nullptr);
     CLayoutViewSourcePage dialog(this);
-    RunSourceDialog(&dialog, element);
+    RunSourceDialog(dialog, element);
 }
 
 void CLayoutView::EditStylesheet()
 {
     CommitPaneEdits();
     CLayoutViewSourcePage dialog(this);
-    RunSourceDialog(&dialog, m_stylesheet);
+    RunSourceDialog(dialog, m_stylesheet);
 }
 
 void CLayoutView::EditHeadSource(const CVeskElementPtr& element)
@@ -663,34 +602,7 @@ void CLayoutView::EditHeadSource(const CVeskElementPtr& element)
     VESK_CHECK_ARGS(element.Get() != nullptr);
     CommitPaneEdits();
     CLayoutEditHeadDialog dialog(this);
-    RunSourceDialog(&dialog, element);
-}
-
-namespace {
-
-// Hands the source dialog's OK to the page for as long as the dialog runs.
-class CSourceEditorRelay : public CObserver {
-public:
-    explicit CSourceEditorRelay(CLayoutView* view) : m_view(view) {}
-    void Update(NotificationRecord* record) override
-    {
-        if (auto* source = dynamic_cast<XmlSourceRecord*>(record))
-            m_view->OnSourceEditorNotify(source);
-    }
-
-private:
-    CLayoutView* m_view;
-};
-
-} // namespace
-
-void CLayoutView::RunSourceDialog(CLayoutViewSourcePage* dialog, const CVeskElementPtr& element)
-{
-    CSourceEditorRelay relay(this);
-    CXmlEditorCtrl* editor = dialog->GetEditor();
-    editor->Attach(&relay);
-    editor->SetElement(element);
-    dialog->exec();
+    RunSourceDialog(dialog, element);
 }
 
 namespace {
@@ -715,7 +627,7 @@ constexpr const char* kPageSourceRootText =
 
 } // namespace
 
-void CLayoutView::OnSourceEditorNotify(XmlSourceRecord* record)
+void CLayoutView::OnSourceEdited(XmlSourceRecord* record)
 {
     if (record == nullptr || record->code != 0)
         return;
@@ -785,25 +697,6 @@ bool CLayoutView::CanPreviewSelectedPages() const
 #include "Layout/LayoutPageRecords.h"
 #include "Layout/LayoutPropertyCtrl.h"
 #include "Layout/LayoutTextEditorCtrl.h"
-
-bool CLayoutView::ExecuteReportedCommand(CObserver* reporter, std::unique_ptr<CVeskCommand> command)
-{
-    // The commit request that precedes every command must not reach the pane that is
-    // reporting: its edit is the command.
-    const bool wasAttached = reporter != nullptr && IsAttached(reporter);
-    if (wasAttached)
-        Detach(reporter);
-    struct Reattach {
-        CVeskViewPage* page;
-        CObserver* reporter;
-        ~Reattach()
-        {
-            if (reporter != nullptr)
-                page->Attach(reporter);
-        }
-    } reattach{this, wasAttached ? reporter : nullptr};
-    return ExecuteCommand(std::move(command));
-}
 
 void CLayoutView::OnPropertyListNotify(NotificationRecord* record)
 {

@@ -14,17 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "App/VeskViewPage.h"
+#include "App/Pages/EditingPage.h"
 #include "Shared/LayoutActiveProperties.h"
 #include "Shared/LayoutObjectTemplate.h"
-#include "Shared/Observer.h"
 #include "Shared/SharedPointer.h"
-#include "Shared/Undo.h"
-#include "Shared/VeskCommand.h"
 #include "Shared/VeskLayoutElementFinder.h"
 #include "Shared/VeskElementPtr.h"
 #include "Shared/VeskSelection.h"
-#include "Shared/VeskSelectionInfo.h"
 
 class CHtmlPresenter;
 class CLayoutDocument;
@@ -37,7 +33,7 @@ class CLayoutTagsTreeCtrl2;
 class CSplitter;
 class CXmlNode;
 
-class CLayoutView : public CVeskViewPage, public CObserver {
+class CLayoutView : public CEditingPage {
     Q_OBJECT
 public:
     // The dialog template the main view creates the page from.
@@ -61,16 +57,11 @@ public:
     // they keep the element ids (a build, whose messages name elements by id). False when the
     // document is null or the layout cannot be copied.
     bool StoreToDocument(const CXmlNode& siteDocument, bool strip);
-    CVeskElementPtr GetDocument() const { return m_document; }
     // The page's document as a layout document; anything else is an internal failure.
     CLayoutDocument* GetLayoutDocument() const;
     CVeskElementPtr GetStylesheetElement() const { return m_stylesheet; }
     // Loaded when the page is built; empty before.
     const LayoutObjectTemplateList* GetObjectTemplates() const { return &m_templates; }
-
-    bool IsModified() const { return m_modified; }
-    // Clearing the flag means the project was saved: the undo stack remembers the position.
-    void SetModified(bool modified);
 
     // Appends a page made from the import plug-in's document of one web page, named after
     // the file (its name part, "index.htm"). The page counts as a change of the project, so
@@ -87,13 +78,8 @@ public:
     // not in the layout; an element outside any page shows the error in a message box.
     void SelectElementById(int id);
 
-    CUndoStack& GetUndoStack() { return m_undoStack; }
-    CVeskSelectionInfo& GetSelectionInfo() { return m_selectionInfo; }
     CSharedPointer<CVeskSelection> GetPagesSelection() const { return m_pagesSelection; }
     CSharedPointer<CVeskSelection> GetElementsSelection() const { return m_elementsSelection; }
-
-    // Pending in-place edits of the panes become commands before the page is left.
-    void OnPageDeactivate() override;
 
     // Panes, Edit operations, drops and notifications.
     // The panes and splits; null until the page is built (or when a pane could not be made).
@@ -112,17 +98,8 @@ public:
     // The focused selection of the page's command group (null when none has the focus).
     CSharedPointer<CVeskSelection> GetFocusedSelection() const;
 
-    // Runs one command: pending pane edits are committed first; a command that cannot execute
-    // is dropped silently; otherwise the page becomes modified, the command executes inside a
-    // document update and is recorded, or its failure is shown and it is dropped. True when
-    // executed and recorded.
-    bool ExecuteCommand(std::unique_ptr<CVeskCommand> command);
-
-    // Edit operations the main window sends to the current page.
-    void Undo() override;
-    bool CanUndo() const override;
-    void Redo() override;
-    bool CanRedo() const override;
+    // Edit operations the main window sends to the current page (Undo and Redo are the
+    // base's).
     void Copy() override;
     bool CanCopy() const override;
     void Cut() override;
@@ -140,7 +117,7 @@ public:
     bool CanFindIncludedElement() const;
     // Elements dragged in the tree were dropped: position 0 before, 1 after, 2 into the
     // element with the internal id; they move, or are copied when `move` is false.
-    void DropElements(int targetId, int position, bool move);
+    void DropElements(int targetId, int position, bool move) override;
 
     // What the panes, the source editors and the pages selection report; each is passed on
     // by the sender's kind.
@@ -153,16 +130,16 @@ public:
     void ShowAddElementDialog();
     // Exactly one page selected.
     bool CanAddElement() const;
-    void DeleteElements();
-    bool CanDeleteElements() const;
-    void MoveElementsLeft();
-    bool CanMoveElementsLeft() const;
-    void MoveElementsRight();
-    bool CanMoveElementsRight() const;
-    void MoveElementsUp();
-    bool CanMoveElementsUp() const;
-    void MoveElementsDown();
-    bool CanMoveElementsDown() const;
+    void DeleteElements() override;
+    bool CanDeleteElements() const override;
+    void MoveElementsLeft() override;
+    bool CanMoveElementsLeft() const override;
+    void MoveElementsRight() override;
+    bool CanMoveElementsRight() const override;
+    void MoveElementsUp() override;
+    bool CanMoveElementsUp() const override;
+    void MoveElementsDown() override;
+    bool CanMoveElementsDown() const override;
     // A new page ("page", "page-1", ...) at the end of the layout, selected alone.
     void AddPage();
     bool CanAddPage() const;
@@ -182,7 +159,7 @@ public:
     // The source dialog over the one selected page (nothing without one), the one selected
     // element (nothing unless exactly one is selected) or the site style sheet. Pending pane
     // edits are committed first; the edited text reaches the layout only as an undo command
-    // (OnSourceEditorNotify).
+    // (OnSourceEdited).
     void EditPageSource();
     bool CanEditPageSource() const;
     void EditElementSource();
@@ -194,7 +171,7 @@ public:
     // Text that is not one element, or a command that fails, sets the record's failed flag
     // (with an empty error text when the command has shown its own message), so the dialog
     // stays open with the text.
-    void OnSourceEditorNotify(struct XmlSourceRecord* record);
+    void OnSourceEdited(XmlSourceRecord* record) override;
     // "P&review Page..." and the preview button: the main window builds and opens the
     // selected pages through this request, which it installs; enabled while pages are
     // selected. Nothing happens while no request is installed.
@@ -232,14 +209,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    CVeskElementPtr m_document;
-    CUndoStack m_undoStack;
-    CVeskSelectionInfo m_selectionInfo;
     CSharedPointer<CVeskSelection> m_pagesSelection;
     CSharedPointer<CVeskSelection> m_elementsSelection;
     LayoutObjectTemplateList m_templates;
     CVeskElementPtr m_stylesheet;
-    bool m_modified = false;
 
     // Panes, Edit operations, drops and notifications.
     // Makes the three splits and the four panes; false when a pane cannot be made.
@@ -273,11 +246,7 @@ private:
     enum class PagePart { Head, Header, Footer };
     void EditPagePart(PagePart part);
     // Source editors and pages pane.
-    void RunSourceDialog(class CLayoutViewSourcePage* dialog, const CVeskElementPtr& element);
     std::function<void()> m_previewRequest;
-    // Attribute list and element text.
-    // Runs the command with the reporting pane detached from the page.
-    bool ExecuteReportedCommand(CObserver* reporter, std::unique_ptr<CVeskCommand> command);
     // Elements tree, templates list and palette.
     struct AddTagDialogDeleter {
         void operator()(CLayoutAddTagDlg* dialog) const;

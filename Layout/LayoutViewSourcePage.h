@@ -6,14 +6,13 @@
 // from one opening to the next (620 by 400 and centred the first time).
 #pragma once
 
-#include <QDialog>
 #include <memory>
 
-class CDialogAnchor;
-class CXmlEditorCtrl;
-class QPushButton;
+#include "Components/Editor/XmlSourceDialog.h"
 
-class CLayoutViewSourcePage : public QDialog {
+class CDialogAnchor;
+
+class CLayoutViewSourcePage : public CXmlSourceDialog {
     Q_OBJECT
 public:
     static constexpr unsigned kTemplateId = 142;
@@ -21,24 +20,9 @@ public:
     explicit CLayoutViewSourcePage(QWidget* parent = nullptr, unsigned templateId = kTemplateId);
     ~CLayoutViewSourcePage() override;
 
-    CXmlEditorCtrl* GetEditor() const { return m_editor; }
-    QPushButton* GetOkButton() const { return m_okButton; }
-    QPushButton* GetCancelButton() const { return m_cancelButton; }
-    QPushButton* GetHelpButton() const { return m_helpButton; }
-
-    void setVisible(bool visible) override;
-    void done(int result) override;
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void OnOk();
-
-    CXmlEditorCtrl* m_editor = nullptr;
-    QPushButton* m_okButton = nullptr;
-    QPushButton* m_cancelButton = nullptr;
-    QPushButton* m_helpButton = nullptr;
     std::unique_ptr<CDialogAnchor> m_anchor;
-    bool m_opened = false;
 };

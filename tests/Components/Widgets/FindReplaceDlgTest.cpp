@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -184,6 +185,41 @@ TEST_F(FindReplaceDlgTest, FindNextNeedsAFindText)
         EXPECT_TRUE(findNext->isEnabled());
         QTest::keyClick(Child<QLineEdit>(*dialog, "findWhat"), Qt::Key_Backspace);
         EXPECT_FALSE(findNext->isEnabled());
+    }
+}
+
+// Tab walks the fields top to bottom, the boxes, the options' group (entered at its first
+// button) and the buttons, and wraps back to the text to find.
+TEST_F(FindReplaceDlgTest, TabWalksTheControlsInReadingOrder)
+{
+    CFakeEditor editor(U"abc");
+    CFindTextDlg find(editor);
+    CEditReplaceDlg replace(editor);
+    replace.SetScope(CEditReplaceDlg::kScopeWholeFile);
+    const struct {
+        QDialog* dialog;
+        std::vector<std::string> order;
+    } cases[] = {
+        {&find, {"findWhat", "wholeWord", "matchCase", "up", "findNext", "cancel", "findWhat"}},
+        {&replace,
+         {"findWhat", "replaceWith", "wholeWord", "matchCase", "selection", "findNext", "replace",
+          "replaceAll", "cancel", "findWhat"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.dialog->windowTitle().toStdString());
+        test.dialog->show();
+        test.dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(test.dialog));
+        auto* findWhat = Child<QLineEdit>(*test.dialog, "findWhat");
+        findWhat->setText("b");
+        findWhat->setFocus(Qt::OtherFocusReason);
+        std::vector<std::string> walked = {QApplication::focusWidget()->objectName().toStdString()};
+        for (std::size_t step = 1; step < test.order.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walked.push_back(QApplication::focusWidget()->objectName().toStdString());
+        }
+        EXPECT_EQ(walked, test.order);
+        test.dialog->hide();
     }
 }
 

@@ -166,7 +166,7 @@ TEST_F(PageEditTest, ARejectedCommandRecordsNothingAndAFailedOneShowsItsReason)
     };
     auto command = std::make_unique<HalfDone>();
     command->element = m_page->GetDocument()->FindElementByProperty("id", "a");
-    EXPECT_FALSE(m_page->ExecuteContentCommand(std::move(command)));
+    EXPECT_FALSE(m_page->ExecuteCommand(std::move(command)));
     EXPECT_EQ(messages.shown.size(), 1u);
     m_page->AppendElement();
     m_page->Undo();

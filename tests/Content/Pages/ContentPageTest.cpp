@@ -13,6 +13,7 @@
 #include "Shared/VeskElement.h"
 #include "Shared/VeskException.h"
 #include "Shared/Xml.h"
+#include "Support/PageTestDoubles.h"
 #include "Support/TestFiles.h"
 
 namespace {
@@ -49,20 +50,6 @@ CXmlNode Assemble(CContentPage& page)
     EXPECT_TRUE(page.StoreToDocument(assembled));
     return assembled;
 }
-
-class NoOpCommand : public CVeskCommand {
-public:
-    void Execute() override {}
-    void Undo() override {}
-    void Redo() override {}
-    bool CanExecute() override { return true; }
-};
-
-class CodeRecorder : public CObserver {
-public:
-    void Update(NotificationRecord* record) override { codes.push_back(record->code); }
-    std::vector<int> codes;
-};
 
 class ContentPageTest : public ::testing::Test {
 protected:

@@ -278,7 +278,7 @@ TEST_F(PagesPaneTest, ButtonsAndMenusCarryTheirTextsAndTheMenuGreysByThePage)
     for (const Case& test : cases) {
         if (*test.selected != 0)
             ClickRow(test.selected);
-        const std::unique_ptr<QMenu> menu(m_pane->CreateContextMenu());
+        const std::unique_ptr<QMenu> menu(m_pane->MakeContextMenu());
         EXPECT_EQ(menu->title().toStdString(), "Page PopUp");
         texts.clear();
         for (QAction* action : menu->actions()) {

@@ -16,6 +16,7 @@
 #include "Shared/VeskElement.h"
 #include "Shared/VeskException.h"
 #include "Shared/Xml.h"
+#include "Support/PageTestDoubles.h"
 #include "Support/TestFiles.h"
 #include "Support/WebPageImport.h"
 
@@ -68,20 +69,6 @@ std::string SelectedIds(const CSharedPointer<CVeskSelection>& selection)
         ids += (ids.empty() ? "" : ",") + (*it)->GetProperty("id");
     return ids;
 }
-
-class NoOpCommand : public CVeskCommand {
-public:
-    void Execute() override {}
-    void Undo() override {}
-    void Redo() override {}
-    bool CanExecute() override { return true; }
-};
-
-class CodeRecorder : public CObserver {
-public:
-    void Update(NotificationRecord* record) override { codes.push_back(record->code); }
-    std::vector<int> codes;
-};
 
 class LayoutViewTest : public ::testing::Test {
 protected:
