@@ -384,9 +384,13 @@ bool MakeLayoutPagesInSlices(const CXmlNode& source, const CXmlNode& stylesheet,
         if (total < kLayoutSliceMinimumPages)
             return false;
         std::vector<XmlStylesheetParams> runs;
+        // A page that is not split is made whole by one run, which may take longer than all
+        // the slices of a split page (an index of every item): those start first.
+        std::vector<size_t> wholePages;
         for (size_t i = 0; i < units.size(); ++i) {
             const std::string unitText = std::to_string(i + 1);
             if (!units[i].split) {
+                wholePages.push_back(runs.size());
                 runs.push_back({{kUnitParam, unitText}});
                 continue;
             }
@@ -400,7 +404,7 @@ bool MakeLayoutPagesInSlices(const CXmlNode& source, const CXmlNode& stylesheet,
                                 {kFirstParam, std::to_string(first)},
                                 {kLastParam, std::to_string(std::min(count, first + size - 1))}});
         }
-        return XmlTransformRunsToDocument(source, compiled, runs, threads, target);
+        return XmlTransformRunsToDocument(source, compiled, runs, threads, target, wholePages);
     } catch (const CScriptInterruptError&) {
         throw;
     } catch (const CVeskException&) {

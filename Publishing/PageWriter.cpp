@@ -418,19 +418,58 @@ public:
         if (m_threads.empty()) {
             job->Run();
             job->done = true;
+            m_failed = m_failed || job->error != nullptr;
             return;
         }
+        size_t queued = 0;
         {
             std::lock_guard lock(m_mutex);
             m_jobs.push_back(job);
+            ++m_unfinished;
+            queued = m_jobs.size();
         }
-        m_queued.notify_one();
+        // A few jobs for each waking: a thread woken for every page costs the caller, which
+        // hands the pages out one by one, more than the thread saves. Every wait of the
+        // caller wakes the threads for what is queued.
+        if (queued >= kJobsPerWaking)
+            m_queued.notify_one();
     }
 
     void Wait(PageJob* job)
     {
         std::unique_lock lock(m_mutex);
+        WakeForQueued();
         m_finished.wait(lock, [job] { return job->done; });
+    }
+
+    bool IsDone(const PageJob* job)
+    {
+        if (m_threads.empty())
+            return job->done;
+        std::lock_guard lock(m_mutex);
+        return job->done;
+    }
+
+    // Whether fewer jobs than the capacity wait or run.
+    bool HasRoom()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_unfinished < Capacity();
+    }
+
+    // Waits until fewer jobs than the capacity wait or run, or one of them failed.
+    void WaitForRoom()
+    {
+        std::unique_lock lock(m_mutex);
+        WakeForQueued();
+        m_finished.wait(lock, [this] { return m_unfinished < Capacity() || m_failed; });
+    }
+
+    // Whether a job has failed (its error is thrown when the caller reaches it).
+    bool Failed()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_failed;
     }
 
     // Jobs not yet started are not run; they count as done and skipped.
@@ -441,6 +480,7 @@ public:
             for (PageJob* job : m_jobs) {
                 job->skipped = true;
                 job->done = true;
+                --m_unfinished;
             }
             m_jobs.clear();
         }
@@ -448,6 +488,15 @@ public:
     }
 
 private:
+    static constexpr size_t kJobsPerWaking = 4;
+
+    // Under m_mutex.
+    void WakeForQueued()
+    {
+        if (!m_jobs.empty())
+            m_queued.notify_all();
+    }
+
     void Work()
     {
         std::unique_lock lock(m_mutex);
@@ -461,6 +510,8 @@ private:
             job->Run();
             lock.lock();
             job->done = true;
+            --m_unfinished;
+            m_failed = m_failed || job->error != nullptr;
             m_finished.notify_all();
         }
     }
@@ -469,6 +520,8 @@ private:
     std::condition_variable m_queued;
     std::condition_variable m_finished;
     std::deque<PageJob*> m_jobs;
+    size_t m_unfinished = 0;  // jobs given and not done
+    bool m_failed = false;
     bool m_ending = false;
     std::vector<std::thread> m_threads;
 };
@@ -830,10 +883,22 @@ void SaveGeneratedPages(const CXmlNode& pagesDocument, const std::string& urlRoo
         // A key waiting for its record examines the file as it was before this page.
         while (recordPaths.count(item.filePath) != 0)
             finishFirst();
-        while (pending.size() >= pool.Capacity()) {
-            finishFirst();
+        // What is done at the front is reported now; a page still being written there (a
+        // long one) holds back only its reports, not the pages after it. A failed page
+        // stops the handing out: its error comes once the pages before it are reported.
+        for (;;) {
+            while (!pending.empty() &&
+                   (pending.front().job == nullptr || pool.IsDone(pending.front().job.get())))
+                finishFirst();
+            if (pool.Failed()) {
+                while (!pending.empty())
+                    finishFirst();
+            }
+            if (pool.HasRoom())
+                break;
             if (stopRequested())
                 stop();
+            pool.WaitForRoom();
         }
         item.job = std::make_unique<PageJob>();
         item.job->page = page;

@@ -152,10 +152,12 @@ using XmlStylesheetParams = std::vector<std::pair<std::string, std::string>>;
 // there, and few results wait for that at once. False when a result cannot be had without
 // writing it as text and parsing that again, or the stylesheet would change its input: the
 // target is then empty or partly filled, and the caller transforms as usual. The first failing
-// run (in run order) throws as XmlTransformToDocument throws; no run after it starts.
+// run (in run order) throws as XmlTransformToDocument throws; no run after it starts. The runs
+// numbered in `startFirst` (indexes into `runs`) start before the others, whatever their place:
+// a run much longer than the rest then does not start last.
 bool XmlTransformRunsToDocument(const CXmlNode& source, const CXmlCompiledStylesheet& stylesheet,
                                 const std::vector<XmlStylesheetParams>& runs, unsigned threads,
-                                const CXmlNode& target);
+                                const CXmlNode& target, const std::vector<size_t>& startFirst = {});
 
 // --- Walks ---
 

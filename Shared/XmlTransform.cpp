@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdarg>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -326,14 +327,28 @@ void TransformIntoDocument(const CXmlNode& source, const CXmlCompiledStylesheet&
     TransformIntoDocument(source, XmlCompiledStylesheetAccess::Get(stylesheet), target, errors);
 }
 
-// The runs of XmlTransformRunsToDocument: workers take the runs in order, at most `window`
-// ahead of the one the caller joins next, so that only the results in flight are in memory.
+// The runs of XmlTransformRunsToDocument: workers take the runs given to start first, then
+// the others in order, each of those at most `window` ahead of the one the caller joins next,
+// so that only the results in flight are in memory.
 class TransformRuns {
 public:
     TransformRuns(xmlDocPtr input, const CXmlCompiledStylesheet::Impl& compiled,
-                  const std::vector<XmlStylesheetParams>& runs, size_t window)
+                  const std::vector<XmlStylesheetParams>& runs, const std::vector<size_t>& startFirst,
+                  size_t window)
         : m_input(input), m_compiled(compiled), m_params(runs), m_slots(runs.size()), m_window(window)
     {
+        std::vector<char> first(runs.size(), 0);
+        for (const size_t run : startFirst) {
+            if (run < runs.size() && first[run] == 0) {
+                first[run] = 1;
+                m_order.push_back(run);
+            }
+        }
+        m_early = m_order.size();
+        for (size_t run = 0; run < runs.size(); ++run) {
+            if (first[run] == 0)
+                m_order.push_back(run);
+        }
         // Making a context numbers the input's elements anew, which must not happen while
         // another transform reads them: every context is made here, before any run starts.
         for (Slot& slot : m_slots)
@@ -397,12 +412,18 @@ private:
             TransformContextPtr context;
             {
                 std::unique_lock lock(m_mutex);
+                // The runs started first keep no window: the caller joins them late, and
+                // no run waits for another.
                 m_changed.wait(lock, [&] {
-                    return m_halted || m_next >= m_slots.size() || m_next < m_taken + m_window;
+                    // Runs after a failed one are not wanted; those before it still are.
+                    while (m_next < m_order.size() && m_order[m_next] > m_lastWanted)
+                        ++m_next;
+                    return m_halted || m_next >= m_order.size() || m_next < m_early ||
+                           m_order[m_next] < m_taken + m_window;
                 });
-                if (m_halted || m_next >= m_slots.size())
+                if (m_halted || m_next >= m_order.size())
                     return;
-                run = m_next++;
+                run = m_order[m_next++];
                 context = std::move(m_slots[run].context);
             }
             Slot done;
@@ -417,7 +438,7 @@ private:
                 std::lock_guard lock(m_mutex);
                 // A run that fails ends the work: what comes after it is not wanted.
                 if (done.failure || done.result == nullptr)
-                    m_halted = true;
+                    m_lastWanted = std::min(m_lastWanted, run);
                 done.done = true;
                 m_slots[run] = std::move(done);
             }
@@ -446,8 +467,11 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<Slot> m_slots;  // under m_mutex
-    size_t m_next = 0;          // under m_mutex: the next run to start
+    std::vector<size_t> m_order;  // the runs in the order they start
+    size_t m_early = 0;           // how many of them start first
+    size_t m_next = 0;            // under m_mutex: the place in m_order of the next to start
     size_t m_taken = 0;         // under m_mutex: the runs the caller has taken
+    size_t m_lastWanted = SIZE_MAX;  // under m_mutex: the first failed run, in run order
     bool m_halted = false;      // under m_mutex
     const size_t m_window;
     std::vector<std::thread> m_threads;
@@ -462,7 +486,7 @@ bool MayShareInput(xsltStylesheetPtr style)
 
 bool TransformRunsIntoDocument(const CXmlNode& source, const CXmlCompiledStylesheet::Impl& compiled,
                                const std::vector<XmlStylesheetParams>& runs, unsigned threads,
-                               const CXmlNode& target)
+                               const CXmlNode& target, const std::vector<size_t>& startFirst)
 {
     XmlInitialize();
     if (runs.empty() || !WritesPlainXml(compiled.style.get()) || !MayShareInput(compiled.style.get()))
@@ -470,7 +494,7 @@ bool TransformRunsIntoDocument(const CXmlNode& source, const CXmlCompiledStylesh
     // One copy of the source serves every run.
     DocumentPtr input(XmlCopyToStandaloneDocument(SourceNode(source)));
     threads = static_cast<unsigned>(std::min<size_t>(std::max(1u, threads), runs.size()));
-    TransformRuns work(input.get(), compiled, runs, static_cast<size_t>(threads) * 2);
+    TransformRuns work(input.get(), compiled, runs, startFirst, static_cast<size_t>(threads) * 2);
     work.Start(threads);
     xmlNodePtr root = nullptr;
     xmlDocPtr doc = nullptr;
@@ -612,12 +636,12 @@ int XmlApplyStylesheetSource(const std::string& stylesheetText, std::string& out
 
 bool XmlTransformRunsToDocument(const CXmlNode& source, const CXmlCompiledStylesheet& stylesheet,
                                 const std::vector<XmlStylesheetParams>& runs, unsigned threads,
-                                const CXmlNode& target)
+                                const CXmlNode& target, const std::vector<size_t>& startFirst)
 {
     VESK_CHECK_INTERNAL(!source.IsNull() && !stylesheet.IsNull() && !target.IsNull());
     try {
         return TransformRunsIntoDocument(source, XmlCompiledStylesheetAccess::Get(stylesheet), runs,
-                                         threads, target);
+                                         threads, target, startFirst);
     } catch (const CXmlDomError& e) {
         target.SetValidateOnParse(true);
         ThrowVeskException(e.GetDescription(), e.GetCode(), 0);

@@ -111,12 +111,16 @@ TEST(LayoutSlicesTest, PagesMadeInSlicesEqualTheWholeTransform)
          false},
     };
     for (const SliceCase& test : cases) {
-        SCOPED_TRACE(test.name);
-        const SliceOutcome outcome = RunBoth(test, 4);
-        ASSERT_FALSE(outcome.whole.empty());
-        EXPECT_EQ(outcome.madeInSlices, test.sliced);
-        if (test.sliced) {
-            EXPECT_EQ(outcome.sliced, outcome.whole);
+        // Two threads make more slices than results may wait, with the single pages started
+        // first out of their order.
+        for (const unsigned threads : {2u, 4u}) {
+            SCOPED_TRACE(std::string(test.name) + ", threads " + std::to_string(threads));
+            const SliceOutcome outcome = RunBoth(test, threads);
+            ASSERT_FALSE(outcome.whole.empty());
+            EXPECT_EQ(outcome.madeInSlices, test.sliced);
+            if (test.sliced) {
+                EXPECT_EQ(outcome.sliced, outcome.whole);
+            }
         }
     }
     // One thread has nothing to share the work with.
@@ -162,17 +166,26 @@ SkinOutcome ApplyDefaultSkin(const std::string& layout, unsigned threads, const 
 
 TEST(LayoutSlicesTest, AFailingPageFailsTheLayoutStepAsTheWholeTransformDoes)
 {
-    // The split pages' iterator selects no node set: every page fails.
-    const std::string layout =
-        std::string(kIndexPage) +
+    // An iterator that selects no node set fails its page: in each page of a split page, or
+    // in a single page after one, which starts before the split page's slices.
+    const std::string failingPages =
         "<kx:page kxid=\"80\" id=\"p\" src=\"=//item\" output=\"=concat('p', kx:getPagePos(), '.htm')\"><kx:body>"
         "<kx:iterator kxid=\"81\" src=\"=1 + n\"><b>x</b></kx:iterator></kx:body></kx:page>";
-    const SkinOutcome alone = ApplyDefaultSkin(layout, 1);
-    const SkinOutcome pooled = ApplyDefaultSkin(layout, 4);
-    EXPECT_EQ(alone.error, "Error while applying XSL transformation to the document.");
-    EXPECT_EQ(pooled.error, alone.error);
-    ASSERT_FALSE(alone.messages.empty());
-    EXPECT_EQ(pooled.messages, alone.messages);
+    const std::string failingSingle =
+        "<kx:page kxid=\"85\" id=\"bad\" output=\"bad.htm\"><kx:body>"
+        "<kx:iterator kxid=\"86\" src=\"=1 + count(//item)\"><b>x</b></kx:iterator></kx:body></kx:page>";
+    for (const std::string& layout : {std::string(kIndexPage) + failingPages,
+                                      std::string(kIndexPage) + kItemPages + failingSingle}) {
+        SCOPED_TRACE(layout);
+        const SkinOutcome alone = ApplyDefaultSkin(layout, 1);
+        EXPECT_EQ(alone.error, "Error while applying XSL transformation to the document.");
+        ASSERT_FALSE(alone.messages.empty());
+        for (const unsigned threads : {2u, 4u}) {
+            const SkinOutcome pooled = ApplyDefaultSkin(layout, threads);
+            EXPECT_EQ(pooled.error, alone.error);
+            EXPECT_EQ(pooled.messages, alone.messages);
+        }
+    }
     // And a layout that works gives the same pages document either way.
     // Lists and grids become iterators in the skin's first step.
     const std::string good =
