@@ -8,7 +8,7 @@
 
 #include "Components/ControlImages.h"
 #include "Components/HelpRequest.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 #include "Updates/VeskUpdater.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)

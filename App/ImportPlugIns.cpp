@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "Shared/ConfigFile.h"
-#include "Shared/ConfigKeys.h"
+#include "Shared/Settings/ConfigFile.h"
+#include "Shared/Settings/ConfigKeys.h"
 #include "Shared/Paths/PathParts.h"
 #include "Shared/Paths/ProgramFolder.h"
-#include "Shared/TextTrimPriv.h"
+#include "Shared/Base/TextTrimPriv.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Platform/NamedMutex.h"
-#include "Shared/DirUtils.h"
+#include "Shared/Base/DirUtils.h"
 
 namespace {
 

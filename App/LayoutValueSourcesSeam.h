@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "Publishing/SiteResourceList.h"
-#include "Shared/VeskElementPtr.h"
+#include "Shared/Model/VeskElementPtr.h"
 
 struct LayoutValueSources {
     CVeskElementPtr contentRoot;

@@ -23,8 +23,8 @@
 #include "Publishing/CrcInfo.h"
 #include "Publishing/ReplaceRule.h"
 #include "Publishing/TranslationTable.h"
-#include "Shared/LayoutObjectTemplate.h"
-#include "Shared/VeskElementPtr.h"
+#include "Shared/LayoutModel/LayoutObjectTemplate.h"
+#include "Shared/Model/VeskElementPtr.h"
 
 class CMainFrameBuild;
 class COutputView;

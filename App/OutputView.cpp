@@ -11,7 +11,7 @@
 #include "Components/CodeTextColourers.h"
 #include "Components/CodeTextUtf8.h"
 #include "Components/TextEditorCtrl.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

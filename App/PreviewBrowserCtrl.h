@@ -12,7 +12,7 @@
 #include <QString>
 
 #include "Components/Browser/WebBrowserEx.h"
-#include "Shared/Observer.h"
+#include "Shared/Base/Observer.h"
 
 class CLocalFileGuard;
 

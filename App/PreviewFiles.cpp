@@ -3,7 +3,7 @@
 #include <QUrl>
 #include <array>
 
-#include "Shared/DirUtils.h"
+#include "Shared/Base/DirUtils.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "App/PreviewFoldersCtrl.h"
 #include "App/PreviewIconProvider.h"
-#include "Shared/DirUtils.h"
+#include "Shared/Base/DirUtils.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QListView>
 #include <string>
 
-#include "Shared/Observer.h"
+#include "Shared/Base/Observer.h"
 
 class QFileSystemModel;
 class QSortFilterProxyModel;

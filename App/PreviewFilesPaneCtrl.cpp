@@ -2,7 +2,7 @@
 
 #include "App/PreviewFilesCtrl.h"
 #include "App/PreviewPage.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 CPreviewFilesPaneCtrl::CPreviewFilesPaneCtrl(CPreviewPage* page, QWidget* parent)
     : CPreviewPaneCtrl(page, QStringLiteral("Files"), new CPreviewFilesCtrl, parent)

@@ -6,7 +6,7 @@
 #include <QTreeView>
 #include <string>
 
-#include "Shared/Observer.h"
+#include "Shared/Base/Observer.h"
 
 class QFileSystemModel;
 class QSortFilterProxyModel;

@@ -2,7 +2,7 @@
 
 #include "App/PreviewFoldersCtrl.h"
 #include "App/PreviewPage.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 CPreviewFoldersPaneCtrl::CPreviewFoldersPaneCtrl(CPreviewPage* page, QWidget* parent)
     : CPreviewPaneCtrl(page, QStringLiteral("Folders"), new CPreviewFoldersCtrl, parent)

@@ -11,8 +11,8 @@
 #include "App/PreviewFoldersPaneCtrl.h"
 #include "Components/Splitter.h"
 #include "Publishing/SiteGenerator.h"
-#include "Shared/ConfigFile.h"
-#include "Shared/ConfigKeys.h"
+#include "Shared/Settings/ConfigFile.h"
+#include "Shared/Settings/ConfigKeys.h"
 
 namespace {
 

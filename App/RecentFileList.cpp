@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "Shared/ProfileFile.h"
+#include "Shared/Settings/ProfileFile.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "App/ReplacerPropertiesDialog.h"
 #include "Components/HelpRequest.h"
 #include "Components/ListCtrlEx.h"
-#include "Shared/UiServices.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

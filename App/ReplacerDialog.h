@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Publishing/ReplaceRule.h"
-#include "Shared/VeskElementPtr.h"
+#include "Shared/Model/VeskElementPtr.h"
 
 class CListCtrlEx;
 class QPushButton;

@@ -11,9 +11,9 @@
 #include "App/VeskUiUtils.h"
 #include "Components/HelpRequest.h"
 #include "Publishing/ReplaceRule.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
 
 CReplacerPropertiesDialog::CReplacerPropertiesDialog(ReplaceRule* rule,
                                                      const CVeskElementPtr& contentRoot,

@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "Shared/VeskElementPtr.h"
+#include "Shared/Model/VeskElementPtr.h"
 
 class QLineEdit;
 class QPushButton;

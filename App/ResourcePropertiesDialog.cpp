@@ -15,9 +15,9 @@
 #include "Components/HelpRequest.h"
 #include "Components/SystemDialogs.h"
 #include "Publishing/SiteResourceList.h"
-#include "Shared/DirUtils.h"
-#include "Shared/UiServices.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

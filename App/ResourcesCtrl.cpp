@@ -16,10 +16,10 @@
 #include "Components/ButtonSSL.h"
 #include "Components/ListCtrlEx.h"
 #include "Components/TitleCtrl.h"
-#include "Shared/DirUtils.h"
-#include "Shared/StringFormat.h"
-#include "Shared/UiServices.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "Components/HelpRequest.h"
 #include "Components/PropertiesCtrl.h"
 #include "Components/WindowRelayout.h"
-#include "Shared/ConfigKeys.h"
+#include "Shared/Settings/ConfigKeys.h"
 
 namespace {
 

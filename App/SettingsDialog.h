@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Shared/ConfigFile.h"
+#include "Shared/Settings/ConfigFile.h"
 
 class CPropertiesCtrl;
 class QPushButton;

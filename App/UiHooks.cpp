@@ -11,8 +11,8 @@
 #include <iostream>
 #include <memory>
 
-#include "Shared/DirUtils.h"
-#include "Shared/UiServices.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/UiServices.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "Components/Splitter.h"
 #include "Publishing/UploadResources.h"
 #include "Publishing/UploadSettings.h"
-#include "Shared/ConfigFile.h"
-#include "Shared/ConfigKeys.h"
-#include "Shared/VeskException.h"
-#include "Shared/XmlNode.h"
+#include "Shared/Settings/ConfigFile.h"
+#include "Shared/Settings/ConfigKeys.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/XmlNode.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "Components/TabFocusCycle.h"
 #include "Publishing/UploadSettings.h"
-#include "Shared/Observer.h"
+#include "Shared/Base/Observer.h"
 
 class CComboBoxEx2;
 class CEditEx;

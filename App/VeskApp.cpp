@@ -21,8 +21,8 @@
 #include "Components/HelpRequest.h"
 #include "Platform/ProcessSpawn.h"
 #include "Publishing/SiteGenerator.h"
-#include "Shared/DirUtils.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/VeskException.h"
 #include "Updates/VeskUpdater.h"
 
 namespace {

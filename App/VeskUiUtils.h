@@ -13,8 +13,8 @@
 
 #include <string>
 
-#include "Shared/VeskElementPtr.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/VeskElementPtr.h"
+#include "Shared/Xml/Xml.h"
 
 class CVeskActiveProperties;
 class QWidget;

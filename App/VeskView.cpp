@@ -16,10 +16,10 @@
 #include "Publishing/ProjectPaths.h"
 #include "Publishing/SiteResourceList.h"
 #include "Publishing/UploadSettings.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
-#include "Shared/XmlNode.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/XmlNode.h"
 
 CVeskView::CVeskView(QWidget* parent)
     : CTabView(parent), m_contentPage(std::make_unique<CContentPage>()),

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "Components/TabView.h"
-#include "Shared/LayoutObjectTemplate.h"
-#include "Shared/VeskElementPtr.h"
+#include "Shared/LayoutModel/LayoutObjectTemplate.h"
+#include "Shared/Model/VeskElementPtr.h"
 
 class CContentPage;
 class CLayoutView;

@@ -19,7 +19,7 @@
 
 #include "Components/ChildDialog.h"
 #include "Components/TabFocusCycle.h"
-#include "Shared/Observer.h"
+#include "Shared/Base/Observer.h"
 
 class CVeskViewPage : public CChildDialog, public CSubject {
     Q_OBJECT

@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "Components/HelpRequest.h"
-#include "Shared/ConfigFile.h"
-#include "Shared/UiServices.h"
+#include "Shared/Settings/ConfigFile.h"
+#include "Shared/Base/UiServices.h"
 
 CAskUserYesNoDialog::CAskUserYesNoDialog(QWidget* parent, const std::string& question,
                                          const std::string& checkCaption, int checkState)

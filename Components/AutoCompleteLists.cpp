@@ -1,6 +1,6 @@
 #include "Components/AutoCompleteLists.h"
 
-#include "Shared/ConfigKeys.h"
+#include "Shared/Settings/ConfigKeys.h"
 
 AutoCompleteMap& GetAutoCompleteLists()
 {

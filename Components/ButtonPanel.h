@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "Shared/Observer.h"
+#include "Shared/Base/Observer.h"
 
 class QToolButton;
 

@@ -12,7 +12,7 @@
 #include "Components/CodeViewFindTarget.h"
 #include "Components/EditReplaceDlg.h"
 #include "Components/EditorStrings.h"
-#include "Shared/StringFormat.h"
+#include "Shared/Base/StringFormat.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QPalette>
 #include <QString>
 
-#include "Shared/DirUtils.h"
+#include "Shared/Base/DirUtils.h"
 
 QImage LoadControlImage(int id)
 {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "Shared/TextTrimPriv.h"
+#include "Shared/Base/TextTrimPriv.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "Components/EditorStrings.h"
 #include "Components/FindReplaceTarget.h"
 #include "Components/GroupBoxFrame.h"
-#include "Shared/ProfileFile.h"
-#include "Shared/StringFormat.h"
-#include "Shared/UiServices.h"
+#include "Shared/Settings/ProfileFile.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Base/UiServices.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "Shared/TextTrimPriv.h"
+#include "Shared/Base/TextTrimPriv.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "Components/AutoCompleteLists.h"
 #include "Components/ButtonEx.h"
 #include "Components/PropertyComboBox.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 // The rows are virtual: every text comes from the owner's callbacks when it is drawn.
 class PropertiesModel : public QAbstractTableModel {

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "Components/HelpRequest.h"
-#include "Shared/UiServices.h"
+#include "Shared/Base/UiServices.h"
 
 CRenamePropertyDialog::CRenamePropertyDialog(QWidget* parent, const std::string& oldName)
     : QDialog(parent), m_oldName(oldName), m_newName(oldName)

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <string>
 
-#include "Shared/Observer.h"
+#include "Shared/Base/Observer.h"
 
 class QLineEdit;
 class QPushButton;

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "Components/HelpRequest.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "Components/CodeTextBuffer.h"
 #include "Components/CodeTextRules.h"
 #include "Components/CodeTextUtf8.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 CTextEditorCtrl::CTextEditorCtrl(QWidget* parent) : CCodeEditView(parent) {}
 

@@ -2,7 +2,7 @@
 
 #include <QTreeWidgetItem>
 
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

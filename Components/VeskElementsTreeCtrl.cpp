@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "Components/VeskElementsTreeRecords.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskElementRecords.h"
-#include "Shared/VeskException.h"
-#include "Shared/VeskSelection.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Model/VeskElementRecords.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Selection/VeskSelection.h"
 
 namespace {
 

@@ -25,9 +25,9 @@
 
 #include "Components/TreeCtrlEx.h"
 #include "Components/TreeDropPosition.h"
-#include "Shared/Observer.h"
-#include "Shared/SharedPointer.h"
-#include "Shared/VeskElementPtr.h"
+#include "Shared/Base/Observer.h"
+#include "Shared/Base/SharedPointer.h"
+#include "Shared/Model/VeskElementPtr.h"
 
 class CVeskElement;
 class CVeskSelection;

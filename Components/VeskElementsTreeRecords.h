@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "Shared/Observer.h"
-#include "Shared/VeskSelectionRecords.h"
+#include "Shared/Base/Observer.h"
+#include "Shared/Selection/VeskSelectionRecords.h"
 
 inline constexpr std::int32_t kTreeItemSelected = kSourceItemSelected;
 inline constexpr std::int32_t kTreeItemDeselected = kSourceItemUnselected;

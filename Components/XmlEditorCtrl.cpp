@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "Components/CodeTextBuffer.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
-#include "Shared/XmlParseException.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
+#include "Shared/Xml/XmlParseException.h"
 
 CXmlEditorCtrl::CXmlEditorCtrl(QWidget* parent) : CCodeEditView(parent)
 {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "Components/CodeEditView.h"
-#include "Shared/Observer.h"
-#include "Shared/VeskElementPtr.h"
+#include "Shared/Base/Observer.h"
+#include "Shared/Model/VeskElementPtr.h"
 
 class CCodeTextBuffer;
 

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Shared/UiServices.h"
+#include "Shared/Base/UiServices.h"
 
 CAddPropertyDialog::CAddPropertyDialog(QWidget* parent) : QDialog(parent)
 {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Content/ContentPageRecords.h"
-#include "Shared/Observer.h"
+#include "Shared/Base/Observer.h"
 
 class QLineEdit;
 class QPushButton;

@@ -6,9 +6,9 @@
 
 #include "Components/HelpRequest.h"
 #include "Content/ContentTagsTreeCtrl.h"
-#include "Shared/VeskException.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/VeskSelectionRecords.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Selection/VeskSelectionRecords.h"
 
 CBrowseContentDialog::CBrowseContentDialog(const CVeskElementPtr& root, QWidget* parent)
     : QDialog(parent), m_selection(new CVeskSelection), m_root(root)

@@ -5,9 +5,9 @@
 
 #include <QDialog>
 
-#include "Shared/Observer.h"
-#include "Shared/SharedPointer.h"
-#include "Shared/VeskElementPtr.h"
+#include "Shared/Base/Observer.h"
+#include "Shared/Base/SharedPointer.h"
+#include "Shared/Model/VeskElementPtr.h"
 
 class CContentTagsTreeCtrl;
 class CVeskSelection;

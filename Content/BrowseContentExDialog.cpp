@@ -12,11 +12,11 @@
 
 #include "Components/HelpRequest.h"
 #include "Content/ContentTagsTreeCtrl.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/VeskSelectionRecords.h"
-#include "Shared/XmlNode.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Selection/VeskSelectionRecords.h"
+#include "Shared/Xml/XmlNode.h"
 
 namespace {
 

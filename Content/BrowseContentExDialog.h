@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "Shared/Observer.h"
-#include "Shared/SharedPointer.h"
-#include "Shared/VeskElementPtr.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/Observer.h"
+#include "Shared/Base/SharedPointer.h"
+#include "Shared/Model/VeskElementPtr.h"
+#include "Shared/Xml/Xml.h"
 
 class CContentTagsTreeCtrl;
 class CVeskSelection;

@@ -8,7 +8,7 @@
 #include <QDialog>
 
 #include "Content/ContentObjectsCtrl.h"
-#include "Shared/Observer.h"
+#include "Shared/Base/Observer.h"
 
 class CVeskViewPage;
 

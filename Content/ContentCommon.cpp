@@ -1,12 +1,12 @@
 #include "Content/ContentCommon.h"
 
-#include "Shared/ErrorTextStore.h"
-#include "Shared/Utils.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/VeskSelectionInfo.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Base/Utils.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Selection/VeskSelectionInfo.h"
 
 namespace {
 

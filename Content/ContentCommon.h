@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "Shared/SharedPointer.h"
-#include "Shared/VeskElementPtr.h"
+#include "Shared/Base/SharedPointer.h"
+#include "Shared/Model/VeskElementPtr.h"
 
 class CVeskSelection;
 class CVeskSelectionInfo;

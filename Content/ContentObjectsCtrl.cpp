@@ -9,10 +9,10 @@
 #include "Components/PushPinButton.h"
 #include "Components/StringListDialog.h"
 #include "Components/TitleCtrl.h"
-#include "Shared/DirUtils.h"
+#include "Shared/Base/DirUtils.h"
 #include "Shared/Paths/PathParts.h"
 #include "Shared/Paths/ProgramFolder.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

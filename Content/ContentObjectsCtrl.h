@@ -17,7 +17,7 @@
 
 #include "Content/ContentPageRecords.h"
 #include "Content/ContentTemplates.h"
-#include "Shared/Observer.h"
+#include "Shared/Base/Observer.h"
 
 class CButtonPanel;
 class CButtonSSL;

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "Shared/Observer.h"
-#include "Shared/VeskElementPtr.h"
+#include "Shared/Base/Observer.h"
+#include "Shared/Model/VeskElementPtr.h"
 
 class CContentTemplates;
 

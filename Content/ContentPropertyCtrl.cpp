@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "App/VeskViewPage.h"
-#include "Shared/VeskActiveProperties.h"
-#include "Shared/VeskException.h"
+#include "Shared/Selection/VeskActiveProperties.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "Components/PropertiesCtrl.h"
 #include "Content/ContentPageRecords.h"
-#include "Shared/Observer.h"
+#include "Shared/Base/Observer.h"
 
 class CVeskActiveProperties;
 

@@ -6,10 +6,10 @@
 #include "App/VeskViewPage.h"
 #include "Components/PropertiesCtrl.h"
 #include "Components/TitleCtrl.h"
-#include "Shared/VeskActiveChildren.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
-#include "Shared/VeskSelection.h"
+#include "Shared/Selection/VeskActiveChildren.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Selection/VeskSelection.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "Content/ContentPageRecords.h"
-#include "Shared/Observer.h"
-#include "Shared/SharedPointer.h"
-#include "Shared/VeskElementPtr.h"
+#include "Shared/Base/Observer.h"
+#include "Shared/Base/SharedPointer.h"
+#include "Shared/Model/VeskElementPtr.h"
 
 class CPropertiesCtrl;
 class CTitleCtrl;

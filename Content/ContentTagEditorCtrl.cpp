@@ -6,9 +6,9 @@
 #include "Components/CodeTextBuffer.h"
 #include "Components/TextEditorCtrl.h"
 #include "Components/TitleCtrl.h"
-#include "Shared/VeskActiveProperties.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
+#include "Shared/Selection/VeskActiveProperties.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
 
 CContentTagEditorCtrl::CContentTagEditorCtrl() = default;
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "Content/ContentPageRecords.h"
-#include "Shared/Observer.h"
+#include "Shared/Base/Observer.h"
 
 class CTextEditorCtrl;
 class CTitleCtrl;

@@ -4,7 +4,7 @@
 #include "Components/TitleCtrl.h"
 #include "Content/ContentPage.h"
 #include "Content/ContentPropertyCtrl.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 CContentTagPropertiesCtrl::CContentTagPropertiesCtrl(CContentPage* page) : m_page(page) {}
 

@@ -12,7 +12,7 @@
 #include "Components/WindowRelayout.h"
 #include "Content/ContentPage.h"
 #include "Content/ContentTagsTreeCtrl.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <array>
 #include <memory>
 
-#include "Shared/Observer.h"
+#include "Shared/Base/Observer.h"
 
 class CButtonSSL;
 class CContentPage;

@@ -3,12 +3,12 @@
 #include <QPixmap>
 
 #include "Components/ControlImages.h"
-#include "Shared/VeskDocumentElement.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskElementRecords.h"
-#include "Shared/VeskException.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/VeskDocumentElement.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Model/VeskElementRecords.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Xml/Xml.h"
 
 CContentTagsTreeCtrl::CContentTagsTreeCtrl(QWidget* parent) : CVeskElementsTreeCtrl(parent) {}
 

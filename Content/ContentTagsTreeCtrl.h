@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Components/VeskElementsTreeCtrl.h"
-#include "Shared/FocusTarget.h"
-#include "Shared/VeskSelection.h"
+#include "Shared/Selection/FocusTarget.h"
+#include "Shared/Selection/VeskSelection.h"
 
 class CContentTagsTreeCtrl : public CVeskElementsTreeCtrl, public CFocusTarget {
     Q_OBJECT

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Shared/Observer.h"
+#include "Shared/Base/Observer.h"
 
 class CXmlNode;
 

@@ -7,9 +7,9 @@
 #include <QPushButton>
 
 #include "Components/HelpRequest.h"
-#include "Shared/UiServices.h"
-#include "Shared/VeskElementFinder.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Selection/VeskElementFinder.h"
+#include "Shared/Base/VeskException.h"
 
 CFindElementDialog::CFindElementDialog(CVeskElementFinder* finder, QWidget* parent)
     : QDialog(parent), m_finder(finder)

@@ -9,10 +9,10 @@
 #include <QVBoxLayout>
 
 #include "Components/HelpRequest.h"
-#include "Shared/UiServices.h"
-#include "Shared/VeskException.h"
-#include "Shared/VeskLayoutElementFinder.h"
-#include "Shared/VeskSelection.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/LayoutModel/VeskLayoutElementFinder.h"
+#include "Shared/Selection/VeskSelection.h"
 
 CFindLayoutElementDialog::CFindLayoutElementDialog(QWidget* parent, CVeskElementPtr layoutRoot,
                                                    const std::vector<int>* pageIds,

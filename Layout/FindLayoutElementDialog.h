@@ -9,8 +9,8 @@
 #include <QDialog>
 #include <vector>
 
-#include "Shared/SharedPointer.h"
-#include "Shared/VeskElementPtr.h"
+#include "Shared/Base/SharedPointer.h"
+#include "Shared/Model/VeskElementPtr.h"
 
 class CVeskLayoutElementFinder;
 class CVeskSelection;

@@ -14,9 +14,9 @@
 #include <QPointer>
 #include <string>
 
-#include "Shared/Observer.h"
-#include "Shared/VeskElementPtr.h"
-#include "Shared/XmlNode.h"
+#include "Shared/Base/Observer.h"
+#include "Shared/Model/VeskElementPtr.h"
+#include "Shared/Xml/XmlNode.h"
 
 class CLayoutEditorCtrl;
 class CVeskElement;

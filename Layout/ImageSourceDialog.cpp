@@ -15,11 +15,11 @@
 #include "Components/StringListDialog.h"
 #include "Publishing/LayoutAttributes.h"
 #include "Publishing/SiteResourceList.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/LayoutFunctions.h"
-#include "Shared/UiServices.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/LayoutModel/LayoutFunctions.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

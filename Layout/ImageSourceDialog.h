@@ -10,7 +10,7 @@
 #include <QDialog>
 #include <string>
 
-#include "Shared/VeskElementPtr.h"
+#include "Shared/Model/VeskElementPtr.h"
 
 class QLineEdit;
 class QPlainTextEdit;

@@ -10,7 +10,7 @@
 
 #include "App/VeskUiUtils.h"
 #include "Components/HelpRequest.h"
-#include "Shared/ErrorTextStore.h"
+#include "Shared/Base/ErrorTextStore.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QDialog>
 #include <string>
 
-#include "Shared/VeskElementPtr.h"
+#include "Shared/Model/VeskElementPtr.h"
 
 class QLineEdit;
 class QPushButton;

@@ -9,8 +9,8 @@
 #include <QPoint>
 
 #include "Components/DialogAnchor.h"
-#include "Shared/LayoutObjectTemplate.h"
-#include "Shared/Observer.h"
+#include "Shared/LayoutModel/LayoutObjectTemplate.h"
+#include "Shared/Base/Observer.h"
 
 class CLayoutObjectsCtrl;
 class CLayoutView;

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "Shared/FocusTarget.h"
-#include "Shared/Observer.h"
+#include "Shared/Selection/FocusTarget.h"
+#include "Shared/Base/Observer.h"
 
 class CButtonSSL;
 class CLayoutView;

@@ -8,7 +8,7 @@
 #include "Components/PushPinButton.h"
 #include "Components/TitleCtrl.h"
 #include "Layout/LayoutTemplatesListCtrl.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

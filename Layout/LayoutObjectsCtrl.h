@@ -7,7 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "Shared/LayoutObjectTemplate.h"
+#include "Shared/LayoutModel/LayoutObjectTemplate.h"
 
 class CLayoutTemplatesListCtrl;
 class CLayoutView;

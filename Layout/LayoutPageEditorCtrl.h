@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-#include "Shared/LayoutObjectTemplate.h"
+#include "Shared/LayoutModel/LayoutObjectTemplate.h"
 
 class CLayoutEditorCtrl;
 class CLayoutTagsCtrl;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Shared/Observer.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/Observer.h"
+#include "Shared/Xml/Xml.h"
 
 // Attribute list, code 0: a value typed into a row and committed.
 struct LayoutPropertyValueRecord : NotificationRecord {

@@ -12,7 +12,7 @@
 #include "Components/TitleCtrl.h"
 #include "Layout/LayoutPagesListCtrl.h"
 #include "Layout/LayoutView.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 
-#include "Shared/LayoutFunctions.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskElementRecords.h"
-#include "Shared/VeskException.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/VeskSelectionRecords.h"
+#include "Shared/LayoutModel/LayoutFunctions.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Model/VeskElementRecords.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Selection/VeskSelectionRecords.h"
 
 namespace {
 

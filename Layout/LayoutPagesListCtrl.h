@@ -13,10 +13,10 @@
 #include <QItemSelection>
 
 #include "Components/ListCtrlEx.h"
-#include "Shared/FocusTarget.h"
-#include "Shared/Observer.h"
-#include "Shared/SharedPointer.h"
-#include "Shared/VeskElementPtr.h"
+#include "Shared/Selection/FocusTarget.h"
+#include "Shared/Base/Observer.h"
+#include "Shared/Base/SharedPointer.h"
+#include "Shared/Model/VeskElementPtr.h"
 
 class CVeskSelection;
 

@@ -14,11 +14,11 @@
 #include "Components/SystemDialogs.h"
 #include "Layout/LayoutPageRecords.h"
 #include "Layout/XslWizardDialog.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/LayoutFunctions.h"
-#include "Shared/VeskActiveProperties.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/LayoutModel/LayoutFunctions.h"
+#include "Shared/Selection/VeskActiveProperties.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

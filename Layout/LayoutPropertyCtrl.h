@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "Components/PropertiesCtrl.h"
-#include "Shared/Observer.h"
-#include "Shared/VeskElementPtr.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/Observer.h"
+#include "Shared/Model/VeskElementPtr.h"
+#include "Shared/Xml/Xml.h"
 
 class CVeskActiveProperties;
 

@@ -9,7 +9,7 @@
 
 #include "Components/TitleCtrl.h"
 #include "Layout/LayoutPropertyCtrl.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

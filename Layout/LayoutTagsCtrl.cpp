@@ -12,7 +12,7 @@
 #include "Components/WindowRelayout.h"
 #include "Layout/LayoutTagsTreeCtrl2.h"
 #include "Layout/LayoutView.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <array>
 #include <memory>
 
-#include "Shared/LayoutObjectTemplate.h"
-#include "Shared/Observer.h"
+#include "Shared/LayoutModel/LayoutObjectTemplate.h"
+#include "Shared/Base/Observer.h"
 
 class CButtonSSL;
 class CLayoutTagsTreeCtrl2;

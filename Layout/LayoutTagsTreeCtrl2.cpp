@@ -3,13 +3,13 @@
 #include <QPixmap>
 
 #include "Components/ControlImages.h"
-#include "Shared/PageParts.h"
+#include "Shared/LayoutModel/PageParts.h"
 #include "Shared/Paths/PathParts.h"
 #include "Shared/Paths/ProgramFolder.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskElementRecords.h"
-#include "Shared/VeskException.h"
-#include "Shared/VeskSelectionRecords.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Model/VeskElementRecords.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Selection/VeskSelectionRecords.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "Components/VeskElementsTreeCtrl.h"
-#include "Shared/FocusTarget.h"
-#include "Shared/LayoutObjectTemplate.h"
-#include "Shared/SharedPointer.h"
-#include "Shared/VeskElementPtr.h"
-#include "Shared/VeskSelection.h"
+#include "Shared/Selection/FocusTarget.h"
+#include "Shared/LayoutModel/LayoutObjectTemplate.h"
+#include "Shared/Base/SharedPointer.h"
+#include "Shared/Model/VeskElementPtr.h"
+#include "Shared/Selection/VeskSelection.h"
 
 class CLayoutTagsTreeCtrl2 : public CVeskElementsTreeCtrl, public CFocusTarget {
     Q_OBJECT

@@ -4,7 +4,7 @@
 
 #include "Shared/Paths/PathParts.h"
 #include "Shared/Paths/ProgramFolder.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Components/ButtonPanel.h"
-#include "Shared/LayoutObjectTemplate.h"
+#include "Shared/LayoutModel/LayoutObjectTemplate.h"
 
 struct TemplateChosenRecord : NotificationRecord {
     explicit TemplateChosenRecord(int index) : NotificationRecord(0), templateIndex(index) {}

@@ -6,10 +6,10 @@
 #include "App/VeskViewPage.h"
 #include "Components/CodeTextBuffer.h"
 #include "Layout/LayoutPageRecords.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/LayoutActiveProperties.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/LayoutModel/LayoutActiveProperties.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
 
 CLayoutTextEditorCtrl::CLayoutTextEditorCtrl(QWidget* parent) : CTextEditorCtrl(parent) {}
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "Components/TextEditorCtrl.h"
-#include "Shared/Observer.h"
+#include "Shared/Base/Observer.h"
 
 class CVeskActiveProperties;
 

@@ -21,20 +21,20 @@
 #include "Layout/LayoutTemplatesListCtrl.h"
 #include "Layout/LayoutTextEditorCtrl.h"
 #include "Components/XmlEditorCtrl.h"
-#include "Shared/ConfigFile.h"
-#include "Shared/ConfigKeys.h"
+#include "Shared/Settings/ConfigFile.h"
+#include "Shared/Settings/ConfigKeys.h"
 #include "Shared/Desktop/Clipboard.h"
-#include "Shared/DocumentUpdateScope.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/LayoutDocument.h"
-#include "Shared/LayoutFunctions.h"
-#include "Shared/PageFromImport.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
-#include "Shared/StringFormat.h"
-#include "Shared/UiServices.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/DocumentUpdateScope.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Model/LayoutDocument.h"
+#include "Shared/LayoutModel/LayoutFunctions.h"
+#include "Shared/LayoutModel/PageFromImport.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Xml/Xml.h"
 
 CLayoutView::CLayoutView(QWidget* parent)
     : CVeskViewPage(parent),
@@ -510,7 +510,7 @@ void CLayoutView::OnPagesSelectionNotify(NotificationRecord* record) { (void)rec
 #include "Layout/Commands/DeletePageLayoutCmd.h"
 #include "Layout/Commands/MoveElementLayoutCmd.h"
 #include "Layout/LayoutAddTagDlg.h"
-#include "Shared/PageParts.h"
+#include "Shared/LayoutModel/PageParts.h"
 
 void CLayoutView::ShowAddElementDialog() { GetAddElementDialog()->ShowPalette(true); }
 

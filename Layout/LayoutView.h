@@ -15,16 +15,16 @@
 #include <vector>
 
 #include "App/VeskViewPage.h"
-#include "Shared/LayoutActiveProperties.h"
-#include "Shared/LayoutObjectTemplate.h"
-#include "Shared/Observer.h"
-#include "Shared/SharedPointer.h"
-#include "Shared/Undo.h"
-#include "Shared/VeskCommand.h"
-#include "Shared/VeskLayoutElementFinder.h"
-#include "Shared/VeskElementPtr.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/VeskSelectionInfo.h"
+#include "Shared/LayoutModel/LayoutActiveProperties.h"
+#include "Shared/LayoutModel/LayoutObjectTemplate.h"
+#include "Shared/Base/Observer.h"
+#include "Shared/Base/SharedPointer.h"
+#include "Shared/Model/Undo.h"
+#include "Shared/Model/VeskCommand.h"
+#include "Shared/LayoutModel/VeskLayoutElementFinder.h"
+#include "Shared/Model/VeskElementPtr.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Selection/VeskSelectionInfo.h"
 
 class CHtmlPresenter;
 class CLayoutDocument;

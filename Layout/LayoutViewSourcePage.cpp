@@ -7,7 +7,7 @@
 #include "Components/HelpRequest.h"
 #include "Components/XmlEditorCtrl.h"
 #include "Shared/Desktop/WindowPlacement.h"
-#include "Shared/UiServices.h"
+#include "Shared/Base/UiServices.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "Components/HelpRequest.h"
 #include "Content/ContentCommon.h"
 #include "Publishing/LayoutAttributes.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/LayoutFunctions.h"
-#include "Shared/UiServices.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/LayoutModel/LayoutFunctions.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Components/EnableRule.h"
-#include "Shared/VeskElementPtr.h"
+#include "Shared/Model/VeskElementPtr.h"
 
 class QComboBox;
 class QLineEdit;

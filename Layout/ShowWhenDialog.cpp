@@ -12,7 +12,7 @@
 #include "Components/PlaceHolderWnd.h"
 #include "Components/TextEditorCtrl.h"
 #include "Layout/NewShowWhenRuleDialog.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

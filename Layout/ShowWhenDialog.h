@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <string>
 
-#include "Shared/VeskElementPtr.h"
+#include "Shared/Model/VeskElementPtr.h"
 
 class CPlaceHolderWnd;
 class CTextEditorCtrl;

@@ -14,9 +14,9 @@
 #include "App/VeskUiUtils.h"
 #include "Components/HelpRequest.h"
 #include "Layout/XslWizard.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/UiServices.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

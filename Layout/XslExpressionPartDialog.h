@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "Shared/VeskElementPtr.h"
+#include "Shared/Model/VeskElementPtr.h"
 
 struct XslExpressionPart;
 class QLabel;

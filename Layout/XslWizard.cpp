@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "Shared/LayoutFunctions.h"
-#include "Shared/ExpressionTokenizer.h"
-#include "Shared/VeskException.h"
+#include "Shared/LayoutModel/LayoutFunctions.h"
+#include "Shared/LayoutModel/ExpressionTokenizer.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "Components/HelpRequest.h"
 #include "Layout/XslExpressionPartDialog.h"
-#include "Shared/UiServices.h"
+#include "Shared/Base/UiServices.h"
 
 CXslWizardDialog::CXslWizardDialog(CVeskElementPtr contentRoot, CVeskElementPtr layoutElement,
                                    std::string* value, QWidget* parent)

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Layout/XslWizard.h"
-#include "Shared/VeskElementPtr.h"
+#include "Shared/Model/VeskElementPtr.h"
 
 class QLineEdit;
 class QPushButton;

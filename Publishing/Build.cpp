@@ -12,12 +12,12 @@
 #include "Publishing/SiteStrings.h"
 #include "Publishing/TranslationTable.h"
 #include "Publishing/UploadResources.h"
-#include "Shared/ConfigFile.h"
-#include "Shared/ConfigKeys.h"
-#include "Shared/DirUtils.h"
-#include "Shared/StringFormat.h"
-#include "Shared/VeskException.h"
-#include "Shared/XmlDomError.h"
+#include "Shared/Settings/ConfigFile.h"
+#include "Shared/Settings/ConfigKeys.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/XmlDomError.h"
 
 CBuild::CBuild() = default;
 

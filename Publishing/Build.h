@@ -45,7 +45,7 @@
 #include "Publishing/PreviewFolderCleanup.h"
 #include "Publishing/ReplaceRule.h"
 #include "Publishing/UploadSettings.h"
-#include "Shared/LayoutObjectTemplate.h"
+#include "Shared/LayoutModel/LayoutObjectTemplate.h"
 
 struct BuildJob;
 class CBuildStopped;

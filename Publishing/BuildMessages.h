@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Publishing/GenerationContext.h"
-#include "Shared/XmlNode.h"
+#include "Shared/Xml/XmlNode.h"
 
 inline constexpr const char* kOriginIdAttribute = "kxsupid";
 

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "Publishing/PublishingPriv.h"
-#include "Shared/DirUtils.h"
-#include "Shared/StringFormat.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/StringFormat.h"
 
 void NormalizeResourceTargets(SiteResourceList& resources)
 {

@@ -14,8 +14,8 @@
 #include "Publishing/TranslationTable.h"
 #include "Publishing/UploadResources.h"
 #include "Publishing/UploadSettings.h"
-#include "Shared/LayoutObjectTemplate.h"
-#include "Shared/XmlNode.h"
+#include "Shared/LayoutModel/LayoutObjectTemplate.h"
+#include "Shared/Xml/XmlNode.h"
 
 // One requested build: copies taken when it was requested, used by its worker alone.
 struct BuildJob {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 class CBuildStopped : public CVeskException {
 public:

@@ -11,10 +11,10 @@
 #include "Publishing/PublishingPriv.h"
 #include "Publishing/TranslationSerialization.h"
 #include "Publishing/TranslationTable.h"
-#include "Shared/StringFormat.h"
-#include "Shared/Utils.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Base/Utils.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

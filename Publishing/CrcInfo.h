@@ -13,7 +13,7 @@
 #include <string>
 
 #include "Publishing/ReplaceRule.h"
-#include "Shared/XmlNode.h"
+#include "Shared/Xml/XmlNode.h"
 
 struct TRANSLATION_DATA;
 struct TRANSLATION_TABLE;

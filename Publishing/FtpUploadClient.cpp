@@ -8,10 +8,10 @@
 
 #include "Platform/FtpErrors.h"
 #include "Publishing/FtpUploadClientPriv.h"
-#include "Shared/DirUtils.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/StringFormat.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

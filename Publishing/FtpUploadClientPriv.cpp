@@ -1,8 +1,8 @@
 #include "Publishing/FtpUploadClientPriv.h"
 
-#include "Shared/DirUtils.h"
-#include "Shared/StringFormat.h"
-#include "Shared/Utils.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Base/Utils.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "Publishing/PublishingPriv.h"
 #include "Publishing/TranslationSerialization.h"
-#include "Shared/UiServices.h"
-#include "Shared/VeskDoc.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Model/VeskDoc.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Publishing/TranslationTable.h"
-#include "Shared/XmlNode.h"
+#include "Shared/Xml/XmlNode.h"
 
 // What the open-file dialog shows. It also hides the read-only box, requires the file and
 // its path to exist, and leaves the current folder unchanged.

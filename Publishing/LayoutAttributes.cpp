@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Publishing/BuildMessages.h"
-#include "Shared/LayoutFunctions.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
+#include "Shared/LayoutModel/LayoutFunctions.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

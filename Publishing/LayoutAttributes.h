@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Publishing/LayoutCompiler.h"
-#include "Shared/LayoutFunctions.h"  // MakeXPathStringLiteral, JoinXPathConcat
+#include "Shared/LayoutModel/LayoutFunctions.h"  // MakeXPathStringLiteral, JoinXPathConcat
 
 // --- Attribute contexts of the kind handlers: the element's record plus what the reader of
 // that kind fills for its handler ---

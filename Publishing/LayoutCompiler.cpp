@@ -7,10 +7,10 @@
 #include "Publishing/NodeTreeWalk.h"
 #include "Publishing/PlugInHost.h"
 #include "PlugIns/ElementPlugIn.h"
-#include "Shared/LayoutFunctions.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
+#include "Shared/LayoutModel/LayoutFunctions.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
 
 void AppendValueOf(const CXmlNode& parent, const std::string& functionName,
                    const std::string& arguments)

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "Shared/LayoutObjectTemplate.h"
-#include "Shared/XmlNode.h"
+#include "Shared/LayoutModel/LayoutObjectTemplate.h"
+#include "Shared/Xml/XmlNode.h"
 
 struct GenerationContext;
 struct TRANSLATION_DATA;

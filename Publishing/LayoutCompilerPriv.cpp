@@ -5,11 +5,11 @@
 #include "Publishing/NodeTreeWalk.h"
 #include "Publishing/TranslationTable.h"
 #include "Publishing/XslScripts.h"
-#include "Shared/DirUtils.h"
-#include "Shared/StringFormat.h"
-#include "Shared/TextTrimPriv.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Base/TextTrimPriv.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
 
 CXmlNode CreateObjectSearchKey(const CXmlNode& stylesheet)
 {

@@ -8,12 +8,12 @@
 #include "Publishing/LayoutAttributes.h"
 #include "Publishing/LayoutCompiler.h"
 #include "Publishing/LayoutCompilerPriv.h"
-#include "Shared/ExpressionTokenizer.h"
-#include "Shared/LayoutFunctions.h"
-#include "Shared/StringFormat.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
+#include "Shared/LayoutModel/ExpressionTokenizer.h"
+#include "Shared/LayoutModel/LayoutFunctions.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

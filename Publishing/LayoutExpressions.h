@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "Shared/XmlNode.h"
+#include "Shared/Xml/XmlNode.h"
 
 struct GenerationContext;
 struct TRANSLATION_DATA;

@@ -9,11 +9,11 @@
 #include "Publishing/LayoutCompiler.h"
 #include "Publishing/LayoutText.h"
 #include "Publishing/StylesheetPage.h"
-#include "Shared/DirUtils.h"
-#include "Shared/StringFormat.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "Shared/XmlNode.h"
+#include "Shared/Xml/XmlNode.h"
 
 struct ElementCompileRecord;
 struct GenerationContext;

@@ -5,7 +5,7 @@
 #include "Publishing/LayoutAttributes.h"
 #include "Publishing/LayoutCompiler.h"
 #include "Publishing/LayoutExpressions.h"
-#include "Shared/Xml.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

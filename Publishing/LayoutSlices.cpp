@@ -8,10 +8,10 @@
 #include "Publishing/GenerationContext.h"
 #include "Publishing/LayoutCompilerPriv.h"
 #include "Publishing/PublishingPriv.h"
-#include "Shared/ScriptInterruptError.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
-#include "Shared/XmlNodeList.h"
+#include "Shared/Base/ScriptInterruptError.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
+#include "Shared/Xml/XmlNodeList.h"
 
 namespace {
 

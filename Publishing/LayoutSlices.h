@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "Shared/XmlNode.h"
+#include "Shared/Xml/XmlNode.h"
 
 struct GenerationContext;
 

@@ -5,9 +5,9 @@
 #include "Publishing/GenerationContext.h"
 #include "Publishing/LayoutAttributes.h"
 #include "Publishing/LayoutCompiler.h"
-#include "Shared/StringFormat.h"
-#include "Shared/VeskElement.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "Shared/XmlNode.h"
+#include "Shared/Xml/XmlNode.h"
 
 struct GenerationContext;
 

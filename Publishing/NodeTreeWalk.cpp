@@ -1,6 +1,6 @@
 #include "Publishing/NodeTreeWalk.h"
 
-#include "Shared/Xml.h"
+#include "Shared/Xml/Xml.h"
 
 void WalkNodeTree(const CXmlNode& node, NodeTreeWalkCallback callback, void* context)
 {

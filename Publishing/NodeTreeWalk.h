@@ -2,7 +2,7 @@
 // whose children the walk continues into, and children first.
 #pragma once
 
-#include "Shared/XmlNode.h"
+#include "Shared/Xml/XmlNode.h"
 
 // Visits one node of a parents-first walk. A non-null result replaces the node for the rest
 // of the walk: its children are walked instead of the visited node's.

@@ -5,12 +5,12 @@
 #include "Publishing/GenerationContext.h"
 #include "Publishing/PublishingPriv.h"
 #include "Publishing/SiteResourceList.h"
-#include "Shared/ConfigFile.h"
-#include "Shared/ConfigKeys.h"
-#include "Shared/DirUtils.h"
-#include "Shared/StringFormat.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
+#include "Shared/Settings/ConfigFile.h"
+#include "Shared/Settings/ConfigKeys.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "Shared/XmlNode.h"
+#include "Shared/Xml/XmlNode.h"
 
 struct GenerationContext;
 class SiteResourceList;

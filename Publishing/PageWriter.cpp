@@ -24,12 +24,12 @@
 #include "Publishing/PageAddress.h"
 #include "Publishing/PublishingPriv.h"
 #include "Publishing/SiteResourceList.h"
-#include "Shared/DirUtils.h"
-#include "Shared/ExpressionTokenizer.h"
-#include "Shared/ReplacingFile.h"
-#include "Shared/StringFormat.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/LayoutModel/ExpressionTokenizer.h"
+#include "Shared/Base/ReplacingFile.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

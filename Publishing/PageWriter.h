@@ -9,8 +9,8 @@
 #include "Publishing/CrcInfo.h"
 #include "Publishing/GeneratedPage.h"
 #include "Publishing/ReplaceRule.h"
-#include "Shared/XmlCompiledStylesheet.h"
-#include "Shared/XmlNode.h"
+#include "Shared/Xml/XmlCompiledStylesheet.h"
+#include "Shared/Xml/XmlNode.h"
 
 struct GenerationContext;
 class SiteResourceList;

@@ -1,8 +1,8 @@
 #include "Publishing/PendingTempFiles.h"
 
-#include "Shared/ConfigKeys.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/VeskException.h"
+#include "Shared/Settings/ConfigKeys.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

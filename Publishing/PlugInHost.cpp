@@ -9,13 +9,13 @@
 
 #include "Publishing/GenerationContext.h"
 #include "Publishing/StylesheetPage.h"
-#include "Shared/DirUtils.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/LayoutFunctions.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/LayoutModel/LayoutFunctions.h"
 #include "Shared/Paths/ProgramFolder.h"
-#include "Shared/StringFormat.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "PlugIns/ElementPlugIn.h"
-#include "Shared/LayoutObjectTemplate.h"
-#include "Shared/Xml.h"
+#include "Shared/LayoutModel/LayoutObjectTemplate.h"
+#include "Shared/Xml/Xml.h"
 
 struct GenerationContext;
 

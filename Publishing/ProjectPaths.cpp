@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <strings.h>
 
-#include "Shared/DirUtils.h"
-#include "Shared/LayoutFunctions.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/LayoutModel/LayoutFunctions.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Shared/ErrorTextStore.h"
-#include "Shared/TextTrimPriv.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Base/TextTrimPriv.h"
+#include "Shared/Base/VeskException.h"
 
 // Leading white space, an optional sign, then decimal digits up to the first other
 // character; 0 when there are none. Values beyond int saturate.

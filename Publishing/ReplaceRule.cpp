@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "Publishing/GenerationContext.h"
-#include "Shared/StringFormat.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

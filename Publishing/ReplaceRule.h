@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Shared/XmlNode.h"
+#include "Shared/Xml/XmlNode.h"
 
 struct GenerationContext;
 

@@ -12,15 +12,15 @@
 #include "Publishing/SiteStrings.h"
 #include "Publishing/Skins.h"
 #include "Publishing/StylesheetPage.h"
-#include "Shared/ConfigKeys.h"
-#include "Shared/DirUtils.h"
-#include "Shared/ReplacingFile.h"
+#include "Shared/Settings/ConfigKeys.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/ReplacingFile.h"
 #include "Publishing/PublishingPriv.h"
-#include "Shared/StringFormat.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
-#include "Shared/XmlProjectFolderScope.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
+#include "Shared/Xml/XmlProjectFolderScope.h"
 
 namespace {
 

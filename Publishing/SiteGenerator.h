@@ -12,8 +12,8 @@
 #include "Publishing/GeneratedPage.h"
 #include "Publishing/GenerationContext.h"
 #include "Publishing/ReplaceRule.h"
-#include "Shared/LayoutObjectTemplate.h"
-#include "Shared/XmlNode.h"
+#include "Shared/LayoutModel/LayoutObjectTemplate.h"
+#include "Shared/Xml/XmlNode.h"
 
 struct CrcInfo;
 struct TRANSLATION_DATA;

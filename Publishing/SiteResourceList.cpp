@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 int SiteResourceList::Add(const SiteResource& resource)
 {

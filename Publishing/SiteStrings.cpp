@@ -6,9 +6,9 @@
 
 #include "Publishing/NodeTreeWalk.h"
 #include "Publishing/PublishingPriv.h"
-#include "Shared/LayoutFunctions.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/Xml.h"
+#include "Shared/LayoutModel/LayoutFunctions.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "Publishing/SiteResourceList.h"
 #include "Publishing/TranslationTable.h"
-#include "Shared/XmlNode.h"
+#include "Shared/Xml/XmlNode.h"
 
 // What the refresh hands back instead of changing the table when no include filter is set;
 // the caller shows it.

@@ -16,12 +16,12 @@
 #include "Publishing/PlugInHost.h"
 #include "Publishing/SkinsPriv.h"
 #include "Platform/ScriptWatch.h"
-#include "Shared/DirUtils.h"
-#include "Shared/ScriptInterruptError.h"
-#include "Shared/StringFormat.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/ScriptInterruptError.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Shared/LayoutObjectTemplate.h"
-#include "Shared/XmlNode.h"
+#include "Shared/LayoutModel/LayoutObjectTemplate.h"
+#include "Shared/Xml/XmlNode.h"
 
 struct GenerationContext;
 struct TRANSLATION_DATA;

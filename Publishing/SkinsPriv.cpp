@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "Publishing/Skins.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
 
 int ReadSkinStep(const CXmlNode& node, void* steps)
 {

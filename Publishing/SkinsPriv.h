@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Shared/XmlNode.h"
+#include "Shared/Xml/XmlNode.h"
 
 // XmlWalk callback; the context is a std::vector<SkinStep>. An element named exactly
 // "apply-xsl", "apply-script" or "apply-layout" appends a step; other nodes are skipped.

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "Publishing/BuildMessages.h"
-#include "Shared/DirUtils.h"
-#include "Shared/LayoutFunctions.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/LayoutModel/LayoutFunctions.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

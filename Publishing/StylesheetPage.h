@@ -10,7 +10,7 @@
 #include "PlugIns/ElementPlugIn.h"
 #include "Publishing/GenerationContext.h"
 #include "Publishing/SiteResourceList.h"
-#include "Shared/XmlNode.h"
+#include "Shared/Xml/XmlNode.h"
 
 inline constexpr const char* kSkinFileName = "skin.xml";
 inline constexpr const char* kStandardTemplatesFileName = "templates.xml";

@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "Publishing/PublishingPriv.h"
-#include "Shared/StringFormat.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Publishing/TranslationTable.h"
-#include "Shared/XmlNode.h"
+#include "Shared/Xml/XmlNode.h"
 
 // The filter types of the stored filter pairs.
 inline constexpr const char* kFilterTypeContentInclude = "content-include";

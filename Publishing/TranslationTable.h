@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "Publishing/TranslationFilters.h"
-#include "Shared/Observer.h"
+#include "Shared/Base/Observer.h"
 
 struct TRANSLATION_DATA;
 

@@ -4,8 +4,8 @@
 #include <ctime>
 
 #include "Publishing/FtpUploadClient.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Base/VeskException.h"
 
 bool UploadFiles(const std::vector<UploadFileEntry>& files, const std::string& host, int port, std::string& user,
                  std::string& password, int proxyType, const std::string& proxyHost, int proxyPort,

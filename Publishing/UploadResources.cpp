@@ -8,11 +8,11 @@
 #include <sys/stat.h>
 
 #include "Publishing/PublishingPriv.h"
-#include "Shared/DirUtils.h"
-#include "Shared/ReplacingFile.h"
-#include "Shared/StringFormat.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/ReplacingFile.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

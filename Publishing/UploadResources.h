@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Publishing/SiteResourceList.h"
-#include "Shared/XmlNode.h"
+#include "Shared/Xml/XmlNode.h"
 
 // The message for a project file that holds one resource id twice. Loading keeps every
 // record (FindById gives the first) and shows nothing; the text is there for the editors.

@@ -7,13 +7,13 @@
 #include "Publishing/PublishingPriv.h"
 #include "Publishing/TranslationTable.h"
 #include "Publishing/Upload.h"
-#include "Shared/DirUtils.h"
-#include "Shared/StringFormat.h"
-#include "Shared/UiServices.h"
-#include "Shared/Utils.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Base/Utils.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

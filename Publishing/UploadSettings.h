@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "Publishing/UploadFileEntry.h"
-#include "Shared/Observer.h"
-#include "Shared/XmlNode.h"
+#include "Shared/Base/Observer.h"
+#include "Shared/Xml/XmlNode.h"
 
 inline constexpr int kUploadTypeFtp = 0;
 inline constexpr int kUploadTypeLocal = 1;

@@ -1,8 +1,8 @@
 #include "Publishing/XslScripts.h"
 
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
 
 int CollectXslScripts(const CXmlNode& node, void* scriptList)
 {

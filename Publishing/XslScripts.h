@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Shared/XmlNode.h"
+#include "Shared/Xml/XmlNode.h"
 
 inline constexpr const char* kXslScriptElementName = "kx:xsl-script";
 

@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "Components/HelpRequest.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 #include "Translation/NewFilterPairDialog.h"
 
 namespace {

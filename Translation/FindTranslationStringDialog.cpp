@@ -14,7 +14,7 @@
 #include "Components/HelpRequest.h"
 #include "Components/StringListDialog.h"
 #include "Publishing/TranslationTable.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 #include "Translation/TranslationGridCtrl.h"
 
 CFindTranslationStringDialog::CFindTranslationStringDialog(CTranslationGridCtrl* grid,

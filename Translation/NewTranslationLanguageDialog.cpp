@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "Components/HelpRequest.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 CNewTranslationLanguageDialog::CNewTranslationLanguageDialog(std::string* name, QWidget* parent)
     : QDialog(parent), m_name(name)

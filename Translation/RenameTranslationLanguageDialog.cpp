@@ -9,7 +9,7 @@
 
 #include "Components/HelpRequest.h"
 #include "Components/StringListDialog.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 CRenameTranslationLanguageDialog::CRenameTranslationLanguageDialog(
     const std::vector<std::string>* languages, int* index, std::string* newName, QWidget* parent)

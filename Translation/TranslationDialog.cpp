@@ -2,7 +2,7 @@
 
 #include "Components/HelpRequest.h"
 #include "Components/Splitter.h"
-#include "Shared/UiServices.h"
+#include "Shared/Base/UiServices.h"
 #include "Translation/TransLocalizedStrPaneCtrl.h"
 #include "Translation/TransOriginalStrPaneCtrl.h"
 #include "Translation/TranslationGridPaneCtrl.h"

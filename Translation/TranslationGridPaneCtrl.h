@@ -14,7 +14,7 @@
 
 #include "Publishing/LanguageImport.h"
 #include "Publishing/TranslationTable.h"
-#include "Shared/Observer.h"
+#include "Shared/Base/Observer.h"
 
 class CTranslationGridCtrl;
 class QKeyEvent;

@@ -5,10 +5,10 @@
 #include <sodium.h>
 
 #include "App/MainFrameMessageQueue.h"
-#include "Shared/ConfigKeys.h"
-#include "Shared/DirUtils.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/VeskException.h"
+#include "Shared/Settings/ConfigKeys.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "Content/ContentTagsCtrl.h"
 #include "Components/ButtonSSL.h"
 #include "Content/ContentTagsTreeCtrl.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskElementFinder.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Selection/VeskElementFinder.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <benchmark/benchmark.h>
 
 #include "App/MainFrame.h"
-#include "Shared/ConfigFile.h"
-#include "Shared/ConfigKeys.h"
+#include "Shared/Settings/ConfigFile.h"
+#include "Shared/Settings/ConfigKeys.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include "Layout/LayoutEditorCtrl.h"
 #include "Layout/LayoutPageEditorCtrl.h"
 #include "Layout/LayoutView.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

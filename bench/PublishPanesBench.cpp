@@ -15,7 +15,7 @@
 #include "Components/ButtonSSL.h"
 #include "Components/ListCtrlEx.h"
 #include "Publishing/ReplaceRule.h"
-#include "Shared/UiServices.h"
+#include "Shared/Base/UiServices.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include <benchmark/benchmark.h>
 
 #include "Publishing/PageWriter.h"
-#include "Shared/DirUtils.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "Components/CodeViewFindTarget.h"
 #include "Components/EditReplaceDlg.h"
 #include "Components/TextEditorCtrl.h"
-#include "Shared/UiServices.h"
+#include "Shared/Base/UiServices.h"
 
 namespace {
 

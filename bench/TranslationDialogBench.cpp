@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Publishing/TranslationTable.h"
-#include "Shared/UiServices.h"
+#include "Shared/Base/UiServices.h"
 #include "Translation/TranslationDialog.h"
 #include "Translation/TranslationGridCtrl.h"
 #include "Translation/TranslationGridPaneCtrl.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "Shared/VeskCommand.h"
-#include "Shared/VeskSelectionInfo.h"
+#include "Shared/Model/VeskCommand.h"
+#include "Shared/Selection/VeskSelectionInfo.h"
 
 class CVeskActiveProperties;
 

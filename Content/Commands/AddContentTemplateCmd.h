@@ -9,9 +9,9 @@
 #include <string>
 
 #include "Content/ContentTemplates.h"
-#include "Shared/SharedPointer.h"
-#include "Shared/VeskCommand.h"
-#include "Shared/VeskSelection.h"
+#include "Shared/Base/SharedPointer.h"
+#include "Shared/Model/VeskCommand.h"
+#include "Shared/Selection/VeskSelection.h"
 
 class CAddContentTemplateCmd : public CVeskCommand {
 public:

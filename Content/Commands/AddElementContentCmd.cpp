@@ -2,8 +2,8 @@
 
 #include "Content/Commands/SelectionFocus.h"
 #include "Content/ContentCommon.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
 
 CAddElementContentCmd::CAddElementContentCmd(const CVeskElementPtr& contentDocument,
                                              CVeskSelectionInfo* selectionInfo,

@@ -2,11 +2,11 @@
 
 #include "Content/Commands/SelectionFocus.h"
 #include "Content/ContentCommon.h"
-#include "Shared/UniqueIds.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/UniqueIds.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
 
 CAddElementsContentCmd::CAddElementsContentCmd(const CVeskElementPtr& contentDocument,
                                                CVeskSelectionInfo* selectionInfo,

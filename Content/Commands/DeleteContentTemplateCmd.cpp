@@ -1,6 +1,6 @@
 #include "Content/Commands/DeleteContentTemplateCmd.h"
 
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 CDeleteContentTemplateCmd::CDeleteContentTemplateCmd(CContentTemplates* templates, int index)
     : m_templates(templates), m_index(index)

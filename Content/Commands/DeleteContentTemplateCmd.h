@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Content/ContentTemplates.h"
-#include "Shared/VeskCommand.h"
+#include "Shared/Model/VeskCommand.h"
 
 class CDeleteContentTemplateCmd : public CVeskCommand {
 public:

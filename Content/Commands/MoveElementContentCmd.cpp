@@ -2,8 +2,8 @@
 #include "Content/Commands/MoveElementContentCmd.h"
 
 #include "Content/ContentCommon.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
 
 CMoveElementContentCmd::CMoveElementContentCmd(CVeskSelectionInfo* selectionInfo,
                                                SelectionPtr selection, int direction)

@@ -9,7 +9,7 @@
 
 #include "Content/Commands/PasteClipboardCmd.h"
 #include "Content/ContentCommon.h"
-#include "Shared/UniqueIds.h"
+#include "Shared/Model/UniqueIds.h"
 
 class CPasteClipboardContentCmd : public CPasteClipboardCmd {
 public:

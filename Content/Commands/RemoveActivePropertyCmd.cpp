@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "Shared/VeskActiveProperties.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
+#include "Shared/Selection/VeskActiveProperties.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
 
 CRemoveActivePropertyCmd::CRemoveActivePropertyCmd(CVeskActiveProperties* activeProperties,
                                                    CVeskSelectionInfo* selectionInfo,

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Shared/VeskCommand.h"
-#include "Shared/VeskElementPtr.h"
-#include "Shared/VeskSelectionInfo.h"
+#include "Shared/Model/VeskCommand.h"
+#include "Shared/Model/VeskElementPtr.h"
+#include "Shared/Selection/VeskSelectionInfo.h"
 
 class CVeskActiveProperties;
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "Shared/VeskActiveProperties.h"
-#include "Shared/VeskException.h"
+#include "Shared/Selection/VeskActiveProperties.h"
+#include "Shared/Base/VeskException.h"
 
 CRenameActivePropertyCmd::CRenameActivePropertyCmd(CVeskActiveProperties* activeProperties,
                                                    CVeskSelectionInfo* selectionInfo,

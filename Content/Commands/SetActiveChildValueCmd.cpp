@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "Shared/VeskActiveChildren.h"
-#include "Shared/VeskException.h"
+#include "Shared/Selection/VeskActiveChildren.h"
+#include "Shared/Base/VeskException.h"
 
 CSetActiveChildValueCmd::CSetActiveChildValueCmd(CVeskActiveChildren* activeChildren,
                                                  CVeskSelectionInfo* selectionInfo,

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Shared/VeskCommand.h"
-#include "Shared/VeskSelectionInfo.h"
+#include "Shared/Model/VeskCommand.h"
+#include "Shared/Selection/VeskSelectionInfo.h"
 
 class CVeskActiveChildren;
 

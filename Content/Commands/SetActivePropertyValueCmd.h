@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Shared/VeskCommand.h"
-#include "Shared/VeskSelectionInfo.h"
+#include "Shared/Model/VeskCommand.h"
+#include "Shared/Selection/VeskSelectionInfo.h"
 
 class CVeskActiveProperties;
 

@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "Shared/StringFormat.h"
-#include "Shared/UniqueIds.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Model/UniqueIds.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
 
 CSetDocumentSourceCmd::CSetDocumentSourceCmd(CVeskSelectionInfo* selectionInfo,
                                              const CSharedPointer<CVeskSelection>& selection,

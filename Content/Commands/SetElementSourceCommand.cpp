@@ -1,7 +1,7 @@
 #include "Content/Commands/SetElementSourceCommand.h"
 
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
 
 CSetElementSourceCommand::CSetElementSourceCommand(CVeskSelectionInfo* selectionInfo,
                                                    const CSharedPointer<CVeskSelection>& selection,

@@ -9,10 +9,10 @@
 
 #include "Publishing/CrcInfo.h"
 #include "Publishing/TranslationTable.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/Utils.h"
-#include "Shared/Xml.h"
-#include "Shared/XmlTestSupport.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Base/Utils.h"
+#include "Shared/Xml/Xml.h"
+#include "Shared/Xml/XmlTestSupport.h"
 #include "SiteTestSupport.h"
 #include "Support/TestFiles.h"
 

@@ -13,8 +13,8 @@
 #include "FtpUploadRecorder.h"
 #include "Publishing/FtpUploadClientPriv.h"
 #include "Publishing/PendingTempFiles.h"
-#include "Shared/ConfigKeys.h"
-#include "Shared/ErrorTextStore.h"
+#include "Shared/Settings/ConfigKeys.h"
+#include "Shared/Base/ErrorTextStore.h"
 
 namespace {
 

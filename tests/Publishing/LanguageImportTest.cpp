@@ -8,10 +8,10 @@
 
 #include "Publishing/LanguageImport.h"
 #include "Publishing/TranslationSerialization.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/UiServices.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Base/VeskException.h"
 #include "SiteTestSupport.h"
 #include "Support/TestFiles.h"
 

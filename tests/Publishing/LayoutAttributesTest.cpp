@@ -9,7 +9,7 @@
 #include "LayoutTestSupport.h"
 #include "Publishing/LayoutAttributes.h"
 #include "Publishing/NodeTreeWalk.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LayoutTestSupport.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

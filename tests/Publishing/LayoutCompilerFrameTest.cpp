@@ -5,8 +5,8 @@
 #include "LayoutTestSupport.h"
 #include "Publishing/LayoutCompilerPriv.h"
 #include "Publishing/TranslationTable.h"
-#include "Shared/DirUtils.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/VeskException.h"
 #include "Support/TestFiles.h"
 
 namespace {

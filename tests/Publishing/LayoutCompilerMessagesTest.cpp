@@ -4,7 +4,7 @@
 #include "LayoutTestSupport.h"
 #include "Publishing/BuildMessages.h"
 #include "Publishing/LayoutExpressions.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 TEST(LayoutCompilerMessagesTest, MessagesReachTheCallbackAndErrorsAreCounted)
 {

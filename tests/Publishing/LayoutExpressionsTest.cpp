@@ -6,8 +6,8 @@
 #include "LayoutTestSupport.h"
 #include "Publishing/BuildMessages.h"
 #include "Publishing/LayoutExpressions.h"
-#include "Shared/StringFormat.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "LayoutTestSupport.h"
-#include "Shared/Xml.h"
+#include "Shared/Xml/Xml.h"
 
 // name{attr=value,...}(children) for elements, 'text' for text, <![text]> for CDATA. Namespace
 // declarations are left out.

@@ -7,7 +7,7 @@
 #include "LayoutTestSupport.h"
 #include "Publishing/TranslationTable.h"
 #include "Platform/ScriptBridge.h"
-#include "Shared/DirUtils.h"
+#include "Shared/Base/DirUtils.h"
 #include "Support/TestFiles.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "Publishing/PageWriter.h"
 #include "Publishing/Skins.h"
 #include "Publishing/StylesheetPage.h"
-#include "Shared/StringFormat.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
 #include "Support/TestFiles.h"
 
 namespace {

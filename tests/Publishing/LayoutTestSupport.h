@@ -10,8 +10,8 @@
 
 #include "Publishing/GenerationContext.h"
 #include "Publishing/LayoutCompiler.h"
-#include "Shared/LayoutObjectTemplate.h"
-#include "Shared/Xml.h"
+#include "Shared/LayoutModel/LayoutObjectTemplate.h"
+#include "Shared/Xml/Xml.h"
 
 // One element parsed with the kx and xsl prefixes declared (held by its fragment).
 inline CXmlNode ParseLayoutElement(const std::string& text)

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "Publishing/NodeTreeWalk.h"
-#include "Shared/Xml.h"
-#include "Shared/XmlTestSupport.h"
+#include "Shared/Xml/Xml.h"
+#include "Shared/Xml/XmlTestSupport.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "Publishing/CrcInfo.h"
 #include "Publishing/PageWriter.h"
 #include "Publishing/SiteResourceList.h"
-#include "Shared/DirUtils.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/VeskException.h"
 #include "Support/TestFiles.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include "Publishing/GenerationContext.h"
 #include "Publishing/NodeTreeWalk.h"
 #include "Publishing/PlugInHost.h"
-#include "Shared/DirUtils.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/LayoutObjectTemplate.h"
-#include "Shared/Xml.h"
-#include "Shared/XmlTestSupport.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/LayoutModel/LayoutObjectTemplate.h"
+#include "Shared/Xml/Xml.h"
+#include "Shared/Xml/XmlTestSupport.h"
 #include "Support/TestFiles.h"
 
 // The Bitmap Text plug-in stays loaded once used, and fontconfig keeps its caches until the

@@ -7,8 +7,8 @@
 
 #include "Publishing/GenerationContext.h"
 #include "Publishing/ReplaceRule.h"
-#include "Shared/Xml.h"
-#include "Shared/XmlTestSupport.h"
+#include "Shared/Xml/Xml.h"
+#include "Shared/Xml/XmlTestSupport.h"
 #include "SiteTestSupport.h"
 
 namespace {

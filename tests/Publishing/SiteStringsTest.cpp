@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Publishing/SiteStrings.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/Xml.h"
-#include "Shared/XmlTestSupport.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Xml/Xml.h"
+#include "Shared/Xml/XmlTestSupport.h"
 
 namespace {
 

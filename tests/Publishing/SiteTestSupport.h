@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Publishing/TranslationTable.h"
-#include "Shared/Xml.h"
+#include "Shared/Xml/Xml.h"
 
 // kx:website holding kx:content (id "content") with `content`, an empty kx:layout, then `parts`.
 inline std::string WebsiteText(const std::string& content, const std::string& parts)

@@ -10,9 +10,9 @@
 #include "Publishing/GenerationContext.h"
 #include "Publishing/Skins.h"
 #include "Publishing/StylesheetPage.h"
-#include "Shared/StringFormat.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
 #include "Support/TestFiles.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "PlugInHostTestSupport.h"
 #include "Publishing/GenerationContext.h"
 #include "Publishing/StylesheetPage.h"
-#include "Shared/DirUtils.h"
-#include "Shared/Xml.h"
-#include "Shared/XmlTestSupport.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Xml/Xml.h"
+#include "Shared/Xml/XmlTestSupport.h"
 #include "Support/TestFiles.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "Publishing/TranslationSerialization.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/Xml.h"
-#include "Shared/XmlTestSupport.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Xml/Xml.h"
+#include "Shared/Xml/XmlTestSupport.h"
 #include "SiteTestSupport.h"
 #include "Support/TestFiles.h"
 

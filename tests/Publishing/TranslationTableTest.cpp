@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Publishing/TranslationTable.h"
-#include "Shared/ErrorTextStore.h"
+#include "Shared/Base/ErrorTextStore.h"
 #include "SiteTestSupport.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include "Publishing/UploadResources.h"
-#include "Shared/DirUtils.h"
-#include "Shared/Xml.h"
-#include "Shared/XmlTestSupport.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Xml/Xml.h"
+#include "Shared/Xml/XmlTestSupport.h"
 #include "SiteTestSupport.h"
 #include "Support/TestFiles.h"
 

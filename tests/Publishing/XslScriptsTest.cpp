@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Publishing/XslScripts.h"
-#include "Shared/Xml.h"
-#include "Shared/XmlTestSupport.h"
+#include "Shared/Xml/Xml.h"
+#include "Shared/Xml/XmlTestSupport.h"
 
 namespace {
 

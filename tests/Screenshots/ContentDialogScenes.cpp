@@ -14,11 +14,11 @@
 #include "Content/ContentTagsTreeCtrl.h"
 #include "Content/FindElementDialog.h"
 #include "Screenshots/ScreenshotScene.h"
-#include "Shared/SharedPointer.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskElementFinder.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/SharedPointer.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Selection/VeskElementFinder.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "Content/ContentTagEditorCtrl.h"
 #include "Content/ContentTagPropertiesCtrl.h"
 #include "Screenshots/ScreenshotScene.h"
-#include "Shared/ContentActiveProperties.h"
-#include "Shared/VeskActiveChildren.h"
+#include "Shared/Selection/ContentActiveProperties.h"
+#include "Shared/Selection/VeskActiveChildren.h"
 
 namespace {
 

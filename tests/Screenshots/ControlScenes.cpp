@@ -16,7 +16,7 @@
 #include "Components/TabView.h"
 #include "Components/TitleCtrl.h"
 #include "Screenshots/ScreenshotScene.h"
-#include "Shared/DirUtils.h"
+#include "Shared/Base/DirUtils.h"
 
 namespace {
 

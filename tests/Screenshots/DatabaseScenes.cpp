@@ -11,8 +11,8 @@
 #include "DbImport/DbTestSupport.h"
 #include "Publishing/SiteTestSupport.h"
 #include "Screenshots/ScreenshotScene.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
 
 namespace {
 

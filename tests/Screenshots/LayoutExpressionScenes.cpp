@@ -11,8 +11,8 @@
 #include "Layout/XslWizard.h"
 #include "Layout/XslWizardDialog.h"
 #include "Screenshots/ScreenshotScene.h"
-#include "Shared/VeskElement.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

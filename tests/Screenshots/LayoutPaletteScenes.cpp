@@ -3,7 +3,7 @@
 #include "Layout/LayoutAddTagDlg.h"
 #include "Layout/LayoutView.h"
 #include "Screenshots/ScreenshotScene.h"
-#include "Shared/LayoutObjectTemplate.h"
+#include "Shared/LayoutModel/LayoutObjectTemplate.h"
 
 namespace {
 

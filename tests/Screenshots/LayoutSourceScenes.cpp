@@ -6,8 +6,8 @@
 #include "Layout/LayoutEditHeadDialog.h"
 #include "Layout/LayoutViewSourcePage.h"
 #include "Screenshots/ScreenshotScene.h"
-#include "Shared/VeskElement.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

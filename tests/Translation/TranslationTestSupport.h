@@ -17,8 +17,8 @@
 #include "Components/Widgets/ModalDialogDriver.h"
 #include "Publishing/TranslationTable.h"
 #include "Publishing/UploadSettings.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/UiServices.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Base/UiServices.h"
 #include "Translation/TranslationGridCtrl.h"
 #include "Translation/TranslationGridModel.h"
 

@@ -19,8 +19,8 @@
 #include "Components/Browser/WebBrowserEx.h"
 #include "Components/ControlImages.h"
 #include "Publishing/SiteResourceList.h"
-#include "Shared/ConfigFile.h"
-#include "Shared/ConfigKeys.h"
+#include "Shared/Settings/ConfigFile.h"
+#include "Shared/Settings/ConfigKeys.h"
 #include "Shared/Paths/PathParts.h"
 #include "Shared/Paths/ProgramFolder.h"
 

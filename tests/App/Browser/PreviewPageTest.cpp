@@ -17,9 +17,9 @@
 #include "App/PreviewPage.h"
 #include "Components/ButtonSSL.h"
 #include "Components/Splitter.h"
-#include "Shared/ConfigFile.h"
-#include "Shared/ConfigKeys.h"
-#include "Shared/VeskException.h"
+#include "Shared/Settings/ConfigFile.h"
+#include "Shared/Settings/ConfigKeys.h"
+#include "Shared/Base/VeskException.h"
 #include "Support/TestFiles.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "App/PreviewFiles.h"
 #include "App/PreviewFilesCtrl.h"
 #include "App/PreviewFoldersCtrl.h"
-#include "Shared/DirUtils.h"
+#include "Shared/Base/DirUtils.h"
 #include "Support/TestFiles.h"
 
 namespace {

@@ -21,10 +21,10 @@
 #include "Publishing/SiteTestSupport.h"
 #include "Publishing/TranslationTable.h"
 #include "Publishing/UploadSettings.h"
-#include "Shared/ConfigFile.h"
-#include "Shared/ConfigKeys.h"
-#include "Shared/DirUtils.h"
-#include "Shared/XmlTestSupport.h"
+#include "Shared/Settings/ConfigFile.h"
+#include "Shared/Settings/ConfigKeys.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Xml/XmlTestSupport.h"
 #include "Support/TestFiles.h"
 
 namespace {

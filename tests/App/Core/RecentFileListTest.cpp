@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "App/RecentFileList.h"
-#include "Shared/ProfileFile.h"
+#include "Shared/Settings/ProfileFile.h"
 
 namespace {
 

@@ -29,10 +29,10 @@
 #include "Layout/LayoutView.h"
 #include "Publishing/SiteGenerator.h"
 #include "Publishing/UploadSettings.h"
-#include "Shared/DirUtils.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskSelection.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Selection/VeskSelection.h"
 #include "Support/FtpTestServer.h"
 
 namespace {

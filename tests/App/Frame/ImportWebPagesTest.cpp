@@ -4,9 +4,9 @@
 
 #include "App/Frame/MainFrameTestSupport.h"
 #include "App/VeskView.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include "Layout/LayoutTemplatesListCtrl.h"
 #include "Layout/LayoutTextEditorCtrl.h"
 #include "Layout/LayoutView.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

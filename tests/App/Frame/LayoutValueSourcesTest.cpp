@@ -8,8 +8,8 @@
 #include "App/LayoutValueSourcesSeam.h"
 #include "Publishing/SiteResourceList.h"
 #include "Publishing/UploadResources.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
 
 namespace {
 

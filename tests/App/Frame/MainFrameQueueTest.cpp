@@ -21,9 +21,9 @@
 #include "Components/AskUserYesNoDialog.h"
 #include "Components/Widgets/ModalDialogDriver.h"
 #include "Layout/LayoutView.h"
-#include "Shared/VeskSelection.h"
+#include "Shared/Selection/VeskSelection.h"
 #include "App/Frame/MainFrameTestSupport.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 #include "Support/HttpTestServer.h"
 #include "Updates/VeskUpdater.h"
 

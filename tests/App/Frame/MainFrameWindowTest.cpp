@@ -24,7 +24,7 @@
 #include "Components/StringListDialog.h"
 #include "Components/Widgets/ModalDialogDriver.h"
 #include "App/Frame/MainFrameTestSupport.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

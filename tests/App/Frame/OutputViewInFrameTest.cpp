@@ -16,9 +16,9 @@
 #include "Components/SplitterView.h"
 #include "Components/TextEditorCtrl.h"
 #include "Layout/LayoutView.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
-#include "Shared/VeskSelection.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Selection/VeskSelection.h"
 
 namespace {
 

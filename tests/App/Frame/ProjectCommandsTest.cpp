@@ -7,7 +7,7 @@
 #include "App/ResourcesCtrl.h"
 #include "App/UploadPage.h"
 #include "Components/ListCtrlEx.h"
-#include "Shared/StringFormat.h"
+#include "Shared/Base/StringFormat.h"
 #include "App/Frame/MainFrameTestSupport.h"
 #include "App/VeskView.h"
 #include "Publishing/CrcInfo.h"
@@ -17,10 +17,10 @@
 #include "Publishing/TranslationSerialization.h"
 #include "Publishing/UploadResources.h"
 #include "Publishing/UploadSettings.h"
-#include "Shared/DirUtils.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

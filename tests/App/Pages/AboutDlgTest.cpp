@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "App/AboutDlg.h"
-#include "Shared/ConfigFile.h"
-#include "Shared/ConfigKeys.h"
-#include "Shared/VeskException.h"
+#include "Shared/Settings/ConfigFile.h"
+#include "Shared/Settings/ConfigKeys.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

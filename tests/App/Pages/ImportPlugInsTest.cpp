@@ -4,7 +4,7 @@
 
 #include "App/FileDialogFilter.h"
 #include "App/ImportPlugIns.h"
-#include "Shared/ConfigFile.h"
+#include "Shared/Settings/ConfigFile.h"
 #include "Shared/Paths/ProgramFolder.h"
 #include "Support/TestFiles.h"
 

@@ -7,7 +7,7 @@
 #include "App/OutputView.h"
 #include "Components/ButtonSSL.h"
 #include "Components/TextEditorCtrl.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "Components/Widgets/ModalDialogDriver.h"
 #include "Content/BrowseContentDialog.h"
 #include "Content/ContentTagsTreeCtrl.h"
-#include "Shared/UiServices.h"
-#include "Shared/VeskElement.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

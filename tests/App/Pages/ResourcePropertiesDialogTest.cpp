@@ -11,8 +11,8 @@
 #include "App/ResourcePropertiesDialog.h"
 #include "Components/SystemDialogs.h"
 #include "Publishing/SiteResourceList.h"
-#include "Shared/DirUtils.h"
-#include "Shared/UiServices.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/UiServices.h"
 
 namespace {
 

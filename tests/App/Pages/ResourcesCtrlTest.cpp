@@ -11,7 +11,7 @@
 #include "Components/ButtonSSL.h"
 #include "Components/ListCtrlEx.h"
 #include "Components/Widgets/ModalDialogDriver.h"
-#include "Shared/UiServices.h"
+#include "Shared/Base/UiServices.h"
 #include "Support/TestFiles.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "Components/HelpRequest.h"
 #include "Components/PropertiesCtrl.h"
 #include "Components/PropertyComboBox.h"
-#include "Shared/ConfigFile.h"
+#include "Shared/Settings/ConfigFile.h"
 #include "Support/TestFiles.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "App/UiHooks.h"
-#include "Shared/UiServices.h"
-#include "Shared/Utils.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Base/Utils.h"
 
 namespace {
 

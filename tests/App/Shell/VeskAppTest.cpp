@@ -38,12 +38,12 @@
 #include "Layout/LayoutPagesListCtrl.h"
 #include "Layout/LayoutView.h"
 #include "Publishing/SiteGenerator.h"
-#include "Shared/DirUtils.h"
+#include "Shared/Base/DirUtils.h"
 #include "Shared/Paths/PathParts.h"
 #include "Shared/Paths/ProgramFolder.h"
-#include "Shared/ProfileFile.h"
-#include "Shared/StringFormat.h"
-#include "Shared/VeskException.h"
+#include "Shared/Settings/ProfileFile.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Components/AskUserYesNoDialog.h"
-#include "Shared/ConfigFile.h"
+#include "Shared/Settings/ConfigFile.h"
 #include "Components/Widgets/ModalDialogDriver.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include "Components/TextEditorCtrl.h"
 #include "Components/XmlEditorCtrl.h"
 #include "EditorWidgetTestSupport.h"
-#include "Shared/Observer.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/Observer.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Xml/Xml.h"
 #include "Support/TestFiles.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "Components/CodeTextBuffer.h"
 #include "Components/TextEditorCtrl.h"
 #include "EditorWidgetTestSupport.h"
-#include "Shared/ProfileFile.h"
-#include "Shared/UiServices.h"
+#include "Shared/Settings/ProfileFile.h"
+#include "Shared/Base/UiServices.h"
 
 namespace {
 

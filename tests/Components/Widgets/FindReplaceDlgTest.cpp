@@ -15,8 +15,8 @@
 #include "Components/EditReplaceDlg.h"
 #include "Components/FindReplaceTarget.h"
 #include "Components/FindTextDlg.h"
-#include "Shared/ProfileFile.h"
-#include "Shared/UiServices.h"
+#include "Shared/Settings/ProfileFile.h"
+#include "Shared/Base/UiServices.h"
 
 namespace {
 

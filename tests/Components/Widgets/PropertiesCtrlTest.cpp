@@ -17,7 +17,7 @@
 #include "Components/ButtonEx.h"
 #include "Components/PropertiesCtrl.h"
 #include "Components/PropertyComboBox.h"
-#include "Shared/ConfigKeys.h"
+#include "Shared/Settings/ConfigKeys.h"
 #include "Components/Widgets/ModalDialogDriver.h"
 #include "Support/Qt/WindowMouse.h"
 

@@ -10,7 +10,7 @@
 #include "Components/ListCtrlEx.h"
 #include "Components/RenamePropertyDialog.h"
 #include "Components/Widgets/ModalDialogDriver.h"
-#include "Shared/UiServices.h"
+#include "Shared/Base/UiServices.h"
 
 namespace {
 

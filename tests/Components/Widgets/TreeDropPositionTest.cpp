@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Components/TreeDropPosition.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

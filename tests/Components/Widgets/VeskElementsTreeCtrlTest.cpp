@@ -9,12 +9,12 @@
 
 #include "Components/VeskElementsTreeCtrl.h"
 #include "Components/VeskElementsTreeRecords.h"
-#include "Shared/VeskDocumentElement.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/VeskSelectionRecords.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/VeskDocumentElement.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Selection/VeskSelectionRecords.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "Content/ContentCommon.h"
 #include "ContentCommandTestSupport.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "Content/Commands/SetActiveChildValueCmd.h"
 #include "Content/Commands/SetActivePropertyValueCmd.h"
 #include "ContentCommandTestSupport.h"
-#include "Shared/ContentActiveProperties.h"
-#include "Shared/VeskActiveChildren.h"
+#include "Shared/Selection/ContentActiveProperties.h"
+#include "Shared/Selection/VeskActiveChildren.h"
 
 namespace {
 

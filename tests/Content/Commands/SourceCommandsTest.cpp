@@ -9,7 +9,7 @@
 #include "Content/Commands/SetDocumentSourceCmd.h"
 #include "Content/Commands/SetElementSourceCommand.h"
 #include "ContentCommandTestSupport.h"
-#include "Shared/ContentActiveProperties.h"
+#include "Shared/Selection/ContentActiveProperties.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "Content/ContentSourceDialog.h"
 #include "Content/ContentTagsTreeCtrl.h"
 #include "Content/FindElementDialog.h"
-#include "Shared/VeskElementFinder.h"
-#include "Shared/VeskElementTestSupport.h"
-#include "Shared/VeskException.h"
-#include "Shared/VeskSelection.h"
+#include "Shared/Selection/VeskElementFinder.h"
+#include "Shared/Model/VeskElementTestSupport.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Selection/VeskSelection.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "Components/XmlEditorCtrl.h"
 #include "Content/ContentSourceDialog.h"
-#include "Shared/ConfigFile.h"
-#include "Shared/UiServices.h"
-#include "Shared/VeskElementTestSupport.h"
+#include "Shared/Settings/ConfigFile.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Model/VeskElementTestSupport.h"
 
 namespace {
 

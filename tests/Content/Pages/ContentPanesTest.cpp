@@ -24,9 +24,9 @@
 #include "Content/ContentTagEditorCtrl.h"
 #include "Content/ContentTagPropertiesCtrl.h"
 #include "Components/ButtonSSL.h"
-#include "Shared/ContentActiveProperties.h"
-#include "Shared/UiServices.h"
-#include "Shared/VeskActiveChildren.h"
+#include "Shared/Selection/ContentActiveProperties.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Selection/VeskActiveChildren.h"
 #include "Support/Qt/WindowMouse.h"
 
 namespace {

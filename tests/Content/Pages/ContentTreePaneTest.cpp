@@ -19,11 +19,11 @@
 #include "Content/ContentTagsTreeCtrl.h"
 #include "Content/Pages/ContentPageTestSupport.h"
 #include "Publishing/SiteTestSupport.h"
-#include "Shared/ContentDocument.h"
-#include "Shared/UiServices.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/ContentDocument.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Xml/Xml.h"
 #include "Support/TestFiles.h"
 
 namespace {

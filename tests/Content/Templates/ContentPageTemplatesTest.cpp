@@ -25,10 +25,10 @@
 #include "Content/ContentTagsTreeCtrl.h"
 #include "Content/NewContentTemplateDialog.h"
 #include "Publishing/SiteTestSupport.h"
-#include "Shared/VeskElement.h"
-#include "Shared/UiServices.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Xml/Xml.h"
 #include "Support/TestFiles.h"
 
 namespace {

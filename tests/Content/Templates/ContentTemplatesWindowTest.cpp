@@ -21,9 +21,9 @@
 #include "Content/Commands/DeleteContentTemplateCmd.h"
 #include "Content/ContentAddTemplateTagDlg.h"
 #include "Content/ContentObjectsCtrl.h"
-#include "Shared/ConfigFile.h"
-#include "Shared/ConfigKeys.h"
-#include "Shared/Xml.h"
+#include "Shared/Settings/ConfigFile.h"
+#include "Shared/Settings/ConfigKeys.h"
+#include "Shared/Xml/Xml.h"
 #include "Support/Qt/WindowMouse.h"
 #include "Support/TestFiles.h"
 

@@ -15,10 +15,10 @@
 #include "Content/ContentTagsTreeCtrl.h"
 #include "DbImport/DbTestSupport.h"
 #include "Publishing/SiteTestSupport.h"
-#include "Shared/UiServices.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

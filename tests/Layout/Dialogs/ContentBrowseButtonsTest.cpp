@@ -19,7 +19,7 @@
 #include "Layout/NewShowWhenRuleDialog.h"
 #include "Layout/XslExpressionPartDialog.h"
 #include "Layout/XslWizard.h"
-#include "Shared/ErrorTextStore.h"
+#include "Shared/Base/ErrorTextStore.h"
 
 namespace {
 

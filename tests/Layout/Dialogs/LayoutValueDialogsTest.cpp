@@ -26,7 +26,7 @@
 #include "Layout/IterTagSourceDialog.h"
 #include "Layout/Dialogs/LayoutValueSite.h"
 #include "Publishing/SiteResourceList.h"
-#include "Shared/UiServices.h"
+#include "Shared/Base/UiServices.h"
 
 namespace {
 

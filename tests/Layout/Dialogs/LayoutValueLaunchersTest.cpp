@@ -15,11 +15,11 @@
 #include "Components/Widgets/ModalDialogDriver.h"
 #include "Layout/Dialogs/LayoutValueSite.h"
 #include "Layout/ImageSourceDialog.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/LayoutActiveProperties.h"
-#include "Shared/LayoutObjectTemplate.h"
-#include "Shared/VeskSelectionInfo.h"
-#include "Shared/VeskSelectionTestSupport.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/LayoutModel/LayoutActiveProperties.h"
+#include "Shared/LayoutModel/LayoutObjectTemplate.h"
+#include "Shared/Selection/VeskSelectionInfo.h"
+#include "Shared/Selection/VeskSelectionTestSupport.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "Layout/XslExpressionPartDialog.h"
 #include "Layout/XslWizard.h"
 #include "Layout/XslWizardDialog.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "Layout/Dialogs/LayoutDialogTestSupport.h"
 #include "Layout/XslExpressionPartDialog.h"
 #include "Layout/XslWizardDialog.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "LayoutCommandTestSupport.h"
 #include "Publishing/SiteTestSupport.h"
 #include "Shared/Desktop/Clipboard.h"
-#include "Shared/LayoutActiveProperties.h"
-#include "Shared/LayoutFunctions.h"
+#include "Shared/LayoutModel/LayoutActiveProperties.h"
+#include "Shared/LayoutModel/LayoutFunctions.h"
 
 namespace {
 

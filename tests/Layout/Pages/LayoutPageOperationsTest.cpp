@@ -11,13 +11,13 @@
 #include "Layout/LayoutEditHeadDialog.h"
 #include "Layout/LayoutPagesCtrl.h"
 #include "Layout/LayoutPagesListCtrl.h"
-#include "Shared/VeskSelection.h"
+#include "Shared/Selection/VeskSelection.h"
 #include "Layout/LayoutView.h"
 #include "Publishing/SiteTestSupport.h"
-#include "Shared/UiServices.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Xml/Xml.h"
 #include "Support/TestFiles.h"
 
 namespace {

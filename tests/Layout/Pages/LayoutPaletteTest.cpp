@@ -15,11 +15,11 @@
 #include "Layout/LayoutObjectsCtrl.h"
 #include "Layout/LayoutTemplatesListCtrl.h"
 #include "Layout/Pages/LayoutTreeTestSupport.h"
-#include "Shared/ConfigFile.h"
-#include "Shared/ConfigKeys.h"
+#include "Shared/Settings/ConfigFile.h"
+#include "Shared/Settings/ConfigKeys.h"
 #include "Shared/Paths/PathParts.h"
 #include "Shared/Paths/ProgramFolder.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "EngineTestSupport.h"
 #include "Publishing/BuildPriv.h"
 #include "Publishing/PageWriter.h"
-#include "Shared/DirUtils.h"
-#include "Shared/StringFormat.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

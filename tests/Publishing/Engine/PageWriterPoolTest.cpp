@@ -13,8 +13,8 @@
 #include "Publishing/GenerationContext.h"
 #include "Publishing/PageWriter.h"
 #include "Publishing/SiteResourceList.h"
-#include "Shared/StringFormat.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Xml/Xml.h"
 #include "Support/TestFiles.h"
 
 namespace {

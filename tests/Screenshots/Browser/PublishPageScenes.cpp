@@ -14,7 +14,7 @@
 #include "Components/ListCtrlEx.h"
 #include "Screenshots/Browser/BrowserPainted.h"
 #include "Screenshots/ScreenshotScene.h"
-#include "Shared/Xml.h"
+#include "Shared/Xml/Xml.h"
 #include "Support/TestFiles.h"
 
 namespace {

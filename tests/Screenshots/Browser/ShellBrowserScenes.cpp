@@ -14,9 +14,9 @@
 #include "Screenshots/ScreenshotScene.h"
 #include "Shared/Paths/PathParts.h"
 #include "Shared/Paths/ProgramFolder.h"
-#include "Shared/LayoutObjectTemplate.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
+#include "Shared/LayoutModel/LayoutObjectTemplate.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
 #include "Support/TestFiles.h"
 
 namespace {
