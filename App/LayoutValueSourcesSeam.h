@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "Publishing/SiteResourceList.h"
+#include "Publishing/Common/SiteResourceList.h"
 #include "Shared/Model/VeskElementPtr.h"
 
 struct LayoutValueSources {

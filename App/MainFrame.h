@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "App/MainFrameMessageQueue.h"
-#include "Publishing/Build.h"
-#include "Publishing/CrcInfo.h"
-#include "Publishing/ReplaceRule.h"
-#include "Publishing/TranslationTable.h"
+#include "Publishing/Build/Build.h"
+#include "Publishing/Pages/CrcInfo.h"
+#include "Publishing/Common/ReplaceRule.h"
+#include "Publishing/Translation/TranslationTable.h"
 #include "Shared/LayoutModel/LayoutObjectTemplate.h"
 #include "Shared/Model/VeskElementPtr.h"
 

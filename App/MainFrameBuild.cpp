@@ -7,7 +7,7 @@
 
 #include "App/MainFrame.h"
 #include "App/MainFrameMessage.h"
-#include "Publishing/SiteGenerator.h"
+#include "Publishing/Pages/SiteGenerator.h"
 #include "Shared/Base/VeskException.h"
 
 CMainFrameBuild::CMainFrameBuild(CMainFrame* frame) : m_frame(frame) {}

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "Publishing/Build.h"
+#include "Publishing/Build/Build.h"
 
 class CMainFrame;
 

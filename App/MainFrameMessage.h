@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "Publishing/CrcInfo.h"
-#include "Publishing/GeneratedPage.h"
-#include "Publishing/UploadSettings.h"
+#include "Publishing/Pages/CrcInfo.h"
+#include "Publishing/Common/GeneratedPage.h"
+#include "Publishing/Upload/UploadSettings.h"
 
 // The kinds, the value of MAIN_FRAME_MESSAGE::type.
 inline constexpr std::int32_t kMfmBuildComplete = 0;    // MFM_BUILD_COMPLETE

@@ -10,7 +10,7 @@
 #include "App/PreviewFoldersCtrl.h"
 #include "App/PreviewFoldersPaneCtrl.h"
 #include "Components/Splitter.h"
-#include "Publishing/SiteGenerator.h"
+#include "Publishing/Pages/SiteGenerator.h"
 #include "Shared/Settings/ConfigFile.h"
 #include "Shared/Settings/ConfigKeys.h"
 

@@ -1,6 +1,6 @@
 #include "App/ReplacerCaption.h"
 
-#include "Publishing/ReplaceRule.h"
+#include "Publishing/Common/ReplaceRule.h"
 
 std::string GetReplaceRuleCaption(const ReplaceRule& rule)
 {

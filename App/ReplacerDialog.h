@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "Publishing/ReplaceRule.h"
+#include "Publishing/Common/ReplaceRule.h"
 #include "Shared/Model/VeskElementPtr.h"
 
 class CListCtrlEx;

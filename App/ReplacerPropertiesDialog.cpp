@@ -10,7 +10,7 @@
 
 #include "App/VeskUiUtils.h"
 #include "Components/HelpRequest.h"
-#include "Publishing/ReplaceRule.h"
+#include "Publishing/Common/ReplaceRule.h"
 #include "Shared/Base/ErrorTextStore.h"
 #include "Shared/Model/VeskElement.h"
 #include "Shared/Base/VeskException.h"

@@ -1,6 +1,6 @@
 #include "App/ResourceIdCheck.h"
 
-#include "Publishing/SiteResourceList.h"
+#include "Publishing/Common/SiteResourceList.h"
 
 std::string CheckResourceId(std::string& id, const SiteResourceList& list, int ownIndex)
 {

@@ -14,7 +14,7 @@
 #include "App/ResourceIdCheck.h"
 #include "Components/HelpRequest.h"
 #include "Components/SystemDialogs.h"
-#include "Publishing/SiteResourceList.h"
+#include "Publishing/Common/SiteResourceList.h"
 #include "Shared/Base/DirUtils.h"
 #include "Shared/Base/UiServices.h"
 #include "Shared/Base/VeskException.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "Publishing/SiteResourceList.h"
+#include "Publishing/Common/SiteResourceList.h"
 
 class CButtonSSL;
 class CListCtrlEx;

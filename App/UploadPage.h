@@ -6,7 +6,7 @@
 #pragma once
 
 #include "App/VeskViewPage.h"
-#include "Publishing/SiteResourceList.h"
+#include "Publishing/Common/SiteResourceList.h"
 
 class CPreviewBrowserCtrl;
 class QScrollArea;

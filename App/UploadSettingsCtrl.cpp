@@ -10,7 +10,7 @@
 #include "Components/ComboBoxEx2.h"
 #include "Components/EditEx.h"
 #include "Components/SystemDialogs.h"
-#include "Publishing/TranslationTable.h"
+#include "Publishing/Translation/TranslationTable.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "Components/TabFocusCycle.h"
-#include "Publishing/UploadSettings.h"
+#include "Publishing/Upload/UploadSettings.h"
 #include "Shared/Base/Observer.h"
 
 class CComboBoxEx2;

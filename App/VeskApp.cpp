@@ -20,7 +20,7 @@
 #include "Components/ControlImages.h"
 #include "Components/HelpRequest.h"
 #include "Platform/ProcessSpawn.h"
-#include "Publishing/SiteGenerator.h"
+#include "Publishing/Pages/SiteGenerator.h"
 #include "Shared/Base/DirUtils.h"
 #include "Shared/Base/VeskException.h"
 #include "Updates/VeskUpdater.h"

@@ -11,7 +11,7 @@
 #include "Content/BrowseContentExDialog.h"
 #include "Content/ContentCommon.h"
 #include "Layout/ImageSourceDialog.h"
-#include "Publishing/SiteResourceList.h"
+#include "Publishing/Common/SiteResourceList.h"
 #include "Shared/Base/ErrorTextStore.h"
 #include "Shared/LayoutModel/LayoutFunctions.h"
 #include "Shared/Base/StringFormat.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Layout/LayoutEditorCtrl.h"
-#include "Publishing/NodeTreeWalk.h"
+#include "Publishing/Layout/NodeTreeWalk.h"
 #include "Shared/Base/DirUtils.h"
 #include "Shared/LayoutModel/LayoutFunctions.h"
 #include "Shared/LayoutModel/PageParts.h"

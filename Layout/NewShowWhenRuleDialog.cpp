@@ -13,7 +13,7 @@
 #include "App/VeskUiUtils.h"
 #include "Components/HelpRequest.h"
 #include "Content/ContentCommon.h"
-#include "Publishing/LayoutAttributes.h"
+#include "Publishing/Layout/LayoutAttributes.h"
 #include "Shared/Base/ErrorTextStore.h"
 #include "Shared/LayoutModel/LayoutFunctions.h"
 #include "Shared/Base/UiServices.h"

@@ -13,7 +13,7 @@
 
 #include "Components/HelpRequest.h"
 #include "Components/StringListDialog.h"
-#include "Publishing/TranslationTable.h"
+#include "Publishing/Translation/TranslationTable.h"
 #include "Shared/Base/VeskException.h"
 #include "Translation/TranslationGridCtrl.h"
 

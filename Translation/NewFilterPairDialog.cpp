@@ -10,7 +10,7 @@
 
 #include "Components/HelpRequest.h"
 #include "Components/StringListDialog.h"
-#include "Publishing/TranslationFilters.h"
+#include "Publishing/Translation/TranslationFilters.h"
 
 CNewFilterPairDialog::CNewFilterPairDialog(QWidget* parent) : QDialog(parent)
 {

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
-#include "Publishing/LanguageImport.h"
+#include "Publishing/Translation/LanguageImport.h"
 #include "Shared/Base/ErrorTextStore.h"
 #include "Shared/Base/UiServices.h"
 #include "Shared/Base/VeskException.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "Publishing/LanguageImport.h"
-#include "Publishing/TranslationTable.h"
+#include "Publishing/Translation/LanguageImport.h"
+#include "Publishing/Translation/TranslationTable.h"
 #include "Shared/Base/Observer.h"
 
 class CTranslationGridCtrl;

@@ -14,7 +14,7 @@
 #include "App/ResourcesCtrl.h"
 #include "Components/ButtonSSL.h"
 #include "Components/ListCtrlEx.h"
-#include "Publishing/ReplaceRule.h"
+#include "Publishing/Common/ReplaceRule.h"
 #include "Shared/Base/UiServices.h"
 
 namespace {

@@ -23,7 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Publishing/PageWriter.h"
+#include "Publishing/Pages/PageWriter.h"
 #include "Shared/Base/DirUtils.h"
 #include "Shared/Base/VeskException.h"
 #include "Shared/Xml/Xml.h"

@@ -8,7 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Publishing/TranslationTable.h"
+#include "Publishing/Translation/TranslationTable.h"
 #include "Shared/Base/UiServices.h"
 #include "Translation/TranslationDialog.h"
 #include "Translation/TranslationGridCtrl.h"

@@ -9,7 +9,7 @@
 #include "Content/ContentTagsCtrl.h"
 #include "Content/ContentTagsTreeCtrl.h"
 #include "DbImport/DbTestSupport.h"
-#include "Publishing/SiteTestSupport.h"
+#include "Publishing/Build/SiteTestSupport.h"
 #include "Screenshots/ScreenshotScene.h"
 #include "Shared/Model/VeskDoc.h"
 #include "Shared/Model/VeskElement.h"

@@ -6,7 +6,7 @@
 #include "Layout/FindLayoutElementDialog.h"
 #include "Layout/ImageSourceDialog.h"
 #include "Layout/IterTagSourceDialog.h"
-#include "Publishing/SiteResourceList.h"
+#include "Publishing/Common/SiteResourceList.h"
 #include "Screenshots/ScreenshotScene.h"
 #include "Shared/Model/VeskElement.h"
 #include "Shared/LayoutModel/VeskLayoutElementFinder.h"

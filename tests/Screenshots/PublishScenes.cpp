@@ -4,7 +4,7 @@
 #include "App/ReplacerDialog.h"
 #include "App/ReplacerPropertiesDialog.h"
 #include "App/ResourcePropertiesDialog.h"
-#include "Publishing/SiteResourceList.h"
+#include "Publishing/Common/SiteResourceList.h"
 #include "Screenshots/ScreenshotScene.h"
 
 namespace {

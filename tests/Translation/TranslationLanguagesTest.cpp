@@ -6,7 +6,7 @@
 
 #include "Components/TextEditorCtrl.h"
 #include "Components/HelpRequest.h"
-#include "Publishing/SiteTestSupport.h"
+#include "Publishing/Build/SiteTestSupport.h"
 #include "Support/TestFiles.h"
 #include "Translation/NewTranslationLanguageDialog.h"
 #include "Translation/RenameTranslationLanguageDialog.h"

@@ -15,8 +15,8 @@
 
 #include "Components/StringListDialog.h"
 #include "Components/Widgets/ModalDialogDriver.h"
-#include "Publishing/TranslationTable.h"
-#include "Publishing/UploadSettings.h"
+#include "Publishing/Translation/TranslationTable.h"
+#include "Publishing/Upload/UploadSettings.h"
 #include "Shared/Base/ErrorTextStore.h"
 #include "Shared/Base/UiServices.h"
 #include "Translation/TranslationGridCtrl.h"

@@ -18,7 +18,7 @@
 #include "App/SettingsDialog.h"
 #include "Components/Browser/WebBrowserEx.h"
 #include "Components/ControlImages.h"
-#include "Publishing/SiteResourceList.h"
+#include "Publishing/Common/SiteResourceList.h"
 #include "Shared/Settings/ConfigFile.h"
 #include "Shared/Settings/ConfigKeys.h"
 #include "Shared/Paths/PathParts.h"

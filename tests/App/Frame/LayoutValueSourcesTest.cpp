@@ -6,8 +6,8 @@
 
 #include "App/Frame/MainFrameTestSupport.h"
 #include "App/LayoutValueSourcesSeam.h"
-#include "Publishing/SiteResourceList.h"
-#include "Publishing/UploadResources.h"
+#include "Publishing/Common/SiteResourceList.h"
+#include "Publishing/Upload/UploadResources.h"
 #include "Shared/Model/VeskDoc.h"
 #include "Shared/Model/VeskElement.h"
 

@@ -17,7 +17,7 @@
 #include "App/ReplacerDialog.h"
 #include "App/ReplacerPropertiesDialog.h"
 #include "App/VeskView.h"
-#include "Publishing/TranslationFilters.h"
+#include "Publishing/Translation/TranslationFilters.h"
 #include "Translation/EditTranslationFilterDialog.h"
 #include "Translation/TranslationDialog.h"
 #include "Components/SplitterView.h"

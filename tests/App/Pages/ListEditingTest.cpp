@@ -6,8 +6,8 @@
 #include "App/ListEditing.h"
 #include "App/ReplacerCaption.h"
 #include "App/ResourceIdCheck.h"
-#include "Publishing/ReplaceRule.h"
-#include "Publishing/SiteResourceList.h"
+#include "Publishing/Common/ReplaceRule.h"
+#include "Publishing/Common/SiteResourceList.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "Content/BrowseContentDialog.h"
 #include "Content/BrowseContentExDialog.h"
 #include "Content/ContentTagsTreeCtrl.h"
-#include "Publishing/SiteResourceList.h"
+#include "Publishing/Common/SiteResourceList.h"
 #include "Shared/Base/ErrorTextStore.h"
 #include "Shared/LayoutModel/LayoutActiveProperties.h"
 #include "Shared/LayoutModel/LayoutObjectTemplate.h"

@@ -37,7 +37,7 @@
 #include "Layout/LayoutPagesCtrl.h"
 #include "Layout/LayoutPagesListCtrl.h"
 #include "Layout/LayoutView.h"
-#include "Publishing/SiteGenerator.h"
+#include "Publishing/Pages/SiteGenerator.h"
 #include "Shared/Base/DirUtils.h"
 #include "Shared/Paths/PathParts.h"
 #include "Shared/Paths/ProgramFolder.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Content/ContentPage.h"
-#include "Publishing/SiteTestSupport.h"
+#include "Publishing/Build/SiteTestSupport.h"
 #include "Shared/Model/ContentDocument.h"
 #include "Shared/Model/VeskCommand.h"
 #include "Shared/Model/VeskDoc.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Content/ContentPage.h"
-#include "Publishing/SiteTestSupport.h"
+#include "Publishing/Build/SiteTestSupport.h"
 #include "Shared/Model/VeskDoc.h"
 #include "Shared/Xml/Xml.h"
 

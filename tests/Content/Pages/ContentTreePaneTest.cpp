@@ -18,7 +18,7 @@
 #include "Content/ContentTagsCtrl.h"
 #include "Content/ContentTagsTreeCtrl.h"
 #include "Content/Pages/ContentPageTestSupport.h"
-#include "Publishing/SiteTestSupport.h"
+#include "Publishing/Build/SiteTestSupport.h"
 #include "Shared/Model/ContentDocument.h"
 #include "Shared/Base/UiServices.h"
 #include "Shared/Model/VeskDoc.h"

@@ -24,7 +24,7 @@
 #include "Content/ContentTagsCtrl.h"
 #include "Content/ContentTagsTreeCtrl.h"
 #include "Content/NewContentTemplateDialog.h"
-#include "Publishing/SiteTestSupport.h"
+#include "Publishing/Build/SiteTestSupport.h"
 #include "Shared/Model/VeskElement.h"
 #include "Shared/Base/UiServices.h"
 #include "Shared/Model/VeskDoc.h"

@@ -14,7 +14,7 @@
 #include "Content/ContentTagsCtrl.h"
 #include "Content/ContentTagsTreeCtrl.h"
 #include "DbImport/DbTestSupport.h"
-#include "Publishing/SiteTestSupport.h"
+#include "Publishing/Build/SiteTestSupport.h"
 #include "Shared/Base/UiServices.h"
 #include "Shared/Model/VeskElement.h"
 #include "Shared/Model/VeskDoc.h"

@@ -25,7 +25,7 @@
 #include "Layout/ImageSourceDialog.h"
 #include "Layout/IterTagSourceDialog.h"
 #include "Layout/Dialogs/LayoutValueSite.h"
-#include "Publishing/SiteResourceList.h"
+#include "Publishing/Common/SiteResourceList.h"
 #include "Shared/Base/UiServices.h"
 
 namespace {

@@ -32,7 +32,7 @@
 #include "Layout/LayoutTextEditorCtrl.h"
 #include "Layout/LayoutView.h"
 #include "Layout/XslWizardDialog.h"
-#include "Publishing/SiteTestSupport.h"
+#include "Publishing/Build/SiteTestSupport.h"
 #include "Shared/Model/LayoutDocument.h"
 #include "Shared/Base/UiServices.h"
 #include "Shared/Model/VeskDoc.h"

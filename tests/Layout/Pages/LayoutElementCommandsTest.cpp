@@ -12,7 +12,7 @@
 #include "Layout/Commands/PasteClipboardLayoutCmd.h"
 #include "Layout/Commands/SetActivePropertiesValuesCmd.h"
 #include "LayoutCommandTestSupport.h"
-#include "Publishing/SiteTestSupport.h"
+#include "Publishing/Build/SiteTestSupport.h"
 #include "Shared/Desktop/Clipboard.h"
 #include "Shared/LayoutModel/LayoutActiveProperties.h"
 #include "Shared/LayoutModel/LayoutFunctions.h"

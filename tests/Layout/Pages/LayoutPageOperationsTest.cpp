@@ -13,7 +13,7 @@
 #include "Layout/LayoutPagesListCtrl.h"
 #include "Shared/Selection/VeskSelection.h"
 #include "Layout/LayoutView.h"
-#include "Publishing/SiteTestSupport.h"
+#include "Publishing/Build/SiteTestSupport.h"
 #include "Shared/Base/UiServices.h"
 #include "Shared/Model/VeskDoc.h"
 #include "Shared/Model/VeskElement.h"

@@ -24,7 +24,7 @@
 #include "Layout/LayoutPropertyCtrl.h"
 #include "Layout/LayoutTagPropertiesCtrl.h"
 #include "Layout/LayoutView.h"
-#include "Publishing/SiteTestSupport.h"
+#include "Publishing/Build/SiteTestSupport.h"
 #include "Shared/Settings/ConfigFile.h"
 #include "Shared/Settings/ConfigKeys.h"
 #include "Shared/Model/LayoutDocument.h"

@@ -17,7 +17,7 @@
 #include "Layout/LayoutPagesListCtrl.h"
 #include "Layout/LayoutView.h"
 #include "Layout/LayoutViewSourcePage.h"
-#include "Publishing/SiteTestSupport.h"
+#include "Publishing/Build/SiteTestSupport.h"
 #include "Shared/Model/DocumentUpdateScope.h"
 #include "Shared/Model/LayoutDocument.h"
 #include "Shared/Base/UiServices.h"

@@ -7,7 +7,7 @@
 
 #include "Layout/LayoutTagsTreeCtrl2.h"
 #include "Layout/LayoutView.h"
-#include "Publishing/SiteTestSupport.h"
+#include "Publishing/Build/SiteTestSupport.h"
 #include "Shared/Model/LayoutDocument.h"
 #include "Shared/LayoutModel/LayoutObjectTemplate.h"
 #include "Shared/Base/UiServices.h"

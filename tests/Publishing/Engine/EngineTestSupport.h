@@ -15,9 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Publishing/Build.h"
-#include "Publishing/SiteResourceList.h"
-#include "Publishing/TranslationTable.h"
+#include "Publishing/Build/Build.h"
+#include "Publishing/Common/SiteResourceList.h"
+#include "Publishing/Translation/TranslationTable.h"
 #include "Shared/LayoutModel/LayoutObjectTemplate.h"
 #include "Shared/Xml/Xml.h"
 #include "Support/TestFiles.h"
