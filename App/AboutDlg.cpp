@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Components/ControlImages.h"
-#include "Components/HelpRequest.h"
+#include "Components/Controls/ControlImages.h"
+#include "Components/Dialogs/HelpRequest.h"
 #include "Shared/Base/VeskException.h"
 #include "Updates/VeskUpdater.h"
 

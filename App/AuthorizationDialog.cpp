@@ -8,7 +8,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "Components/HelpRequest.h"
+#include "Components/Dialogs/HelpRequest.h"
 
 CAuthorizationDialog::CAuthorizationDialog(QWidget* parent) : QDialog(parent)
 {

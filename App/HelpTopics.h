@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "Components/HelpRequest.h"
+#include "Components/Dialogs/HelpRequest.h"
 
 inline constexpr unsigned kCommandHelpIdBase = 0x10000;
 // The main window's own template id: F1 there asks for the current page's topic.

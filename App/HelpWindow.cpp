@@ -8,7 +8,7 @@
 #include <QWebEngineHistory>
 
 #include "Components/Browser/WebBrowserEx.h"
-#include "Components/ControlImages.h"
+#include "Components/Controls/ControlImages.h"
 #include "Shared/Desktop/WindowPlacement.h"
 #include "Shared/Paths/PathParts.h"
 #include "Shared/Paths/ProgramFolder.h"

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <charconv>
 
-#include "Components/ButtonSSL.h"
-#include "Components/CodeTextColourers.h"
-#include "Components/CodeTextUtf8.h"
-#include "Components/TextEditorCtrl.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/EditorCore/CodeTextColourers.h"
+#include "Components/EditorCore/CodeTextUtf8.h"
+#include "Components/Editor/TextEditorCtrl.h"
 #include "Shared/Base/VeskException.h"
 
 namespace {

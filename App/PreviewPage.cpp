@@ -9,7 +9,7 @@
 #include "App/PreviewFilesPaneCtrl.h"
 #include "App/PreviewFoldersCtrl.h"
 #include "App/PreviewFoldersPaneCtrl.h"
-#include "Components/Splitter.h"
+#include "Components/Windows/Splitter.h"
 #include "Publishing/Pages/SiteGenerator.h"
 #include "Shared/Settings/ConfigFile.h"
 #include "Shared/Settings/ConfigKeys.h"

@@ -3,9 +3,9 @@
 #include <QFrame>
 #include <QPainter>
 
-#include "Components/ButtonSSL.h"
-#include "Components/TitleCtrl.h"
-#include "Components/WindowRelayout.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Controls/TitleCtrl.h"
+#include "Components/Windows/WindowRelayout.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "App/ListEditing.h"
 #include "App/ReplacerCaption.h"
 #include "App/ReplacerPropertiesDialog.h"
-#include "Components/HelpRequest.h"
-#include "Components/ListCtrlEx.h"
+#include "Components/Dialogs/HelpRequest.h"
+#include "Components/Controls/ListCtrlEx.h"
 #include "Shared/Base/UiServices.h"
 #include "Shared/Base/VeskException.h"
 

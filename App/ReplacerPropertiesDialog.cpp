@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "App/VeskUiUtils.h"
-#include "Components/HelpRequest.h"
+#include "Components/Dialogs/HelpRequest.h"
 #include "Publishing/Common/ReplaceRule.h"
 #include "Shared/Base/ErrorTextStore.h"
 #include "Shared/Model/VeskElement.h"

@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "Components/HelpRequest.h"
-#include "Components/PropertiesCtrl.h"
-#include "Components/WindowRelayout.h"
+#include "Components/Dialogs/HelpRequest.h"
+#include "Components/Properties/PropertiesCtrl.h"
+#include "Components/Windows/WindowRelayout.h"
 #include "Shared/Settings/ConfigKeys.h"
 
 namespace {

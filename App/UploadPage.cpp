@@ -7,7 +7,7 @@
 #include "App/PreviewFiles.h"
 #include "App/ResourcesCtrl.h"
 #include "App/UploadSettingsCtrl.h"
-#include "Components/Splitter.h"
+#include "Components/Windows/Splitter.h"
 #include "Publishing/Upload/UploadResources.h"
 #include "Publishing/Upload/UploadSettings.h"
 #include "Shared/Settings/ConfigFile.h"

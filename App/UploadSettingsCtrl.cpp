@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "Components/ComboBoxEx2.h"
-#include "Components/EditEx.h"
-#include "Components/SystemDialogs.h"
+#include "Components/Controls/ComboBoxEx2.h"
+#include "Components/Controls/EditEx.h"
+#include "Components/Dialogs/SystemDialogs.h"
 #include "Publishing/Translation/TranslationTable.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "Components/TabFocusCycle.h"
+#include "Components/Windows/TabFocusCycle.h"
 #include "Publishing/Upload/UploadSettings.h"
 #include "Shared/Base/Observer.h"
 

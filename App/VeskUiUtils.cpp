@@ -5,8 +5,8 @@
 
 #include "App/FileDialogFilter.h"
 #include "App/LayoutValueSourcesSeam.h"
-#include "Components/StringListDialog.h"
-#include "Components/SystemDialogs.h"
+#include "Components/Dialogs/StringListDialog.h"
+#include "Components/Dialogs/SystemDialogs.h"
 #include "Content/BrowseContentDialog.h"
 #include "Content/BrowseContentExDialog.h"
 #include "Content/ContentCommon.h"

@@ -10,7 +10,7 @@
 #include "App/PreviewPage.h"
 #include "App/ResourcesCtrl.h"
 #include "App/UploadPage.h"
-#include "Components/WindowRelayout.h"
+#include "Components/Windows/WindowRelayout.h"
 #include "Content/ContentPage.h"
 #include "Layout/LayoutView.h"
 #include "Publishing/Common/ProjectPaths.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Components/TabView.h"
+#include "Components/Windows/TabView.h"
 #include "Shared/LayoutModel/LayoutObjectTemplate.h"
 #include "Shared/Model/VeskElementPtr.h"
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "App/Accelerators.h"
-#include "Components/CodeEditView.h"
-#include "Components/Splitter.h"
+#include "Components/Editor/CodeEditView.h"
+#include "Components/Windows/Splitter.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <QPointer>
 #include <vector>
 
-#include "Components/ChildDialog.h"
-#include "Components/TabFocusCycle.h"
+#include "Components/Windows/ChildDialog.h"
+#include "Components/Windows/TabFocusCycle.h"
 #include "Shared/Base/Observer.h"
 
 class CVeskViewPage : public CChildDialog, public CSubject {

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Components/HelpRequest.h"
+#include "Components/Dialogs/HelpRequest.h"
 #include "Content/ContentTagsTreeCtrl.h"
 #include "Shared/Base/VeskException.h"
 #include "Shared/Selection/VeskSelection.h"

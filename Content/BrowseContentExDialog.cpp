@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <map>
 
-#include "Components/HelpRequest.h"
+#include "Components/Dialogs/HelpRequest.h"
 #include "Content/ContentTagsTreeCtrl.h"
 #include "Shared/Model/VeskElement.h"
 #include "Shared/Base/VeskException.h"

@@ -4,11 +4,11 @@
 #include <QTabWidget>
 #include <vector>
 
-#include "Components/ButtonPanel.h"
-#include "Components/ButtonSSL.h"
-#include "Components/PushPinButton.h"
-#include "Components/StringListDialog.h"
-#include "Components/TitleCtrl.h"
+#include "Components/Controls/ButtonPanel.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Controls/PushPinButton.h"
+#include "Components/Dialogs/StringListDialog.h"
+#include "Components/Controls/TitleCtrl.h"
 #include "Shared/Base/DirUtils.h"
 #include "Shared/Paths/PathParts.h"
 #include "Shared/Paths/ProgramFolder.h"

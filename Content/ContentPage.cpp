@@ -3,9 +3,9 @@
 #include <QResizeEvent>
 #include <map>
 
-#include "Components/RenamePropertyDialog.h"
-#include "Components/Splitter.h"
-#include "Components/XmlEditorCtrl.h"
+#include "Components/Dialogs/RenamePropertyDialog.h"
+#include "Components/Windows/Splitter.h"
+#include "Components/Editor/XmlEditorCtrl.h"
 #include "Content/Commands/AddActivePropertyCmd.h"
 #include "Content/Commands/AddContentTemplateCmd.h"
 #include "Content/Commands/AddElementContentCmd.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Components/PropertiesCtrl.h"
+#include "Components/Properties/PropertiesCtrl.h"
 #include "Content/ContentPageRecords.h"
 #include "Shared/Base/Observer.h"
 

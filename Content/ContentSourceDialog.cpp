@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Components/HelpRequest.h"
-#include "Components/XmlEditorCtrl.h"
+#include "Components/Dialogs/HelpRequest.h"
+#include "Components/Editor/XmlEditorCtrl.h"
 #include "Shared/Desktop/WindowPlacement.h"
 #include "Shared/Base/UiServices.h"
 

@@ -4,8 +4,8 @@
 #include <QScopedValueRollback>
 
 #include "App/VeskViewPage.h"
-#include "Components/PropertiesCtrl.h"
-#include "Components/TitleCtrl.h"
+#include "Components/Properties/PropertiesCtrl.h"
+#include "Components/Controls/TitleCtrl.h"
 #include "Shared/Selection/VeskActiveChildren.h"
 #include "Shared/Model/VeskElement.h"
 #include "Shared/Base/VeskException.h"

@@ -3,9 +3,9 @@
 #include <QScopedValueRollback>
 
 #include "App/VeskViewPage.h"
-#include "Components/CodeTextBuffer.h"
-#include "Components/TextEditorCtrl.h"
-#include "Components/TitleCtrl.h"
+#include "Components/EditorCore/CodeTextBuffer.h"
+#include "Components/Editor/TextEditorCtrl.h"
+#include "Components/Controls/TitleCtrl.h"
 #include "Shared/Selection/VeskActiveProperties.h"
 #include "Shared/Model/VeskElement.h"
 #include "Shared/Base/VeskException.h"

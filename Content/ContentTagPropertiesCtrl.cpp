@@ -1,7 +1,7 @@
 #include "Content/ContentTagPropertiesCtrl.h"
 
-#include "Components/ButtonSSL.h"
-#include "Components/TitleCtrl.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Controls/TitleCtrl.h"
 #include "Content/ContentPage.h"
 #include "Content/ContentPropertyCtrl.h"
 #include "Shared/Base/VeskException.h"

@@ -5,11 +5,11 @@
 #include <QMenu>
 #include <QPainter>
 
-#include "Components/ButtonSSL.h"
-#include "Components/CommandMenu.h"
-#include "Components/TitleCtrl.h"
-#include "Components/VeskElementsTreeRecords.h"
-#include "Components/WindowRelayout.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Windows/CommandMenu.h"
+#include "Components/Controls/TitleCtrl.h"
+#include "Components/Trees/VeskElementsTreeRecords.h"
+#include "Components/Windows/WindowRelayout.h"
 #include "Content/ContentPage.h"
 #include "Content/ContentTagsTreeCtrl.h"
 #include "Shared/Base/VeskException.h"

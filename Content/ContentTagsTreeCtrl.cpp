@@ -2,7 +2,7 @@
 
 #include <QPixmap>
 
-#include "Components/ControlImages.h"
+#include "Components/Controls/ControlImages.h"
 #include "Shared/Model/VeskDocumentElement.h"
 #include "Shared/Model/VeskElement.h"
 #include "Shared/Model/VeskElementRecords.h"

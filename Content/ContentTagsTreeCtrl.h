@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "Components/VeskElementsTreeCtrl.h"
+#include "Components/Trees/VeskElementsTreeCtrl.h"
 #include "Shared/Selection/FocusTarget.h"
 #include "Shared/Selection/VeskSelection.h"
 

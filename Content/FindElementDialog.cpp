@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "Components/HelpRequest.h"
+#include "Components/Dialogs/HelpRequest.h"
 #include "Shared/Base/UiServices.h"
 #include "Shared/Selection/VeskElementFinder.h"
 #include "Shared/Base/VeskException.h"

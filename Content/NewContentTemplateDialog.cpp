@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Components/HelpRequest.h"
+#include "Components/Dialogs/HelpRequest.h"
 
 CNewContentTemplateDialog::CNewContentTemplateDialog(QWidget* parent) : QDialog(parent)
 {

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Components/HelpRequest.h"
+#include "Components/Dialogs/HelpRequest.h"
 #include "Shared/Base/UiServices.h"
 #include "Shared/Base/VeskException.h"
 #include "Shared/LayoutModel/VeskLayoutElementFinder.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "App/VeskUiUtils.h"
-#include "Components/HelpRequest.h"
-#include "Components/StringListDialog.h"
+#include "Components/Dialogs/HelpRequest.h"
+#include "Components/Dialogs/StringListDialog.h"
 #include "Publishing/Layout/LayoutAttributes.h"
 #include "Publishing/Common/SiteResourceList.h"
 #include "Shared/Base/ErrorTextStore.h"

@@ -8,7 +8,7 @@
 #include <QDialog>
 #include <QPoint>
 
-#include "Components/DialogAnchor.h"
+#include "Components/Dialogs/DialogAnchor.h"
 #include "Shared/LayoutModel/LayoutObjectTemplate.h"
 #include "Shared/Base/Observer.h"
 

@@ -10,8 +10,8 @@
 
 #include "Components/Browser/WebBrowserEx.h"
 #include "Components/Browser/WebBrowserPage.h"
-#include "Components/ButtonSSL.h"
-#include "Components/TitleCtrl.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Controls/TitleCtrl.h"
 #include "Layout/LayoutTagsTreeCtrl2.h"
 #include "Layout/LayoutView.h"
 #include "Shared/LayoutModel/LayoutFunctions.h"

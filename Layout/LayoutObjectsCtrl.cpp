@@ -5,8 +5,8 @@
 #include <QTabWidget>
 #include <vector>
 
-#include "Components/PushPinButton.h"
-#include "Components/TitleCtrl.h"
+#include "Components/Controls/PushPinButton.h"
+#include "Components/Controls/TitleCtrl.h"
 #include "Layout/LayoutTemplatesListCtrl.h"
 #include "Shared/Base/VeskException.h"
 

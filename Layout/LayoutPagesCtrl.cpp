@@ -7,9 +7,9 @@
 #include <QPainter>
 #include <memory>
 
-#include "Components/ButtonSSL.h"
-#include "Components/CommandMenu.h"
-#include "Components/TitleCtrl.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Windows/CommandMenu.h"
+#include "Components/Controls/TitleCtrl.h"
 #include "Layout/LayoutPagesListCtrl.h"
 #include "Layout/LayoutView.h"
 #include "Shared/Base/VeskException.h"

@@ -12,7 +12,7 @@
 
 #include <QItemSelection>
 
-#include "Components/ListCtrlEx.h"
+#include "Components/Controls/ListCtrlEx.h"
 #include "Shared/Selection/FocusTarget.h"
 #include "Shared/Base/Observer.h"
 #include "Shared/Base/SharedPointer.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "Components/PropertiesCtrl.h"
+#include "Components/Properties/PropertiesCtrl.h"
 #include "Shared/Base/Observer.h"
 #include "Shared/Model/VeskElementPtr.h"
 #include "Shared/Xml/Xml.h"

@@ -7,7 +7,7 @@
 #include <QTabBar>
 #include <algorithm>
 
-#include "Components/TitleCtrl.h"
+#include "Components/Controls/TitleCtrl.h"
 #include "Layout/LayoutPropertyCtrl.h"
 #include "Shared/Base/VeskException.h"
 

@@ -3,8 +3,8 @@
 #include <QFrame>
 #include <algorithm>
 
-#include "Components/ButtonSSL.h"
-#include "Components/TitleCtrl.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Controls/TitleCtrl.h"
 #include "Layout/LayoutTextEditorCtrl.h"
 
 namespace {

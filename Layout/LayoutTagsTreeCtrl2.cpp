@@ -2,7 +2,7 @@
 
 #include <QPixmap>
 
-#include "Components/ControlImages.h"
+#include "Components/Controls/ControlImages.h"
 #include "Shared/LayoutModel/PageParts.h"
 #include "Shared/Paths/PathParts.h"
 #include "Shared/Paths/ProgramFolder.h"

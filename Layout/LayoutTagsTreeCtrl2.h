@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "Components/VeskElementsTreeCtrl.h"
+#include "Components/Trees/VeskElementsTreeCtrl.h"
 #include "Shared/Selection/FocusTarget.h"
 #include "Shared/LayoutModel/LayoutObjectTemplate.h"
 #include "Shared/Base/SharedPointer.h"

@@ -10,7 +10,7 @@
 #include <map>
 #include <vector>
 
-#include "Components/ButtonPanel.h"
+#include "Components/Controls/ButtonPanel.h"
 #include "Shared/LayoutModel/LayoutObjectTemplate.h"
 
 struct TemplateChosenRecord : NotificationRecord {

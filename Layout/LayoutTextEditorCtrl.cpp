@@ -4,7 +4,7 @@
 
 #include "App/VeskUiUtils.h"
 #include "App/VeskViewPage.h"
-#include "Components/CodeTextBuffer.h"
+#include "Components/EditorCore/CodeTextBuffer.h"
 #include "Layout/LayoutPageRecords.h"
 #include "Shared/Base/ErrorTextStore.h"
 #include "Shared/LayoutModel/LayoutActiveProperties.h"

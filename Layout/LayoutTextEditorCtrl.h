@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "Components/TextEditorCtrl.h"
+#include "Components/Editor/TextEditorCtrl.h"
 #include "Shared/Base/Observer.h"
 
 class CVeskActiveProperties;

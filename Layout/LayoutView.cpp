@@ -2,7 +2,7 @@
 
 #include <QResizeEvent>
 
-#include "Components/Splitter.h"
+#include "Components/Windows/Splitter.h"
 #include "Content/Commands/CutClipboardCmd.h"
 #include "Content/Commands/MoveElementCmd.h"
 #include "Layout/Commands/DeleteElementLayoutCmd.h"
@@ -20,7 +20,7 @@
 #include "Layout/LayoutTagsTreeCtrl2.h"
 #include "Layout/LayoutTemplatesListCtrl.h"
 #include "Layout/LayoutTextEditorCtrl.h"
-#include "Components/XmlEditorCtrl.h"
+#include "Components/Editor/XmlEditorCtrl.h"
 #include "Shared/Settings/ConfigFile.h"
 #include "Shared/Settings/ConfigKeys.h"
 #include "Shared/Desktop/Clipboard.h"
@@ -610,7 +610,7 @@ void CLayoutView::EditPageHeader() { EditPagePart(PagePart::Header); }
 void CLayoutView::EditPageFooter() { EditPagePart(PagePart::Footer); }
 
 // --- Source editors and pages pane ---
-#include "Components/XmlEditorCtrl.h"
+#include "Components/Editor/XmlEditorCtrl.h"
 #include "Content/Commands/SetDocumentSourceCmd.h"
 #include "Content/Commands/SetElementSourceCommand.h"
 #include "Layout/LayoutEditHeadDialog.h"

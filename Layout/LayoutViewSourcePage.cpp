@@ -3,9 +3,9 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
-#include "Components/DialogAnchor.h"
-#include "Components/HelpRequest.h"
-#include "Components/XmlEditorCtrl.h"
+#include "Components/Dialogs/DialogAnchor.h"
+#include "Components/Dialogs/HelpRequest.h"
+#include "Components/Editor/XmlEditorCtrl.h"
 #include "Shared/Desktop/WindowPlacement.h"
 #include "Shared/Base/UiServices.h"
 

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "App/VeskUiUtils.h"
-#include "Components/HelpRequest.h"
+#include "Components/Dialogs/HelpRequest.h"
 #include "Content/ContentCommon.h"
 #include "Publishing/Layout/LayoutAttributes.h"
 #include "Shared/Base/ErrorTextStore.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Components/EnableRule.h"
+#include "Components/Windows/EnableRule.h"
 #include "Shared/Model/VeskElementPtr.h"
 
 class QComboBox;

@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Components/HelpRequest.h"
-#include "Components/CodeTextBuffer.h"
-#include "Components/PlaceHolderWnd.h"
-#include "Components/TextEditorCtrl.h"
+#include "Components/Dialogs/HelpRequest.h"
+#include "Components/EditorCore/CodeTextBuffer.h"
+#include "Components/Controls/PlaceHolderWnd.h"
+#include "Components/Editor/TextEditorCtrl.h"
 #include "Layout/NewShowWhenRuleDialog.h"
 #include "Shared/Base/VeskException.h"
 

@@ -12,7 +12,7 @@
 #include <exception>
 
 #include "App/VeskUiUtils.h"
-#include "Components/HelpRequest.h"
+#include "Components/Dialogs/HelpRequest.h"
 #include "Layout/XslWizard.h"
 #include "Shared/Base/ErrorTextStore.h"
 #include "Shared/Base/UiServices.h"

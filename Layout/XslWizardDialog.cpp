@@ -9,7 +9,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "Components/HelpRequest.h"
+#include "Components/Dialogs/HelpRequest.h"
 #include "Layout/XslExpressionPartDialog.h"
 #include "Shared/Base/UiServices.h"
 

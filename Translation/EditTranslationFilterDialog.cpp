@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "Components/HelpRequest.h"
+#include "Components/Dialogs/HelpRequest.h"
 #include "Shared/Base/VeskException.h"
 #include "Translation/NewFilterPairDialog.h"
 

@@ -11,8 +11,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "Components/HelpRequest.h"
-#include "Components/StringListDialog.h"
+#include "Components/Dialogs/HelpRequest.h"
+#include "Components/Dialogs/StringListDialog.h"
 #include "Publishing/Translation/TranslationTable.h"
 #include "Shared/Base/VeskException.h"
 #include "Translation/TranslationGridCtrl.h"

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Components/HelpRequest.h"
+#include "Components/Dialogs/HelpRequest.h"
 #include "Publishing/Translation/LanguageImport.h"
 
 CImportStringConflictDialog::CImportStringConflictDialog(const std::string& existingText,

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Components/HelpRequest.h"
+#include "Components/Dialogs/HelpRequest.h"
 #include "Shared/Base/VeskException.h"
 
 CNewTranslationLanguageDialog::CNewTranslationLanguageDialog(std::string* name, QWidget* parent)

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Components/HelpRequest.h"
-#include "Components/StringListDialog.h"
+#include "Components/Dialogs/HelpRequest.h"
+#include "Components/Dialogs/StringListDialog.h"
 #include "Shared/Base/VeskException.h"
 
 CRenameTranslationLanguageDialog::CRenameTranslationLanguageDialog(

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "Components/StringListDialog.h"
+#include "Components/Dialogs/StringListDialog.h"
 #include "Shared/Base/ErrorTextStore.h"
 #include "Shared/Base/UiServices.h"
 #include "Shared/Base/VeskException.h"

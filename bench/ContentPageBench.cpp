@@ -16,7 +16,7 @@
 
 #include "Content/ContentPage.h"
 #include "Content/ContentTagsCtrl.h"
-#include "Components/ButtonSSL.h"
+#include "Components/Controls/ButtonSSL.h"
 #include "Content/ContentTagsTreeCtrl.h"
 #include "Shared/Model/VeskDoc.h"
 #include "Shared/Model/VeskElement.h"

@@ -10,7 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Components/VeskElementsTreeCtrl.h"
+#include "Components/Trees/VeskElementsTreeCtrl.h"
 #include "Shared/Model/VeskDoc.h"
 #include "Shared/Model/VeskDocumentElement.h"
 #include "Shared/Model/VeskElement.h"

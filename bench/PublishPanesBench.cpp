@@ -12,8 +12,8 @@
 #include "App/ListEditing.h"
 #include "App/ReplacerDialog.h"
 #include "App/ResourcesCtrl.h"
-#include "Components/ButtonSSL.h"
-#include "Components/ListCtrlEx.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Controls/ListCtrlEx.h"
 #include "Publishing/Common/ReplaceRule.h"
 #include "Shared/Base/UiServices.h"
 

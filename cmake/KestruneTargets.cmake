@@ -103,10 +103,11 @@ function(kestrune_check_links_none pattern reason)
   endforeach()
 endfunction()
 
-# A GoogleTest program of widget tests from every test source of a folder: it runs under a
-# QApplication on the offscreen platform, so no display is needed.
+# A GoogleTest program of widget tests from every test source of a folder (or of each folder of
+# a list): it runs under a QApplication on the offscreen platform, so no display is needed.
 function(kestrune_widget_tests target folder)
-  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  list(TRANSFORM folder APPEND /*.cpp OUTPUT_VARIABLE patterns)
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   if(NOT sources)
     return()
   endif()

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Components/XmlEditorCtrl.h"
+#include "Components/Editor/XmlEditorCtrl.h"
 #include "Content/BrowseContentDialog.h"
 #include "Content/BrowseContentExDialog.h"
 #include "Content/ContentSourceDialog.h"

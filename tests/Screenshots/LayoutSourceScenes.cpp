@@ -2,7 +2,7 @@
 // a whole page, the site style sheet and a page's head.
 #include <string>
 
-#include "Components/XmlEditorCtrl.h"
+#include "Components/Editor/XmlEditorCtrl.h"
 #include "Layout/LayoutEditHeadDialog.h"
 #include "Layout/LayoutViewSourcePage.h"
 #include "Screenshots/ScreenshotScene.h"

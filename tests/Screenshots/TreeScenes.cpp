@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "Components/VeskElementsTreeCtrl.h"
+#include "Components/Trees/VeskElementsTreeCtrl.h"
 #include "Screenshots/ScreenshotScene.h"
 #include "Shared/Model/VeskDocumentElement.h"
 #include "Shared/Model/VeskElement.h"

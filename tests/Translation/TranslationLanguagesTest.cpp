@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "Components/TextEditorCtrl.h"
-#include "Components/HelpRequest.h"
+#include "Components/Editor/TextEditorCtrl.h"
+#include "Components/Dialogs/HelpRequest.h"
 #include "Publishing/Build/SiteTestSupport.h"
 #include "Support/TestFiles.h"
 #include "Translation/NewTranslationLanguageDialog.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "Components/StringListDialog.h"
-#include "Components/Widgets/ModalDialogDriver.h"
+#include "Components/Dialogs/StringListDialog.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
 #include "Publishing/Translation/TranslationTable.h"
 #include "Publishing/Upload/UploadSettings.h"
 #include "Shared/Base/ErrorTextStore.h"

@@ -17,7 +17,7 @@
 #include "App/ResourcePropertiesDialog.h"
 #include "App/SettingsDialog.h"
 #include "Components/Browser/WebBrowserEx.h"
-#include "Components/ControlImages.h"
+#include "Components/Controls/ControlImages.h"
 #include "Publishing/Common/SiteResourceList.h"
 #include "Shared/Settings/ConfigFile.h"
 #include "Shared/Settings/ConfigKeys.h"

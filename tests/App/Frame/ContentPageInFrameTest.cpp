@@ -5,7 +5,7 @@
 
 #include "App/MainFrame.h"
 #include "App/VeskView.h"
-#include "Components/TextEditorCtrl.h"
+#include "Components/Editor/TextEditorCtrl.h"
 #include "Content/ContentPage.h"
 #include "Content/ContentTagEditorCtrl.h"
 #include "Content/ContentTagsCtrl.h"

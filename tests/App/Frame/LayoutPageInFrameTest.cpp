@@ -8,7 +8,7 @@
 #include "App/MainFrame.h"
 #include "App/VeskView.h"
 #include "App/Frame/MainFrameTestSupport.h"
-#include "Components/ButtonSSL.h"
+#include "Components/Controls/ButtonSSL.h"
 #include "Layout/LayoutAddTagDlg.h"
 #include "Layout/LayoutObjectsCtrl.h"
 #include "Layout/LayoutPagesCtrl.h"

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "App/MainFrame.h"
-#include "Components/SystemDialogs.h"
+#include "Components/Dialogs/SystemDialogs.h"
 #include "Shared/Settings/ConfigFile.h"
 #include "Shared/Settings/ConfigKeys.h"
 #include "Shared/Base/UiServices.h"

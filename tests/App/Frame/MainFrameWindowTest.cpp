@@ -20,9 +20,9 @@
 #include "Publishing/Translation/TranslationFilters.h"
 #include "Translation/EditTranslationFilterDialog.h"
 #include "Translation/TranslationDialog.h"
-#include "Components/SplitterView.h"
-#include "Components/StringListDialog.h"
-#include "Components/Widgets/ModalDialogDriver.h"
+#include "Components/Windows/SplitterView.h"
+#include "Components/Dialogs/StringListDialog.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
 #include "App/Frame/MainFrameTestSupport.h"
 #include "Shared/Base/VeskException.h"
 

@@ -6,7 +6,7 @@
 #include "App/ApplicationServices.h"
 #include "App/ResourcesCtrl.h"
 #include "App/UploadPage.h"
-#include "Components/ListCtrlEx.h"
+#include "Components/Controls/ListCtrlEx.h"
 #include "Shared/Base/StringFormat.h"
 #include "App/Frame/MainFrameTestSupport.h"
 #include "App/VeskView.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "App/AuthorizationDialog.h"
-#include "Components/HelpRequest.h"
+#include "Components/Dialogs/HelpRequest.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "App/OutputView.h"
-#include "Components/ButtonSSL.h"
-#include "Components/TextEditorCtrl.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Editor/TextEditorCtrl.h"
 #include "Shared/Base/VeskException.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "App/ReplacerDialog.h"
 #include "App/ReplacerPropertiesDialog.h"
-#include "Components/ListCtrlEx.h"
-#include "Components/Widgets/ModalDialogDriver.h"
+#include "Components/Controls/ListCtrlEx.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
 #include "Content/BrowseContentDialog.h"
 #include "Content/ContentTagsTreeCtrl.h"
 #include "Shared/Base/UiServices.h"

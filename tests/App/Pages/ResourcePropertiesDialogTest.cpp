@@ -9,7 +9,7 @@
 
 #include "App/ProjectPathSeam.h"
 #include "App/ResourcePropertiesDialog.h"
-#include "Components/SystemDialogs.h"
+#include "Components/Dialogs/SystemDialogs.h"
 #include "Publishing/Common/SiteResourceList.h"
 #include "Shared/Base/DirUtils.h"
 #include "Shared/Base/UiServices.h"

@@ -8,9 +8,9 @@
 #include "App/ProjectPathSeam.h"
 #include "App/ResourcePropertiesDialog.h"
 #include "App/ResourcesCtrl.h"
-#include "Components/ButtonSSL.h"
-#include "Components/ListCtrlEx.h"
-#include "Components/Widgets/ModalDialogDriver.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Controls/ListCtrlEx.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
 #include "Shared/Base/UiServices.h"
 #include "Support/TestFiles.h"
 

@@ -9,10 +9,10 @@
 #include <cstdio>
 
 #include "App/SettingsDialog.h"
-#include "Components/ButtonEx.h"
-#include "Components/HelpRequest.h"
-#include "Components/PropertiesCtrl.h"
-#include "Components/PropertyComboBox.h"
+#include "Components/Controls/ButtonEx.h"
+#include "Components/Dialogs/HelpRequest.h"
+#include "Components/Properties/PropertiesCtrl.h"
+#include "Components/Properties/PropertyComboBox.h"
 #include "Shared/Settings/ConfigFile.h"
 #include "Support/TestFiles.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "App/VeskUiUtils.h"
-#include "Components/StringListDialog.h"
-#include "Components/Widgets/ModalDialogDriver.h"
+#include "Components/Dialogs/StringListDialog.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
 #include "Content/Dialogs/ContentBrowserPicking.h"
 #include "Content/BrowseContentDialog.h"
 #include "Content/BrowseContentExDialog.h"

@@ -10,7 +10,7 @@
 
 #include "App/Accelerators.h"
 #include "App/VeskViewPage.h"
-#include "Components/TextEditorCtrl.h"
+#include "Components/Editor/TextEditorCtrl.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "Components/Widgets/ModalDialogDriver.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
 #include "Content/BrowseContentExDialog.h"
 #include "Content/ContentTagsTreeCtrl.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Components/XmlEditorCtrl.h"
+#include "Components/Editor/XmlEditorCtrl.h"
 #include "Content/ContentSourceDialog.h"
 #include "Shared/Settings/ConfigFile.h"
 #include "Shared/Base/UiServices.h"

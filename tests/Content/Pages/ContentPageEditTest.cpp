@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "Components/ButtonSSL.h"
-#include "Components/Splitter.h"
-#include "Components/Widgets/ModalDialogDriver.h"
-#include "Components/XmlEditorCtrl.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Windows/Splitter.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
+#include "Components/Editor/XmlEditorCtrl.h"
 #include "Content/ContentPage.h"
 #include "Content/ContentSourceDialog.h"
 #include "Content/FindElementDialog.h"

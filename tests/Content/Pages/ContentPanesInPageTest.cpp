@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "Components/PropertiesCtrl.h"
-#include "Components/PropertyComboBox.h"
-#include "Components/TextEditorCtrl.h"
-#include "Components/Widgets/ModalDialogDriver.h"
+#include "Components/Properties/PropertiesCtrl.h"
+#include "Components/Properties/PropertyComboBox.h"
+#include "Components/Editor/TextEditorCtrl.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
 #include "Content/AddPropertyDialog.h"
 #include "Content/ContentPage.h"
 #include "Content/ContentPropertyCtrl.h"
@@ -20,7 +20,7 @@
 #include "Content/ContentTagPropertiesCtrl.h"
 #include "Content/ContentTagsCtrl.h"
 #include "Content/ContentTagsTreeCtrl.h"
-#include "Components/ButtonSSL.h"
+#include "Components/Controls/ButtonSSL.h"
 #include "Publishing/Build/SiteTestSupport.h"
 #include "Shared/Base/UiServices.h"
 #include "Shared/Model/VeskDoc.h"

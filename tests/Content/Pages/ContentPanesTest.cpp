@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "Components/PropertiesCtrl.h"
-#include "Components/PropertyComboBox.h"
-#include "Components/TextEditorCtrl.h"
-#include "Components/TitleCtrl.h"
-#include "Components/Widgets/ModalDialogDriver.h"
+#include "Components/Properties/PropertiesCtrl.h"
+#include "Components/Properties/PropertyComboBox.h"
+#include "Components/Editor/TextEditorCtrl.h"
+#include "Components/Controls/TitleCtrl.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
 #include "Content/AddPropertyDialog.h"
 #include "Content/Commands/ContentCommandTestSupport.h"
 #include "Content/Commands/SetActiveChildValueCmd.h"
@@ -23,7 +23,7 @@
 #include "Content/ContentTagChildrenCtrl.h"
 #include "Content/ContentTagEditorCtrl.h"
 #include "Content/ContentTagPropertiesCtrl.h"
-#include "Components/ButtonSSL.h"
+#include "Components/Controls/ButtonSSL.h"
 #include "Shared/Selection/ContentActiveProperties.h"
 #include "Shared/Base/UiServices.h"
 #include "Shared/Selection/VeskActiveChildren.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "Components/ButtonSSL.h"
-#include "Components/Splitter.h"
-#include "Components/TitleCtrl.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Windows/Splitter.h"
+#include "Components/Controls/TitleCtrl.h"
 #include "Content/ContentPage.h"
 #include "Content/ContentTagsCtrl.h"
 #include "Content/ContentTagsTreeCtrl.h"

@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "Components/ButtonPanel.h"
-#include "Components/ButtonSSL.h"
-#include "Components/StringListDialog.h"
-#include "Components/Widgets/ModalDialogDriver.h"
+#include "Components/Controls/ButtonPanel.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Dialogs/StringListDialog.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
 #include "Content/ContentAddTemplateTagDlg.h"
 #include "Content/ContentObjectsCtrl.h"
 #include "Content/ContentPage.h"

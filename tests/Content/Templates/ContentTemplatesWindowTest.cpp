@@ -13,11 +13,11 @@
 #include <string>
 
 #include "App/VeskViewPage.h"
-#include "Components/ButtonPanel.h"
-#include "Components/ButtonSSL.h"
-#include "Components/PushPinButton.h"
-#include "Components/StringListDialog.h"
-#include "Components/Widgets/ModalDialogDriver.h"
+#include "Components/Controls/ButtonPanel.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Controls/PushPinButton.h"
+#include "Components/Dialogs/StringListDialog.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
 #include "Content/Commands/DeleteContentTemplateCmd.h"
 #include "Content/ContentAddTemplateTagDlg.h"
 #include "Content/ContentObjectsCtrl.h"

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "App/VeskUiUtils.h"
-#include "Components/VeskElementsTreeCtrl.h"
-#include "Components/Widgets/ModalDialogDriver.h"
+#include "Components/Trees/VeskElementsTreeCtrl.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
 #include "Content/BrowseContentExDialog.h"
 #include "Content/ContentTagsTreeCtrl.h"
 #include "Content/Dialogs/ContentBrowserPicking.h"

@@ -16,12 +16,12 @@
 #include <QListWidget>
 #include <QTimer>
 
-#include "Components/StringListDialog.h"
-#include "Components/VeskElementsTreeCtrl.h"
+#include "Components/Dialogs/StringListDialog.h"
+#include "Components/Trees/VeskElementsTreeCtrl.h"
 #include "Content/BrowseContentExDialog.h"
 #include "Content/ContentTagsTreeCtrl.h"
 #include "Content/Dialogs/ContentBrowserPicking.h"
-#include "Components/Widgets/ModalDialogDriver.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
 #include "Layout/ImageSourceDialog.h"
 #include "Layout/IterTagSourceDialog.h"
 #include "Layout/Dialogs/LayoutValueSite.h"

@@ -12,7 +12,7 @@
 
 #include "App/LayoutValueSourcesSeam.h"
 #include "App/VeskUiUtils.h"
-#include "Components/Widgets/ModalDialogDriver.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
 #include "Layout/Dialogs/LayoutValueSite.h"
 #include "Layout/ImageSourceDialog.h"
 #include "Shared/Base/ErrorTextStore.h"

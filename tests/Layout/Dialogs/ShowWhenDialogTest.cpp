@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "App/VeskUiUtils.h"
-#include "Components/HelpRequest.h"
-#include "Components/TextEditorCtrl.h"
-#include "Components/Widgets/ModalDialogDriver.h"
+#include "Components/Dialogs/HelpRequest.h"
+#include "Components/Editor/TextEditorCtrl.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
 #include "Layout/Dialogs/LayoutDialogTestSupport.h"
 #include "Layout/NewShowWhenRuleDialog.h"
 #include "Layout/ShowWhenDialog.h"

@@ -7,7 +7,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "Components/Widgets/ModalDialogDriver.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
 #include "Layout/Dialogs/LayoutDialogTestSupport.h"
 #include "Layout/XslExpressionPartDialog.h"
 #include "Layout/XslWizardDialog.h"

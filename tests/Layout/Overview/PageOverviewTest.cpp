@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "Components/Browser/WebBrowserEx.h"
-#include "Components/ButtonSSL.h"
-#include "Components/TitleCtrl.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Controls/TitleCtrl.h"
 #include "Layout/Commands/AddElementLayoutCmd.h"
 #include "Layout/HtmlPresenter.h"
 #include "Layout/LayoutAddTagDlg.h"

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "App/LayoutValueSourcesSeam.h"
-#include "Components/ButtonEx.h"
-#include "Components/ButtonSSL.h"
-#include "Components/HtmlFontDialog.h"
-#include "Components/PropertyComboBox.h"
-#include "Components/TitleCtrl.h"
+#include "Components/Controls/ButtonEx.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Properties/HtmlFontDialog.h"
+#include "Components/Properties/PropertyComboBox.h"
+#include "Components/Controls/TitleCtrl.h"
 #include "Layout/ImageSourceDialog.h"
 #include "Layout/IterTagSourceDialog.h"
 #include "Layout/LayoutPagesCtrl.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Components/ButtonSSL.h"
+#include "Components/Controls/ButtonSSL.h"
 #include "Content/Commands/ContentOutline.h"
 #include "Layout/LayoutAddTagDlg.h"
 #include "Layout/LayoutObjectsCtrl.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "Components/ButtonSSL.h"
-#include "Components/Splitter.h"
-#include "Components/TitleCtrl.h"
-#include "Components/Widgets/ModalDialogDriver.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Windows/Splitter.h"
+#include "Components/Controls/TitleCtrl.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
 #include "Layout/FindLayoutElementDialog.h"
 #include "Content/Commands/SetElementSourceCommand.h"
 #include "Layout/LayoutPageEditorCtrl.h"

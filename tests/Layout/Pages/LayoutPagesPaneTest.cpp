@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "Components/ButtonSSL.h"
-#include "Components/TitleCtrl.h"
-#include "Components/Widgets/ModalDialogDriver.h"
-#include "Components/XmlEditorCtrl.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Controls/TitleCtrl.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
+#include "Components/Editor/XmlEditorCtrl.h"
 #include "Layout/LayoutPagesCtrl.h"
 #include "Layout/LayoutPagesListCtrl.h"
 #include "Layout/LayoutView.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Components/ButtonPanel.h"
-#include "Components/PushPinButton.h"
-#include "Components/TitleCtrl.h"
+#include "Components/Controls/ButtonPanel.h"
+#include "Components/Controls/PushPinButton.h"
+#include "Components/Controls/TitleCtrl.h"
 #include "Layout/LayoutAddTagDlg.h"
 #include "Layout/LayoutObjectsCtrl.h"
 #include "Layout/LayoutTemplatesListCtrl.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Components/Widgets/ModalDialogDriver.h"
-#include "Components/XmlEditorCtrl.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
+#include "Components/Editor/XmlEditorCtrl.h"
 #include "Layout/LayoutEditHeadDialog.h"
 #include "Layout/LayoutView.h"
 #include "Layout/LayoutViewSourcePage.h"

@@ -11,7 +11,7 @@
 #include "App/ProjectPathSeam.h"
 #include "App/ResourcesCtrl.h"
 #include "App/UploadPage.h"
-#include "Components/ListCtrlEx.h"
+#include "Components/Controls/ListCtrlEx.h"
 #include "Screenshots/Browser/BrowserPainted.h"
 #include "Screenshots/ScreenshotScene.h"
 #include "Shared/Xml/Xml.h"
