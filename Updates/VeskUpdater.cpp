@@ -4,7 +4,7 @@
 #include <memory>
 #include <sodium.h>
 
-#include "App/MainFrameMessageQueue.h"
+#include "App/Records/MainFrameMessageQueue.h"
 #include "Shared/Settings/ConfigKeys.h"
 #include "Shared/Base/DirUtils.h"
 #include "Shared/Base/ErrorTextStore.h"

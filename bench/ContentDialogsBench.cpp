@@ -12,9 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Content/BrowseContentDialog.h"
-#include "Content/BrowseContentExDialog.h"
-#include "Content/FindElementDialog.h"
+#include "Content/Dialogs/BrowseContentDialog.h"
+#include "Content/Dialogs/BrowseContentExDialog.h"
+#include "Content/Dialogs/FindElementDialog.h"
 #include "Shared/Base/SharedPointer.h"
 #include "Shared/Model/VeskDoc.h"
 #include "Shared/Model/VeskDocumentElement.h"

@@ -14,10 +14,10 @@
 #include "BenchProject.h"
 #include "bench/tools/GeneratedProject.h"
 
-#include "Content/ContentPage.h"
-#include "Content/ContentTagsCtrl.h"
+#include "Content/Page/ContentPage.h"
+#include "Content/Page/ContentTagsCtrl.h"
 #include "Components/Controls/ButtonSSL.h"
-#include "Content/ContentTagsTreeCtrl.h"
+#include "Content/Dialogs/ContentTagsTreeCtrl.h"
 #include "Shared/Model/VeskDoc.h"
 #include "Shared/Model/VeskElement.h"
 #include "Shared/Selection/VeskElementFinder.h"

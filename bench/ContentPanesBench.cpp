@@ -8,10 +8,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Content/ContentCommon.h"
-#include "Content/ContentPropertyCtrl.h"
-#include "Content/ContentTagChildrenCtrl.h"
-#include "Content/ContentTagEditorCtrl.h"
+#include "Content/Commands/ContentCommon.h"
+#include "Content/Page/ContentPropertyCtrl.h"
+#include "Content/Page/ContentTagChildrenCtrl.h"
+#include "Content/Page/ContentTagEditorCtrl.h"
 #include "Shared/Selection/ContentActiveProperties.h"
 #include "Shared/Model/ContentDocument.h"
 #include "Shared/Selection/FocusTarget.h"

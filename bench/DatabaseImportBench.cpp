@@ -15,7 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Content/Commands/RefreshContentDatabaseCmd.h"
-#include "Content/ContentPage.h"
+#include "Content/Page/ContentPage.h"
 #include "DbImport/DatabaseImport.h"
 #include "Shared/Model/ContentDocument.h"
 #include "Shared/Base/ErrorTextStore.h"

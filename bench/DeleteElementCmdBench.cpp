@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Content/Commands/DeleteElementContentCmd.h"
-#include "Content/ContentCommon.h"
+#include "Content/Commands/ContentCommon.h"
 #include "Shared/Model/ContentDocument.h"
 #include "Shared/Model/VeskElement.h"
 #include "Shared/Selection/VeskSelection.h"

@@ -11,9 +11,9 @@
 
 #include "BenchProject.h"
 
-#include "Layout/LayoutPropertyCtrl.h"
-#include "Layout/LayoutTagPropertiesCtrl.h"
-#include "Layout/LayoutView.h"
+#include "Layout/Panes/LayoutPropertyCtrl.h"
+#include "Layout/Panes/LayoutTagPropertiesCtrl.h"
+#include "Layout/Page/LayoutView.h"
 #include "Shared/Selection/FocusTarget.h"
 #include "Shared/LayoutModel/LayoutActiveProperties.h"
 #include "Shared/Model/LayoutDocument.h"

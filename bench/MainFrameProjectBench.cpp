@@ -17,7 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "App/MainFrame.h"
+#include "App/Frame/MainFrame.h"
 #include "Shared/Settings/ConfigFile.h"
 #include "Shared/Settings/ConfigKeys.h"
 

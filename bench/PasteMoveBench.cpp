@@ -11,7 +11,7 @@
 
 #include "Content/Commands/MoveElementContentCmd.h"
 #include "Content/Commands/PasteClipboardContentCmd.h"
-#include "Content/ContentCommon.h"
+#include "Content/Commands/ContentCommon.h"
 #include "Shared/Model/ContentDocument.h"
 #include "Shared/Desktop/Clipboard.h"
 #include "Shared/Base/Observer.h"

@@ -9,9 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "App/ListEditing.h"
-#include "App/ReplacerDialog.h"
-#include "App/ResourcesCtrl.h"
+#include "App/Services/ListEditing.h"
+#include "App/Settings/ReplacerDialog.h"
+#include "App/Upload/ResourcesCtrl.h"
 #include "Components/Controls/ButtonSSL.h"
 #include "Components/Controls/ListCtrlEx.h"
 #include "Publishing/Common/ReplaceRule.h"

@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Content/Commands/AddElementsContentCmd.h"
-#include "Content/ContentCommon.h"
+#include "Content/Commands/ContentCommon.h"
 #include "Shared/Model/ContentDocument.h"
 #include "Shared/Selection/FocusTarget.h"
 #include "Shared/Base/Observer.h"

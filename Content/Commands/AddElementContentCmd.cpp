@@ -1,7 +1,7 @@
 #include "Content/Commands/AddElementContentCmd.h"
 
 #include "Content/Commands/SelectionFocus.h"
-#include "Content/ContentCommon.h"
+#include "Content/Commands/ContentCommon.h"
 #include "Shared/Model/VeskElement.h"
 #include "Shared/Base/VeskException.h"
 

@@ -1,7 +1,7 @@
 #include "Content/Commands/AddElementsContentCmd.h"
 
 #include "Content/Commands/SelectionFocus.h"
-#include "Content/ContentCommon.h"
+#include "Content/Commands/ContentCommon.h"
 #include "Shared/Model/UniqueIds.h"
 #include "Shared/Model/VeskDoc.h"
 #include "Shared/Model/VeskElement.h"

@@ -1,6 +1,6 @@
 #include "Content/Commands/DeleteElementContentCmd.h"
 
-#include "Content/ContentCommon.h"
+#include "Content/Commands/ContentCommon.h"
 #include "Shared/Base/VeskException.h"
 
 CDeleteElementContentCmd::CDeleteElementContentCmd(CVeskSelectionInfo* selectionInfo,

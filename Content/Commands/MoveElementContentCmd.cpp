@@ -1,7 +1,7 @@
 // CMoveElementContentCmd: the base's move with the content root as the upper bound.
 #include "Content/Commands/MoveElementContentCmd.h"
 
-#include "Content/ContentCommon.h"
+#include "Content/Commands/ContentCommon.h"
 #include "Shared/Model/VeskElement.h"
 #include "Shared/Base/VeskException.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Content/Commands/PasteClipboardCmd.h"
-#include "Content/ContentCommon.h"
+#include "Content/Commands/ContentCommon.h"
 #include "Shared/Model/UniqueIds.h"
 
 class CPasteClipboardContentCmd : public CPasteClipboardCmd {

@@ -1,6 +1,6 @@
 #include "Content/Commands/RefreshSelectedContentDatabaseCmd.h"
 
-#include "Content/ContentCommon.h"
+#include "Content/Commands/ContentCommon.h"
 #include "DbImport/DatabaseImportPriv.h"
 #include "Shared/Base/ErrorTextStore.h"
 #include "Shared/Model/VeskElement.h"

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "App/MainFrameMessageQueue.h"
+#include "App/Records/MainFrameMessageQueue.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "Components/Editor/XmlEditorCtrl.h"
-#include "Content/BrowseContentDialog.h"
-#include "Content/BrowseContentExDialog.h"
-#include "Content/ContentSourceDialog.h"
-#include "Content/ContentTagsTreeCtrl.h"
-#include "Content/FindElementDialog.h"
+#include "Content/Dialogs/BrowseContentDialog.h"
+#include "Content/Dialogs/BrowseContentExDialog.h"
+#include "Content/Dialogs/ContentSourceDialog.h"
+#include "Content/Dialogs/ContentTagsTreeCtrl.h"
+#include "Content/Dialogs/FindElementDialog.h"
 #include "Screenshots/ScreenshotScene.h"
 #include "Shared/Base/SharedPointer.h"
 #include "Shared/Model/VeskElement.h"

@@ -6,10 +6,10 @@
 #include <QTabBar>
 #include <QWidget>
 
-#include "Layout/LayoutPropertyCtrl.h"
-#include "Layout/LayoutTagPropertiesCtrl.h"
-#include "Layout/LayoutTagsTreeCtrl2.h"
-#include "Layout/LayoutView.h"
+#include "Layout/Panes/LayoutPropertyCtrl.h"
+#include "Layout/Panes/LayoutTagPropertiesCtrl.h"
+#include "Layout/Panes/LayoutTagsTreeCtrl2.h"
+#include "Layout/Page/LayoutView.h"
 #include "Screenshots/ScreenshotScene.h"
 #include "Shared/Model/VeskDoc.h"
 #include "Shared/Model/VeskElement.h"

@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <string>
 
-#include "Layout/LayoutTagsTreeCtrl2.h"
-#include "Layout/LayoutView.h"
+#include "Layout/Panes/LayoutTagsTreeCtrl2.h"
+#include "Layout/Page/LayoutView.h"
 #include "Screenshots/ScreenshotScene.h"
 #include "Shared/Model/VeskDoc.h"
 #include "Shared/Model/VeskElement.h"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "Components/Editor/XmlEditorCtrl.h"
-#include "Layout/LayoutEditHeadDialog.h"
-#include "Layout/LayoutViewSourcePage.h"
+#include "Layout/Panes/LayoutEditHeadDialog.h"
+#include "Layout/Panes/LayoutViewSourcePage.h"
 #include "Screenshots/ScreenshotScene.h"
 #include "Shared/Model/VeskElement.h"
 #include "Shared/Xml/Xml.h"

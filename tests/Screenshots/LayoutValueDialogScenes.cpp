@@ -3,9 +3,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-#include "Layout/FindLayoutElementDialog.h"
-#include "Layout/ImageSourceDialog.h"
-#include "Layout/IterTagSourceDialog.h"
+#include "Layout/Dialogs/FindLayoutElementDialog.h"
+#include "Layout/Dialogs/ImageSourceDialog.h"
+#include "Layout/Dialogs/IterTagSourceDialog.h"
 #include "Publishing/Common/SiteResourceList.h"
 #include "Screenshots/ScreenshotScene.h"
 #include "Shared/Model/VeskElement.h"

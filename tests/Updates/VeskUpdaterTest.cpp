@@ -4,7 +4,7 @@
 #include <thread>
 #include <typeinfo>
 
-#include "App/MainFrameMessageQueue.h"
+#include "App/Records/MainFrameMessageQueue.h"
 #include "Platform/IniFile.h"
 #include "Shared/Settings/ConfigKeys.h"
 #include "Shared/Base/DirUtils.h"

@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "App/PreviewBrowserCtrl.h"
-#include "App/PreviewFiles.h"
-#include "App/ProjectPathSeam.h"
-#include "App/ResourcesCtrl.h"
-#include "App/UploadPage.h"
-#include "App/UploadSettingsCtrl.h"
+#include "App/Preview/PreviewBrowserCtrl.h"
+#include "App/Preview/PreviewFiles.h"
+#include "App/Pages/ProjectPathSeam.h"
+#include "App/Upload/ResourcesCtrl.h"
+#include "App/Upload/UploadPage.h"
+#include "App/Upload/UploadSettingsCtrl.h"
 #include "Components/Controls/EditEx.h"
 #include "Components/Controls/ListCtrlEx.h"
 #include "Components/Windows/Splitter.h"

@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <sys/wait.h>
 
-#include "App/InstanceMutex.h"
+#include "App/Core/InstanceMutex.h"
 #include "Shared/Base/DirUtils.h"
 #include "Support/TestFiles.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "App/RecentFileList.h"
+#include "App/Core/RecentFileList.h"
 #include "Shared/Settings/ProfileFile.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "App/Frame/MainFrameTestSupport.h"
-#include "App/VeskView.h"
+#include "App/Frame/VeskView.h"
 #include "Shared/Model/VeskDoc.h"
 #include "Shared/Base/VeskException.h"
 #include "Shared/Xml/Xml.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "App/Frame/MainFrameTestSupport.h"
-#include "App/LayoutValueSourcesSeam.h"
+#include "App/Pages/LayoutValueSourcesSeam.h"
 #include "Publishing/Common/SiteResourceList.h"
 #include "Publishing/Upload/UploadResources.h"
 #include "Shared/Model/VeskDoc.h"

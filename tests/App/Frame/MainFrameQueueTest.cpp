@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "App/AuthorizationDialog.h"
-#include "App/MainFrameMessage.h"
-#include "App/PreviewPage.h"
-#include "App/VeskView.h"
+#include "App/Windows/AuthorizationDialog.h"
+#include "App/Records/MainFrameMessage.h"
+#include "App/Preview/PreviewPage.h"
+#include "App/Frame/VeskView.h"
 #include "Components/Dialogs/AskUserYesNoDialog.h"
 #include "Components/Dialogs/ModalDialogDriver.h"
-#include "Layout/LayoutView.h"
+#include "Layout/Page/LayoutView.h"
 #include "Shared/Selection/VeskSelection.h"
 #include "App/Frame/MainFrameTestSupport.h"
 #include "Shared/Base/VeskException.h"

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "App/MainFrame.h"
+#include "App/Frame/MainFrame.h"
 #include "Components/Dialogs/SystemDialogs.h"
 #include "Shared/Settings/ConfigFile.h"
 #include "Shared/Settings/ConfigKeys.h"

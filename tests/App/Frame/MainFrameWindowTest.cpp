@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "App/ApplicationServices.h"
-#include "App/ReplacerDialog.h"
-#include "App/ReplacerPropertiesDialog.h"
-#include "App/VeskView.h"
+#include "App/Services/ApplicationServices.h"
+#include "App/Settings/ReplacerDialog.h"
+#include "App/Settings/ReplacerPropertiesDialog.h"
+#include "App/Frame/VeskView.h"
 #include "Publishing/Translation/TranslationFilters.h"
 #include "Translation/EditTranslationFilterDialog.h"
 #include "Translation/TranslationDialog.h"

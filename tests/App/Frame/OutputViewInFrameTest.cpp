@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "App/Frame/MainFrameTestSupport.h"
-#include "App/MainFrameBuild.h"
-#include "App/OutputView.h"
-#include "App/VeskView.h"
+#include "App/Frame/MainFrameBuild.h"
+#include "App/Windows/OutputView.h"
+#include "App/Frame/VeskView.h"
 #include "Components/Controls/ButtonSSL.h"
 #include "Components/Windows/SplitterView.h"
 #include "Components/Editor/TextEditorCtrl.h"
-#include "Layout/LayoutView.h"
+#include "Layout/Page/LayoutView.h"
 #include "Shared/Model/VeskElement.h"
 #include "Shared/Base/VeskException.h"
 #include "Shared/Selection/VeskSelection.h"

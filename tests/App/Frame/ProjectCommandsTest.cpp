@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "App/ApplicationServices.h"
-#include "App/ResourcesCtrl.h"
-#include "App/UploadPage.h"
+#include "App/Services/ApplicationServices.h"
+#include "App/Upload/ResourcesCtrl.h"
+#include "App/Upload/UploadPage.h"
 #include "Components/Controls/ListCtrlEx.h"
 #include "Shared/Base/StringFormat.h"
 #include "App/Frame/MainFrameTestSupport.h"
-#include "App/VeskView.h"
+#include "App/Frame/VeskView.h"
 #include "Publishing/Pages/CrcInfo.h"
 #include "Publishing/Common/ReplaceRule.h"
 #include "Publishing/Pages/SiteGenerator.h"

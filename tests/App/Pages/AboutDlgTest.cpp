@@ -3,7 +3,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "App/AboutDlg.h"
+#include "App/Windows/AboutDlg.h"
 #include "Shared/Settings/ConfigFile.h"
 #include "Shared/Settings/ConfigKeys.h"
 #include "Shared/Base/VeskException.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "App/AuthorizationDialog.h"
+#include "App/Windows/AuthorizationDialog.h"
 #include "Components/Dialogs/HelpRequest.h"
 
 namespace {

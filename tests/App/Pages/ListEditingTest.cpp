@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "App/ListEditing.h"
-#include "App/ReplacerCaption.h"
-#include "App/ResourceIdCheck.h"
+#include "App/Services/ListEditing.h"
+#include "App/Settings/ReplacerCaption.h"
+#include "App/Upload/ResourceIdCheck.h"
 #include "Publishing/Common/ReplaceRule.h"
 #include "Publishing/Common/SiteResourceList.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "App/OutputView.h"
+#include "App/Windows/OutputView.h"
 #include "Components/Controls/ButtonSSL.h"
 #include "Components/Editor/TextEditorCtrl.h"
 #include "Shared/Base/VeskException.h"

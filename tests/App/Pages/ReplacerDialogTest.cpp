@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "App/ReplacerDialog.h"
-#include "App/ReplacerPropertiesDialog.h"
+#include "App/Settings/ReplacerDialog.h"
+#include "App/Settings/ReplacerPropertiesDialog.h"
 #include "Components/Controls/ListCtrlEx.h"
 #include "Components/Dialogs/ModalDialogDriver.h"
-#include "Content/BrowseContentDialog.h"
-#include "Content/ContentTagsTreeCtrl.h"
+#include "Content/Dialogs/BrowseContentDialog.h"
+#include "Content/Dialogs/ContentTagsTreeCtrl.h"
 #include "Shared/Base/UiServices.h"
 #include "Shared/Model/VeskElement.h"
 #include "Shared/Xml/Xml.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "App/ProjectPathSeam.h"
-#include "App/ResourcePropertiesDialog.h"
+#include "App/Pages/ProjectPathSeam.h"
+#include "App/Upload/ResourcePropertiesDialog.h"
 #include "Components/Dialogs/SystemDialogs.h"
 #include "Publishing/Common/SiteResourceList.h"
 #include "Shared/Base/DirUtils.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "App/ProjectPathSeam.h"
-#include "App/ResourcePropertiesDialog.h"
-#include "App/ResourcesCtrl.h"
+#include "App/Pages/ProjectPathSeam.h"
+#include "App/Upload/ResourcePropertiesDialog.h"
+#include "App/Upload/ResourcesCtrl.h"
 #include "Components/Controls/ButtonSSL.h"
 #include "Components/Controls/ListCtrlEx.h"
 #include "Components/Dialogs/ModalDialogDriver.h"

@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "App/SettingsDialog.h"
+#include "App/Settings/SettingsDialog.h"
 #include "Components/Controls/ButtonEx.h"
 #include "Components/Dialogs/HelpRequest.h"
 #include "Components/Properties/PropertiesCtrl.h"

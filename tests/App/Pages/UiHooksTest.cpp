@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "App/UiHooks.h"
+#include "App/Services/UiHooks.h"
 #include "Shared/Base/UiServices.h"
 #include "Shared/Base/Utils.h"
 

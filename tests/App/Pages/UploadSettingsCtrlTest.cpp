@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "App/UploadSettingsCtrl.h"
+#include "App/Upload/UploadSettingsCtrl.h"
 #include "Components/Controls/ComboBoxEx2.h"
 #include "Components/Controls/EditEx.h"
 #include "Components/Dialogs/SystemDialogs.h"

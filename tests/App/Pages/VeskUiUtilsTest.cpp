@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "App/VeskUiUtils.h"
+#include "App/Pages/VeskUiUtils.h"
 #include "Components/Dialogs/StringListDialog.h"
 #include "Components/Dialogs/ModalDialogDriver.h"
 #include "Content/Dialogs/ContentBrowserPicking.h"
-#include "Content/BrowseContentDialog.h"
-#include "Content/BrowseContentExDialog.h"
-#include "Content/ContentTagsTreeCtrl.h"
+#include "Content/Dialogs/BrowseContentDialog.h"
+#include "Content/Dialogs/BrowseContentExDialog.h"
+#include "Content/Dialogs/ContentTagsTreeCtrl.h"
 #include "Publishing/Common/SiteResourceList.h"
 #include "Shared/Base/ErrorTextStore.h"
 #include "Shared/LayoutModel/LayoutActiveProperties.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Content/ContentCommon.h"
+#include "Content/Commands/ContentCommon.h"
 #include "Shared/Model/ContentDocument.h"
 #include "Shared/Selection/FocusTarget.h"
 #include "Shared/Base/Observer.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Content/ContentCommon.h"
+#include "Content/Commands/ContentCommon.h"
 #include "ContentCommandTestSupport.h"
 #include "Shared/Base/ErrorTextStore.h"
 #include "Shared/Base/VeskException.h"

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "Content/Commands/DeleteElementContentCmd.h"
-#include "Content/Commands/SetActivePropertyValueCmd.h"
-#include "Content/Commands/SetDocumentSourceCmd.h"
-#include "Content/Commands/SetElementSourceCommand.h"
+#include "Content/PropertyCommands/SetActivePropertyValueCmd.h"
+#include "Content/PropertyCommands/SetDocumentSourceCmd.h"
+#include "Content/PropertyCommands/SetElementSourceCommand.h"
 #include "ContentCommandTestSupport.h"
 #include "Shared/Selection/ContentActiveProperties.h"
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "Components/Dialogs/HelpRequest.h"
-#include "Content/BrowseContentDialog.h"
-#include "Content/BrowseContentExDialog.h"
-#include "Content/ContentSourceDialog.h"
-#include "Content/ContentTagsTreeCtrl.h"
-#include "Content/FindElementDialog.h"
+#include "Content/Dialogs/BrowseContentDialog.h"
+#include "Content/Dialogs/BrowseContentExDialog.h"
+#include "Content/Dialogs/ContentSourceDialog.h"
+#include "Content/Dialogs/ContentTagsTreeCtrl.h"
+#include "Content/Dialogs/FindElementDialog.h"
 #include "Shared/Selection/VeskElementFinder.h"
 #include "Shared/Model/VeskElementTestSupport.h"
 #include "Shared/Base/VeskException.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Components/Editor/XmlEditorCtrl.h"
-#include "Content/ContentSourceDialog.h"
+#include "Content/Dialogs/ContentSourceDialog.h"
 #include "Shared/Settings/ConfigFile.h"
 #include "Shared/Base/UiServices.h"
 #include "Shared/Model/VeskElementTestSupport.h"

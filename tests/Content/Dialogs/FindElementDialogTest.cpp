@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Content/FindElementDialog.h"
+#include "Content/Dialogs/FindElementDialog.h"
 #include "Shared/Base/SharedPointer.h"
 #include "Shared/Base/UiServices.h"
 #include "Shared/Selection/VeskElementFinder.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Content/ContentPage.h"
+#include "Content/Page/ContentPage.h"
 #include "Publishing/Build/SiteTestSupport.h"
 #include "Shared/Model/ContentDocument.h"
 #include "Shared/Model/VeskCommand.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Content/ContentPage.h"
+#include "Content/Page/ContentPage.h"
 #include "Publishing/Build/SiteTestSupport.h"
 #include "Shared/Model/VeskDoc.h"
 #include "Shared/Xml/Xml.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Content/ContentTemplates.h"
+#include "Content/Templates/ContentTemplates.h"
 #include "Shared/Model/VeskDoc.h"
 #include "Shared/Base/VeskException.h"
 #include "Shared/Xml/Xml.h"

@@ -12,15 +12,15 @@
 #include <memory>
 #include <string>
 
-#include "App/VeskViewPage.h"
+#include "App/Pages/VeskViewPage.h"
 #include "Components/Controls/ButtonPanel.h"
 #include "Components/Controls/ButtonSSL.h"
 #include "Components/Controls/PushPinButton.h"
 #include "Components/Dialogs/StringListDialog.h"
 #include "Components/Dialogs/ModalDialogDriver.h"
-#include "Content/Commands/DeleteContentTemplateCmd.h"
-#include "Content/ContentAddTemplateTagDlg.h"
-#include "Content/ContentObjectsCtrl.h"
+#include "Content/Templates/DeleteContentTemplateCmd.h"
+#include "Content/Page/ContentAddTemplateTagDlg.h"
+#include "Content/Page/ContentObjectsCtrl.h"
 #include "Shared/Settings/ConfigFile.h"
 #include "Shared/Settings/ConfigKeys.h"
 #include "Shared/Xml/Xml.h"

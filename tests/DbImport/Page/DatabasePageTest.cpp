@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "App/ProjectPathSeam.h"
-#include "Content/ContentPage.h"
-#include "Content/ContentTagsCtrl.h"
-#include "Content/ContentTagsTreeCtrl.h"
+#include "App/Pages/ProjectPathSeam.h"
+#include "Content/Page/ContentPage.h"
+#include "Content/Page/ContentTagsCtrl.h"
+#include "Content/Dialogs/ContentTagsTreeCtrl.h"
 #include "DbImport/DbTestSupport.h"
 #include "Publishing/Build/SiteTestSupport.h"
 #include "Shared/Base/UiServices.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Layout/FindLayoutElementDialog.h"
+#include "Layout/Dialogs/FindLayoutElementDialog.h"
 #include "Shared/Base/UiServices.h"
 #include "Shared/Model/VeskElement.h"
 #include "Shared/LayoutModel/VeskLayoutElementFinder.h"

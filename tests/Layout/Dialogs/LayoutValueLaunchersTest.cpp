@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "App/LayoutValueSourcesSeam.h"
-#include "App/VeskUiUtils.h"
+#include "App/Pages/LayoutValueSourcesSeam.h"
+#include "App/Pages/VeskUiUtils.h"
 #include "Components/Dialogs/ModalDialogDriver.h"
 #include "Layout/Dialogs/LayoutValueSite.h"
-#include "Layout/ImageSourceDialog.h"
+#include "Layout/Dialogs/ImageSourceDialog.h"
 #include "Shared/Base/ErrorTextStore.h"
 #include "Shared/LayoutModel/LayoutActiveProperties.h"
 #include "Shared/LayoutModel/LayoutObjectTemplate.h"

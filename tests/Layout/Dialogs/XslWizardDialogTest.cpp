@@ -9,8 +9,8 @@
 
 #include "Components/Dialogs/ModalDialogDriver.h"
 #include "Layout/Dialogs/LayoutDialogTestSupport.h"
-#include "Layout/XslExpressionPartDialog.h"
-#include "Layout/XslWizardDialog.h"
+#include "Layout/Dialogs/XslExpressionPartDialog.h"
+#include "Layout/Dialogs/XslWizardDialog.h"
 #include "Shared/Base/VeskException.h"
 
 namespace {

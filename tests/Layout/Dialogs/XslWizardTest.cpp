@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Layout/XslWizard.h"
+#include "Layout/Dialogs/XslWizard.h"
 #include "Shared/Base/VeskException.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "Content/Commands/AddActivePropertyCmd.h"
+#include "Content/PropertyCommands/AddActivePropertyCmd.h"
 #include "Content/Commands/CutClipboardCmd.h"
-#include "Content/Commands/SetActivePropertyValueCmd.h"
+#include "Content/PropertyCommands/SetActivePropertyValueCmd.h"
 #include "Layout/Commands/AddElementLayoutCmd.h"
 #include "Layout/Commands/DeleteElementLayoutCmd.h"
 #include "Layout/Commands/MoveElementLayoutCmd.h"

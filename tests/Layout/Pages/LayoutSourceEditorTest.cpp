@@ -11,9 +11,9 @@
 
 #include "Components/Dialogs/ModalDialogDriver.h"
 #include "Components/Editor/XmlEditorCtrl.h"
-#include "Layout/LayoutEditHeadDialog.h"
-#include "Layout/LayoutView.h"
-#include "Layout/LayoutViewSourcePage.h"
+#include "Layout/Panes/LayoutEditHeadDialog.h"
+#include "Layout/Page/LayoutView.h"
+#include "Layout/Panes/LayoutViewSourcePage.h"
 #include "Publishing/Build/SiteTestSupport.h"
 #include "Shared/Model/DocumentUpdateScope.h"
 #include "Shared/Model/LayoutDocument.h"

@@ -12,7 +12,7 @@
 #include "Components/Controls/ButtonSSL.h"
 #include "Components/Controls/TitleCtrl.h"
 #include "Components/Trees/VeskElementsTreeRecords.h"
-#include "Layout/LayoutAddTagDlg.h"
+#include "Layout/Page/LayoutAddTagDlg.h"
 #include "Layout/Pages/LayoutTreeTestSupport.h"
 
 namespace {

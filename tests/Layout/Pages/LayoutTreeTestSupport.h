@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "Layout/LayoutPageEditorCtrl.h"
-#include "Layout/LayoutTagsCtrl.h"
-#include "Layout/LayoutTagsTreeCtrl2.h"
-#include "Layout/LayoutView.h"
+#include "Layout/Page/LayoutPageEditorCtrl.h"
+#include "Layout/Page/LayoutTagsCtrl.h"
+#include "Layout/Panes/LayoutTagsTreeCtrl2.h"
+#include "Layout/Page/LayoutView.h"
 #include "Publishing/Build/SiteTestSupport.h"
 #include "Shared/Base/UiServices.h"
 #include "Shared/Model/VeskDoc.h"

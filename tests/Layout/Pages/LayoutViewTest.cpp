@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Layout/LayoutTagsTreeCtrl2.h"
-#include "Layout/LayoutView.h"
+#include "Layout/Panes/LayoutTagsTreeCtrl2.h"
+#include "Layout/Page/LayoutView.h"
 #include "Publishing/Build/SiteTestSupport.h"
 #include "Shared/Model/LayoutDocument.h"
 #include "Shared/LayoutModel/LayoutObjectTemplate.h"

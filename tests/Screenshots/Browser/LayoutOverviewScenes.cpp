@@ -4,9 +4,9 @@
 #include <QTabBar>
 #include <QWebEngineView>
 
-#include "Layout/LayoutEditorCtrl.h"
-#include "Layout/LayoutPageEditorCtrl.h"
-#include "Layout/LayoutView.h"
+#include "Layout/Page/LayoutEditorCtrl.h"
+#include "Layout/Page/LayoutPageEditorCtrl.h"
+#include "Layout/Page/LayoutView.h"
 #include "Screenshots/Browser/BrowserPainted.h"
 #include "Screenshots/ScreenshotScene.h"
 #include "Shared/Model/VeskDoc.h"

@@ -7,10 +7,10 @@
 #include <QTest>
 #include <QWebEngineView>
 
-#include "App/PreviewBrowserCtrl.h"
-#include "App/ProjectPathSeam.h"
-#include "App/ResourcesCtrl.h"
-#include "App/UploadPage.h"
+#include "App/Preview/PreviewBrowserCtrl.h"
+#include "App/Pages/ProjectPathSeam.h"
+#include "App/Upload/ResourcesCtrl.h"
+#include "App/Upload/UploadPage.h"
 #include "Components/Controls/ListCtrlEx.h"
 #include "Screenshots/Browser/BrowserPainted.h"
 #include "Screenshots/ScreenshotScene.h"

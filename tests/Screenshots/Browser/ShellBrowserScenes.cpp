@@ -3,11 +3,11 @@
 #include <QTest>
 #include <QWebEngineView>
 
-#include "App/HelpWindow.h"
-#include "App/PreviewBrowserCtrl.h"
-#include "App/PreviewFilesCtrl.h"
-#include "App/PreviewFilesPaneCtrl.h"
-#include "App/PreviewPage.h"
+#include "App/Windows/HelpWindow.h"
+#include "App/Preview/PreviewBrowserCtrl.h"
+#include "App/Preview/PreviewFilesCtrl.h"
+#include "App/Preview/PreviewFilesPaneCtrl.h"
+#include "App/Preview/PreviewPage.h"
 #include "Publishing/Pages/CrcInfo.h"
 #include "Publishing/Pages/SiteGenerator.h"
 #include "Screenshots/Browser/BrowserPainted.h"

@@ -1,0 +1,78 @@
+#include "Content/Dialogs/ContentSourceDialog.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "Components/Dialogs/HelpRequest.h"
+#include "Components/Editor/XmlEditorCtrl.h"
+#include "Shared/Desktop/WindowPlacement.h"
+#include "Shared/Base/UiServices.h"
+
+CContentSourceDialog::CContentSourceDialog(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Source"));
+    setSizeGripEnabled(true);
+    m_editor = new CXmlEditorCtrl(this);
+    m_editor->setObjectName(QStringLiteral("editor"));
+    m_editor->ShowSelectionMargin(false);
+    m_editor->setFrameShape(QFrame::StyledPanel);
+    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    m_helpButton = new QPushButton(QStringLiteral("&Help"), this);
+    // Enter belongs to the editor; OK is clicked.
+    m_okButton->setAutoDefault(false);
+    m_cancelButton->setAutoDefault(false);
+    m_helpButton->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_helpButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(m_editor, 1);
+    layout->addLayout(buttons);
+
+    connect(m_okButton, &QPushButton::clicked, this, &CContentSourceDialog::OnOk);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    ConnectDialogHelp(this, kTemplateId, m_helpButton);
+}
+
+CContentSourceDialog::~CContentSourceDialog() = default;
+
+void CContentSourceDialog::setVisible(bool visible)
+{
+    if (!visible || m_opened) {
+        QDialog::setVisible(visible);
+        return;
+    }
+    // The first showing loads the bound element's source and puts the window where it was
+    // left; the placement shows it.
+    m_opened = true;
+    m_editor->ShowElementSource();
+    m_editor->setFocus(Qt::OtherFocusReason);
+    RestoreSourceDialogPlacement(this);
+}
+
+void CContentSourceDialog::done(int result)
+{
+    if (isVisible())
+        SaveSourceDialogPlacement(this);
+    QDialog::done(result);
+}
+
+void CContentSourceDialog::OnOk()
+{
+    std::string errorText;
+    if (m_editor->ApplySource(&errorText)) {
+        accept();
+        return;
+    }
+    // An empty reason means the page has told the user already.
+    if (!errorText.empty())
+        ShowMessageBox(errorText, MB_OK);
+    // Back to the text, where the editor has put the caret at the error.
+    m_editor->setFocus(Qt::OtherFocusReason);
+}
