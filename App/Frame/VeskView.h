@@ -61,7 +61,7 @@ public:
     void SetUploadSettings(const UPLOAD_SETTINGS_SET& settings);
     SiteResourceList GetResources() const;
     // The project now lives in newFolder: every path relative to its folder is rewritten to
-    // name the same file from there (Publishing/ProjectPaths.h).
+    // name the same file from there (Publishing/Common/ProjectPaths.h).
     void MoveProjectFolder(const std::string& oldFolder, const std::string& newFolder);
     void EnableUploadControls(bool enable);
     // The publish page follows the translation data (its upload entries per language).

@@ -13,7 +13,7 @@ class QWidget;
 void InstallUiHooks();
 
 // A modal message box over the active window, captioned with the program's name; `type`
-// combines the MB_ values of Shared/UiServices.h. Returns the answer (IDOK, IDYES, ...).
+// combines the MB_ values of Shared/Base/UiServices.h. Returns the answer (IDOK, IDYES, ...).
 // Off the user-interface thread, where no window may be made, the text goes to standard
 // error and the answer is IDOK, as before the hooks are installed.
 int ShowApplicationMessageBox(const std::string& text, unsigned type, unsigned helpId);

@@ -4,7 +4,7 @@
 // after or into another item; the tree only announces the drop (code 6), the page moves or
 // copies.
 //
-// Notifications to its observers (codes in Components/VeskElementsTreeRecords.h): 0 item
+// Notifications to its observers (codes in Components/Trees/VeskElementsTreeRecords.h): 0 item
 // selected, 1 deselected (element id), 2 focus gained, 3 focus lost, 4 change begins, 5 change
 // ended (-1), 6 dropped (TreeDropRecord). Each but the drop goes out with the tree detached
 // from its bound selection, so the selection's own change notice does not come back into the

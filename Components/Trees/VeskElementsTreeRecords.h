@@ -1,5 +1,5 @@
 // The notification codes of element trees (CVeskElementsTreeCtrl) and the record of a drop.
-// Codes 0 to 5 carry an ElementIdRecord (Shared/VeskSelectionRecords.h), the id -1 where none
+// Codes 0 to 5 carry an ElementIdRecord (Shared/Selection/VeskSelectionRecords.h), the id -1 where none
 // is meant, so that a CVeskSelection can take the tree as its source.
 #pragma once
 

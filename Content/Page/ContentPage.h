@@ -151,7 +151,7 @@ public:
     void RemoveAttribute(const std::string& name);
     void RenameAttribute(const std::string& name);
 
-    // What the panes and dialogs report (see Content/ContentPageRecords.h).
+    // What the panes and dialogs report (see Content/Page/ContentPageRecords.h).
     void Update(NotificationRecord* record) override;
     void OnEditorPropertyChanged(EditorPropertyRecord* record);
     void OnAttributeValueChanged(AttributeValueRecord* record);

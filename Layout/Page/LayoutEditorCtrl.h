@@ -3,7 +3,7 @@
 // script reports a click on a box and the end of loading by navigating to two addresses under
 // kBaseUrl, which the pane cancels and reads: a click selects that element alone, or toggles
 // it with Ctrl or Shift (bits 2 and 4 of "keys"). The pane is therefore a source of the
-// elements selection (codes of Shared/VeskSelectionRecords.h).
+// elements selection (codes of Shared/Selection/VeskSelectionRecords.h).
 //
 // The browser engine starts when the pane first shows a page (a page asked for while the pane
 // is hidden is loaded when it shows), so the layout page costs no browser process until the

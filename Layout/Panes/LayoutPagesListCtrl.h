@@ -2,7 +2,7 @@
 // sorted by that text, with the page's element id as item data. It follows the layout
 // document (pages inserted and removed, "id" changed) and is the source of the page selection:
 // rows selected by the user are sent as select and unselect requests with the element id
-// (ElementIdRecord, codes of Shared/VeskSelectionRecords.h), and the selection's changes are
+// (ElementIdRecord, codes of Shared/Selection/VeskSelectionRecords.h), and the selection's changes are
 // shown on the rows; it also reports gaining and losing the keyboard focus. Deleting a row
 // never reports it as unselected. Within the document's outermost update bracket the list
 // neither repaints nor refits its column.

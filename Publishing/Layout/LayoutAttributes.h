@@ -4,7 +4,7 @@
 //
 // A translator either consumes an attribute (stores it for its handler or changes the compiled
 // tree) or leaves it to be copied to the generated HTML element. Expressions are recorded for
-// the check after the compilation (Publishing/BuildMessages.h), never validated here.
+// the check after the compilation (Publishing/Common/BuildMessages.h), never validated here.
 //
 // A literal value that a translator sets on a literal result element has its braces doubled
 // (EscapeAttributeBraces), so XSLT does not read it as an attribute value template.
@@ -88,7 +88,7 @@ bool TranslateStyleAttribute(ElementCompileRecord* record, const std::string& na
 bool TranslateClassAttribute(ElementCompileRecord* record, const std::string& name,
                              const std::string& value);
 
-// --- Attribute readers of the kind handlers, shaped as XmlAttributeCallback (Shared/Xml.h)
+// --- Attribute readers of the kind handlers, shaped as XmlAttributeCallback (Shared/Xml/Xml.h)
 // so a handler passes them to XmlForEachAttribute with its attribute context. A null context
 // or an empty name is the internal error ---
 

@@ -4,7 +4,7 @@
 // html-page per selected node when the page has a src and is split into numbered files).
 //
 // CompileIterator and CompilePage are declared with the other handlers in
-// Publishing/LayoutCompiler.h.
+// Publishing/Layout/LayoutCompiler.h.
 #pragma once
 
 #include <string>

@@ -5,7 +5,7 @@
 // turns kx:placeholder and kx:conditional into their show-when test around their content.
 //
 // ApplyPlaceholderParams and CompileConditional are declared with the other handlers in
-// Publishing/LayoutCompiler.h.
+// Publishing/Layout/LayoutCompiler.h.
 #pragma once
 
 // The names of the parameter elements a placeholder groups by "id".

@@ -4,7 +4,7 @@
 // attribute.
 //
 // CompileText, CompileImage and CompileLink themselves are declared with the other handlers
-// in Publishing/LayoutCompiler.h; they build their output in the record's fragment and leave
+// in Publishing/Layout/LayoutCompiler.h; they build their output in the record's fragment and leave
 // moving the remaining children and replacing the element to the dispatcher.
 #pragma once
 

@@ -2,7 +2,7 @@
 // document. It binds a DOM element, gives it a numeric id kept in the attribute "kxid",
 // mirrors its child elements as child wrappers, offers the attributes and the pseudo-properties
 // "element-name", "kxtext", "kxcdata" and child keys as named text properties, and announces
-// every change to its observers (codes in Shared/VeskElementRecords.h).
+// every change to its observers (codes in Shared/Model/VeskElementRecords.h).
 //
 // Lifetime: every element lives on the heap and is held through CVeskElementPtr (document
 // elements included); it deletes itself when the last pointer goes. A parent holds one

@@ -2,7 +2,7 @@
 //
 // It observes a source pane (an element tree), which sends it element ids to select and
 // unselect, and tells its own observers what was added, what was removed and that the set
-// changed (codes and records in Shared/VeskSelectionRecords.h). Elements are told apart by
+// changed (codes and records in Shared/Selection/VeskSelectionRecords.h). Elements are told apart by
 // id, never by pointer. The selection holds counted pointers and does not watch the elements:
 // an element that leaves the document stays selected, and alive, until the selection changes.
 //

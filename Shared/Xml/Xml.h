@@ -1,15 +1,15 @@
 // The program's XML layer: documents, parsing and parse errors, transforms, tree walks,
 // attributes, child lists, text content, XPath selection, source text, element renaming,
 // XML text of nodes, and skin scripts. Every other part of the program reads and writes XML
-// through these functions and the node handle CXmlNode (Shared/XmlNode.h).
+// through these functions and the node handle CXmlNode (Shared/Xml/XmlNode.h).
 //
 // Failures: "argument failure" and "internal failure" are the CVeskExceptions of
 // VESK_CHECK_ARGS and VESK_CHECK_INTERNAL; DOM errors are CXmlDomError
-// (Shared/XmlDomError.h) and pass to the caller unless a function says it converts them
+// (Shared/Xml/XmlDomError.h) and pass to the caller unless a function says it converts them
 // into a plain CVeskException with the same description and code.
 //
 // Threads: the functions keep no state (but for the folders a thread's transforms may read,
-// Shared/XmlProjectFolderScope.h). A document and its nodes are used by one thread at a time;
+// Shared/Xml/XmlProjectFolderScope.h). A document and its nodes are used by one thread at a time;
 // different threads may parse, select and transform their own documents at once.
 #pragma once
 

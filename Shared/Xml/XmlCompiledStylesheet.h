@@ -1,5 +1,5 @@
 // A stylesheet compiled once for many transforms (XmlCompileStylesheet and the transforms that
-// take it, Shared/Xml.h), so that a build that runs one stylesheet over every page pays for
+// take it, Shared/Xml/Xml.h), so that a build that runs one stylesheet over every page pays for
 // reading and compiling it once.
 //
 // The handle keeps its own copy of the stylesheet: it outlives the document it was compiled

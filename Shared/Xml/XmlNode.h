@@ -12,7 +12,7 @@
 // to another thread together with the document.
 //
 // The members mirror the parser's DOM. A member used on a null handle, or a change the DOM
-// refuses, throws CXmlDomError (Shared/XmlDomError.h). Texts are UTF-8.
+// refuses, throws CXmlDomError (Shared/Xml/XmlDomError.h). Texts are UTF-8.
 #pragma once
 
 #include <string>

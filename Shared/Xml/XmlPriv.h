@@ -1,6 +1,6 @@
 // Inside the XML layer: libxml2 set-up, per-thread error capture, the ownership of documents
 // and detached nodes behind CXmlNode, tree surgery that keeps namespaces and ownership
-// right, parsing and serialising. Only the Shared/Xml*.cpp files include it.
+// right, parsing and serialising. Only the Shared/Xml/*.cpp files include it.
 //
 // Ownership model: every document the layer hands out belongs to an XmlDocOwner (found
 // through xmlDoc::_private). A node that has handles carries an XmlNodeRef in its _private
