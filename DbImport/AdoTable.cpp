@@ -6,7 +6,7 @@
 #include <locale.h>
 
 #include "Platform/OdbcSession.h"
-#include "Shared/ErrorTextStore.h"
+#include "Shared/Base/ErrorTextStore.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "DbImport/DatabaseImportPriv.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Base/VeskException.h"
 
 int ImportDatabaseQuery(const CXmlNode& templateCopy, const std::string& projectFolder,
                         const CXmlNode& result)

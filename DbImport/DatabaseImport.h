@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "Shared/XmlNode.h"
+#include "Shared/Xml/XmlNode.h"
 
 // 1 when every query ran; 0 with the reason in the thread's error text (the result then
 // holds what was built so far, for the caller to throw away). `projectFolder` resolves

@@ -5,11 +5,11 @@
 
 #include "DbImport/AdoTable.h"
 #include "DbImport/OdbcTable.h"
-#include "Shared/DirUtils.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/TextTrimPriv.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Base/TextTrimPriv.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
 
 #define SET_INVALID_ARGS() SetErrorText("%s", InvalidArgumentsMessage(__FILE__, __LINE__).c_str())
 #define SET_INTERNAL_ERROR() SetErrorText("%s", InternalErrorMessage(__FILE__, __LINE__).c_str())

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "DbImport/DbTable.h"
-#include "Shared/VeskElementPtr.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/VeskElementPtr.h"
+#include "Shared/Xml/Xml.h"
 
 namespace DatabaseImport {
 

@@ -1,8 +1,8 @@
 #include "DbImport/OdbcTable.h"
 
 #include "Platform/OdbcSession.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Base/VeskException.h"
 
 #define SET_INVALID_ARGS() SetErrorText("%s", InvalidArgumentsMessage(__FILE__, __LINE__).c_str())
 

@@ -1,6 +1,6 @@
 // JavaScript for the XML layer, on Duktape: the msxsl:script functions of a stylesheet and the
 // script steps of a skin. Internal to the XML layer, so it speaks libxml2 types; nothing outside
-// Shared/Xml* includes it.
+// Shared/Xml/ includes it.
 //
 // Threads: an object and the documents it is given are used on one thread at a time; every
 // transform and every script run has a heap of its own. The functions of the layout's standard

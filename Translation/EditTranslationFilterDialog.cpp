@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "Components/HelpRequest.h"
-#include "Shared/VeskException.h"
+#include "Components/Dialogs/HelpRequest.h"
+#include "Shared/Base/VeskException.h"
 #include "Translation/NewFilterPairDialog.h"
 
 namespace {

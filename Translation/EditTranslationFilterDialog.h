@@ -8,7 +8,7 @@
 
 #include <QDialog>
 
-#include "Publishing/TranslationFilters.h"
+#include "Publishing/Translation/TranslationFilters.h"
 
 class QCheckBox;
 class QListWidget;

@@ -11,10 +11,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "Components/HelpRequest.h"
-#include "Components/StringListDialog.h"
-#include "Publishing/TranslationTable.h"
-#include "Shared/VeskException.h"
+#include "Components/Dialogs/HelpRequest.h"
+#include "Components/Dialogs/StringListDialog.h"
+#include "Publishing/Translation/TranslationTable.h"
+#include "Shared/Base/VeskException.h"
 #include "Translation/TranslationGridCtrl.h"
 
 CFindTranslationStringDialog::CFindTranslationStringDialog(CTranslationGridCtrl* grid,

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Components/HelpRequest.h"
-#include "Publishing/LanguageImport.h"
+#include "Components/Dialogs/HelpRequest.h"
+#include "Publishing/Translation/LanguageImport.h"
 
 CImportStringConflictDialog::CImportStringConflictDialog(const std::string& existingText,
                                                          const std::string& importedText,

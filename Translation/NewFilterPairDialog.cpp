@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 #include <vector>
 
-#include "Components/HelpRequest.h"
-#include "Components/StringListDialog.h"
-#include "Publishing/TranslationFilters.h"
+#include "Components/Dialogs/HelpRequest.h"
+#include "Components/Dialogs/StringListDialog.h"
+#include "Publishing/Translation/TranslationFilters.h"
 
 CNewFilterPairDialog::CNewFilterPairDialog(QWidget* parent) : QDialog(parent)
 {

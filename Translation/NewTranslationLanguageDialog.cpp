@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Components/HelpRequest.h"
-#include "Shared/VeskException.h"
+#include "Components/Dialogs/HelpRequest.h"
+#include "Shared/Base/VeskException.h"
 
 CNewTranslationLanguageDialog::CNewTranslationLanguageDialog(std::string* name, QWidget* parent)
     : QDialog(parent), m_name(name)

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Components/HelpRequest.h"
-#include "Components/StringListDialog.h"
-#include "Shared/VeskException.h"
+#include "Components/Dialogs/HelpRequest.h"
+#include "Components/Dialogs/StringListDialog.h"
+#include "Shared/Base/VeskException.h"
 
 CRenameTranslationLanguageDialog::CRenameTranslationLanguageDialog(
     const std::vector<std::string>* languages, int* index, std::string* newName, QWidget* parent)

@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "Components/ButtonSSL.h"
-#include "Components/TextEditorCtrl.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Editor/TextEditorCtrl.h"
 #include "Translation/TranslationRecords.h"
 
 CTransLocalizedStrPaneCtrl::CTransLocalizedStrPaneCtrl(QWidget* parent) : QWidget(parent)

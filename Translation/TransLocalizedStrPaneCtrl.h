@@ -12,7 +12,7 @@
 #include <QWidget>
 #include <string>
 
-#include "Shared/Observer.h"
+#include "Shared/Base/Observer.h"
 
 class CButtonSSL;
 class CTextEditorCtrl;

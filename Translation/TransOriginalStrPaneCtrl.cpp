@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "Components/TextEditorCtrl.h"
+#include "Components/Editor/TextEditorCtrl.h"
 #include "Translation/TranslationRecords.h"
 
 CTransOriginalStrPaneCtrl::CTransOriginalStrPaneCtrl(QWidget* parent) : QWidget(parent)

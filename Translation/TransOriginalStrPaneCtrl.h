@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "Shared/Observer.h"
+#include "Shared/Base/Observer.h"
 
 class CTextEditorCtrl;
 class QLabel;

@@ -1,8 +1,8 @@
 #include "Translation/TranslationDialog.h"
 
-#include "Components/HelpRequest.h"
-#include "Components/Splitter.h"
-#include "Shared/UiServices.h"
+#include "Components/Dialogs/HelpRequest.h"
+#include "Components/Windows/Splitter.h"
+#include "Shared/Base/UiServices.h"
 #include "Translation/TransLocalizedStrPaneCtrl.h"
 #include "Translation/TransOriginalStrPaneCtrl.h"
 #include "Translation/TranslationGridPaneCtrl.h"

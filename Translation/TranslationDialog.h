@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "Shared/Observer.h"
+#include "Shared/Base/Observer.h"
 
 class CSplitter;
 class CTransLocalizedStrPaneCtrl;

@@ -5,10 +5,10 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
-#include "Publishing/LanguageImport.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/UiServices.h"
-#include "Shared/VeskException.h"
+#include "Publishing/Translation/LanguageImport.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Base/VeskException.h"
 #include "Translation/TranslationGridModel.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "Publishing/TranslationTable.h"
+#include "Publishing/Translation/TranslationTable.h"
 
 class CTranslationGridModel;
 struct LanguageImportDialogs;

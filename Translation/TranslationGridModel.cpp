@@ -4,8 +4,8 @@
 #include <QColor>
 #include <algorithm>
 
-#include "Shared/ErrorTextStore.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

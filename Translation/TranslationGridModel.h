@@ -8,7 +8,7 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
-#include "Publishing/TranslationTable.h"
+#include "Publishing/Translation/TranslationTable.h"
 
 class CTranslationGridModel : public QAbstractTableModel {
     Q_OBJECT

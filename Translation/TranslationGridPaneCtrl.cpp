@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <exception>
 
-#include "Components/StringListDialog.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/UiServices.h"
-#include "Shared/VeskException.h"
+#include "Components/Dialogs/StringListDialog.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Base/VeskException.h"
 #include "Translation/FindTranslationStringDialog.h"
 #include "Translation/ImportStringConflictDialog.h"
 #include "Translation/NewTranslationLanguageDialog.h"

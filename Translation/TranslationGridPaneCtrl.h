@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "Publishing/LanguageImport.h"
-#include "Publishing/TranslationTable.h"
-#include "Shared/Observer.h"
+#include "Publishing/Translation/LanguageImport.h"
+#include "Publishing/Translation/TranslationTable.h"
+#include "Shared/Base/Observer.h"
 
 class CTranslationGridCtrl;
 class QKeyEvent;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Shared/Observer.h"
+#include "Shared/Base/Observer.h"
 
 // From the grid pane to the text panes, code 0, whenever the current cell changes.
 struct TranslationCellRecord : NotificationRecord {

@@ -13,10 +13,10 @@
 #include "Platform/ProcessSpawn.h"
 #include "Platform/SzddExpand.h"
 #include "Platform/SystemInfo.h"
-#include "Shared/DirUtils.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/StringFormat.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

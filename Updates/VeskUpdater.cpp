@@ -4,11 +4,11 @@
 #include <memory>
 #include <sodium.h>
 
-#include "App/MainFrameMessageQueue.h"
-#include "Shared/ConfigKeys.h"
-#include "Shared/DirUtils.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/VeskException.h"
+#include "App/Records/MainFrameMessageQueue.h"
+#include "Shared/Settings/ConfigKeys.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

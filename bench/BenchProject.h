@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Shared/Xml.h"
+#include "Shared/Xml/Xml.h"
 
 inline CXmlNode ParseProject(const std::string& text)
 {

@@ -6,8 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Components/CodeTextBuffer.h"
-#include "Components/CodeTextBufferView.h"
+#include "Components/EditorCore/CodeTextBuffer.h"
+#include "Components/EditorCore/CodeTextBufferView.h"
 
 namespace {
 

@@ -12,15 +12,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Content/BrowseContentDialog.h"
-#include "Content/BrowseContentExDialog.h"
-#include "Content/FindElementDialog.h"
-#include "Shared/SharedPointer.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskDocumentElement.h"
-#include "Shared/VeskElementFinder.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/Xml.h"
+#include "Content/Dialogs/BrowseContentDialog.h"
+#include "Content/Dialogs/BrowseContentExDialog.h"
+#include "Content/Dialogs/FindElementDialog.h"
+#include "Shared/Base/SharedPointer.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskDocumentElement.h"
+#include "Shared/Selection/VeskElementFinder.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Xml/Xml.h"
 #include "bench/tools/GeneratedProject.h"
 
 namespace {

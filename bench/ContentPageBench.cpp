@@ -14,14 +14,14 @@
 #include "BenchProject.h"
 #include "bench/tools/GeneratedProject.h"
 
-#include "Content/ContentPage.h"
-#include "Content/ContentTagsCtrl.h"
-#include "Components/ButtonSSL.h"
-#include "Content/ContentTagsTreeCtrl.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskElementFinder.h"
-#include "Shared/Xml.h"
+#include "Content/Page/ContentPage.h"
+#include "Content/Page/ContentTagsCtrl.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Content/Dialogs/ContentTagsTreeCtrl.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Selection/VeskElementFinder.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

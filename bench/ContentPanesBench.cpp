@@ -8,20 +8,20 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Content/ContentCommon.h"
-#include "Content/ContentPropertyCtrl.h"
-#include "Content/ContentTagChildrenCtrl.h"
-#include "Content/ContentTagEditorCtrl.h"
-#include "Shared/ContentActiveProperties.h"
-#include "Shared/ContentDocument.h"
-#include "Shared/FocusTarget.h"
-#include "Shared/VeskActiveChildren.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/VeskSelectionInfo.h"
-#include "Shared/VeskSelectionRecords.h"
-#include "Shared/Xml.h"
+#include "Content/Commands/ContentCommon.h"
+#include "Content/Page/ContentPropertyCtrl.h"
+#include "Content/Page/ContentTagChildrenCtrl.h"
+#include "Content/Page/ContentTagEditorCtrl.h"
+#include "Shared/Selection/ContentActiveProperties.h"
+#include "Shared/Model/ContentDocument.h"
+#include "Shared/Selection/FocusTarget.h"
+#include "Shared/Selection/VeskActiveChildren.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Selection/VeskSelectionInfo.h"
+#include "Shared/Selection/VeskSelectionRecords.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include <benchmark/benchmark.h>
 
 #include "Content/Commands/RefreshContentDatabaseCmd.h"
-#include "Content/ContentPage.h"
+#include "Content/Page/ContentPage.h"
 #include "DbImport/DatabaseImport.h"
-#include "Shared/ContentDocument.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/VeskElement.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/ContentDocument.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

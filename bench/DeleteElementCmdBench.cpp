@@ -8,13 +8,13 @@
 #include <benchmark/benchmark.h>
 
 #include "Content/Commands/DeleteElementContentCmd.h"
-#include "Content/ContentCommon.h"
-#include "Shared/ContentDocument.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/VeskSelectionInfo.h"
-#include "Shared/VeskSelectionRecords.h"
-#include "Shared/Xml.h"
+#include "Content/Commands/ContentCommon.h"
+#include "Shared/Model/ContentDocument.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Selection/VeskSelectionInfo.h"
+#include "Shared/Selection/VeskSelectionRecords.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Components/VeskElementsTreeCtrl.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskDocumentElement.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/Xml.h"
+#include "Components/Trees/VeskElementsTreeCtrl.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskDocumentElement.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Xml/Xml.h"
 #include "bench/tools/GeneratedProject.h"
 
 namespace {

@@ -11,16 +11,16 @@
 
 #include "BenchProject.h"
 
-#include "Layout/LayoutPropertyCtrl.h"
-#include "Layout/LayoutTagPropertiesCtrl.h"
-#include "Layout/LayoutView.h"
-#include "Shared/FocusTarget.h"
-#include "Shared/LayoutActiveProperties.h"
-#include "Shared/LayoutDocument.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskSelectionRecords.h"
-#include "Shared/Xml.h"
+#include "Layout/Panes/LayoutPropertyCtrl.h"
+#include "Layout/Panes/LayoutTagPropertiesCtrl.h"
+#include "Layout/Page/LayoutView.h"
+#include "Shared/Selection/FocusTarget.h"
+#include "Shared/LayoutModel/LayoutActiveProperties.h"
+#include "Shared/Model/LayoutDocument.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Selection/VeskSelectionRecords.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

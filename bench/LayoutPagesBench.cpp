@@ -10,11 +10,11 @@
 
 #include "BenchProject.h"
 
-#include "Layout/LayoutPagesCtrl.h"
-#include "Layout/LayoutPagesListCtrl.h"
-#include "Layout/LayoutView.h"
-#include "Shared/VeskElement.h"
-#include "Shared/Xml.h"
+#include "Layout/Page/LayoutPagesCtrl.h"
+#include "Layout/Panes/LayoutPagesListCtrl.h"
+#include "Layout/Page/LayoutView.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

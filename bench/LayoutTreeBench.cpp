@@ -10,14 +10,14 @@
 
 #include "BenchProject.h"
 
-#include "Layout/LayoutAddTagDlg.h"
-#include "Layout/LayoutPageEditorCtrl.h"
-#include "Layout/LayoutTagsCtrl.h"
-#include "Layout/LayoutTagsTreeCtrl2.h"
-#include "Layout/LayoutView.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
-#include "Shared/Xml.h"
+#include "Layout/Page/LayoutAddTagDlg.h"
+#include "Layout/Page/LayoutPageEditorCtrl.h"
+#include "Layout/Page/LayoutTagsCtrl.h"
+#include "Layout/Panes/LayoutTagsTreeCtrl2.h"
+#include "Layout/Page/LayoutView.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

@@ -24,18 +24,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include "App/Accelerators.h"
-#include "App/MainFrame.h"
-#include "App/PreviewBrowserCtrl.h"
-#include "App/PreviewFilesCtrl.h"
-#include "App/PreviewFilesPaneCtrl.h"
-#include "App/PreviewFoldersCtrl.h"
-#include "App/PreviewFoldersPaneCtrl.h"
-#include "App/PreviewPage.h"
-#include "App/VeskView.h"
-#include "Publishing/UploadSettings.h"
-#include "Shared/ConfigFile.h"
-#include "Shared/ConfigKeys.h"
+#include "App/Pages/Accelerators.h"
+#include "App/Frame/MainFrame.h"
+#include "App/Preview/PreviewBrowserCtrl.h"
+#include "App/Preview/PreviewFilesCtrl.h"
+#include "App/Preview/PreviewFilesPaneCtrl.h"
+#include "App/Preview/PreviewFoldersCtrl.h"
+#include "App/Preview/PreviewFoldersPaneCtrl.h"
+#include "App/Preview/PreviewPage.h"
+#include "App/Frame/VeskView.h"
+#include "Publishing/Upload/UploadSettings.h"
+#include "Shared/Settings/ConfigFile.h"
+#include "Shared/Settings/ConfigKeys.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Shared/ConfigFile.h"
-#include "Shared/ConfigKeys.h"
+#include "Shared/Settings/ConfigFile.h"
+#include "Shared/Settings/ConfigKeys.h"
 
 namespace {
 

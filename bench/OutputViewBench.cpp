@@ -10,7 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "App/OutputView.h"
+#include "App/Windows/OutputView.h"
 
 namespace {
 

@@ -15,14 +15,14 @@
 
 #include "Components/Browser/WebBrowserEx.h"
 #include "Components/Browser/WebBrowserPage.h"
-#include "Layout/HtmlPresenter.h"
-#include "Layout/LayoutEditorCtrl.h"
-#include "Layout/LayoutPageEditorCtrl.h"
-#include "Layout/LayoutView.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/Xml.h"
+#include "Layout/Page/HtmlPresenter.h"
+#include "Layout/Page/LayoutEditorCtrl.h"
+#include "Layout/Page/LayoutPageEditorCtrl.h"
+#include "Layout/Page/LayoutView.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

@@ -11,15 +11,15 @@
 
 #include "Content/Commands/MoveElementContentCmd.h"
 #include "Content/Commands/PasteClipboardContentCmd.h"
-#include "Content/ContentCommon.h"
-#include "Shared/ContentDocument.h"
+#include "Content/Commands/ContentCommon.h"
+#include "Shared/Model/ContentDocument.h"
 #include "Shared/Desktop/Clipboard.h"
-#include "Shared/Observer.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/VeskSelectionInfo.h"
-#include "Shared/VeskSelectionRecords.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/Observer.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Selection/VeskSelectionInfo.h"
+#include "Shared/Selection/VeskSelectionRecords.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "App/PreviewFilesCtrl.h"
-#include "App/PreviewFoldersCtrl.h"
+#include "App/Preview/PreviewFilesCtrl.h"
+#include "App/Preview/PreviewFoldersCtrl.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Components/AutoCompleteLists.h"
-#include "Components/PropertiesCtrl.h"
+#include "Components/Properties/AutoCompleteLists.h"
+#include "Components/Properties/PropertiesCtrl.h"
 
 namespace {
 

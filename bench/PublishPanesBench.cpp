@@ -9,13 +9,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "App/ListEditing.h"
-#include "App/ReplacerDialog.h"
-#include "App/ResourcesCtrl.h"
-#include "Components/ButtonSSL.h"
-#include "Components/ListCtrlEx.h"
-#include "Publishing/ReplaceRule.h"
-#include "Shared/UiServices.h"
+#include "App/Services/ListEditing.h"
+#include "App/Settings/ReplacerDialog.h"
+#include "App/Upload/ResourcesCtrl.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Controls/ListCtrlEx.h"
+#include "Publishing/Common/ReplaceRule.h"
+#include "Shared/Base/UiServices.h"
 
 namespace {
 

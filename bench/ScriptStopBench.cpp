@@ -22,7 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Shared/Xml.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

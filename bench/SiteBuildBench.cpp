@@ -23,10 +23,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Publishing/PageWriter.h"
-#include "Shared/DirUtils.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
+#include "Publishing/Pages/PageWriter.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

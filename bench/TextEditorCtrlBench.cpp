@@ -12,11 +12,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Components/CodeTextBuffer.h"
-#include "Components/CodeViewFindTarget.h"
-#include "Components/EditReplaceDlg.h"
-#include "Components/TextEditorCtrl.h"
-#include "Shared/UiServices.h"
+#include "Components/EditorCore/CodeTextBuffer.h"
+#include "Components/Editor/CodeViewFindTarget.h"
+#include "Components/Editor/EditReplaceDlg.h"
+#include "Components/Editor/TextEditorCtrl.h"
+#include "Shared/Base/UiServices.h"
 
 namespace {
 

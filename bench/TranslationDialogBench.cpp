@@ -8,8 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Publishing/TranslationTable.h"
-#include "Shared/UiServices.h"
+#include "Publishing/Translation/TranslationTable.h"
+#include "Shared/Base/UiServices.h"
 #include "Translation/TranslationDialog.h"
 #include "Translation/TranslationGridCtrl.h"
 #include "Translation/TranslationGridPaneCtrl.h"

@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Shared/Xml.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

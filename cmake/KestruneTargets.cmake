@@ -20,9 +20,11 @@ function(kestrune_cache_folder var env sub doc)
   set(${var} "${folder}" CACHE PATH "${doc}")
 endfunction()
 
-# A static library made of every .cpp file of one source folder (not its sub-folders).
+# A static library made of every .cpp file of one source folder (not its sub-folders), or of
+# each folder of a list.
 function(kestrune_folder_library target folder)
-  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  list(TRANSFORM folder APPEND /*.cpp OUTPUT_VARIABLE patterns)
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   if(NOT sources)
     # A layer whose sources are still to come builds as an empty library.
     set(sources ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
@@ -33,9 +35,11 @@ function(kestrune_folder_library target folder)
   kestrune_target_defaults(${target})
 endfunction()
 
-# One GoogleTest program made of every test source of a folder under tests/.
+# One GoogleTest program made of every test source of a folder under tests/, or of each folder
+# of a list.
 function(kestrune_folder_tests target folder)
-  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  list(TRANSFORM folder APPEND /*.cpp OUTPUT_VARIABLE patterns)
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   if(NOT sources)
     return()
   endif()
@@ -99,10 +103,11 @@ function(kestrune_check_links_none pattern reason)
   endforeach()
 endfunction()
 
-# A GoogleTest program of widget tests from every test source of a folder: it runs under a
-# QApplication on the offscreen platform, so no display is needed.
+# A GoogleTest program of widget tests from every test source of a folder (or of each folder of
+# a list): it runs under a QApplication on the offscreen platform, so no display is needed.
 function(kestrune_widget_tests target folder)
-  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  list(TRANSFORM folder APPEND /*.cpp OUTPUT_VARIABLE patterns)
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   if(NOT sources)
     return()
   endif()

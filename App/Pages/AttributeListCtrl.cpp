@@ -3,9 +3,9 @@
 #include <QHeaderView>
 #include <QScopedValueRollback>
 
-#include "App/VeskViewPage.h"
-#include "Shared/VeskActiveProperties.h"
-#include "Shared/VeskException.h"
+#include "App/Pages/VeskViewPage.h"
+#include "Shared/Selection/VeskActiveProperties.h"
+#include "Shared/Base/VeskException.h"
 
 CAttributeListCtrl::CAttributeListCtrl(ButtonCallback browse, ButtonCallback wizard,
                                        DoubleClickCallback doubleClick, QWidget* parent)

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Components/PropertiesCtrl.h"
-#include "Shared/Observer.h"
+#include "Components/Properties/PropertiesCtrl.h"
+#include "Shared/Base/Observer.h"
 
 class CVeskActiveProperties;
 

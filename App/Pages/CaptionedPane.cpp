@@ -6,9 +6,9 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "Components/ButtonSSL.h"
-#include "Components/TitleCtrl.h"
-#include "Components/WindowRelayout.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Controls/TitleCtrl.h"
+#include "Components/Windows/WindowRelayout.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "App/Pages/EditingPage.h"
 
 #include "Components/Editor/XmlSourceDialog.h"
-#include "Components/XmlEditorCtrl.h"
-#include "Shared/DocumentUpdateScope.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/UiServices.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskException.h"
+#include "Components/Editor/XmlEditorCtrl.h"
+#include "Shared/Model/DocumentUpdateScope.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Base/VeskException.h"
 
 CEditingPage::CEditingPage(CVeskElementPtr document, QWidget* parent)
     : CVeskViewPage(parent), m_document(std::move(document))

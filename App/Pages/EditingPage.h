@@ -10,12 +10,12 @@
 
 #include <memory>
 
-#include "App/VeskViewPage.h"
-#include "Shared/Observer.h"
-#include "Shared/Undo.h"
-#include "Shared/VeskCommand.h"
-#include "Shared/VeskElementPtr.h"
-#include "Shared/VeskSelectionInfo.h"
+#include "App/Pages/VeskViewPage.h"
+#include "Shared/Base/Observer.h"
+#include "Shared/Model/Undo.h"
+#include "Shared/Model/VeskCommand.h"
+#include "Shared/Model/VeskElementPtr.h"
+#include "Shared/Selection/VeskSelectionInfo.h"
 
 class CVeskDocumentElement;
 class CXmlSourceDialog;

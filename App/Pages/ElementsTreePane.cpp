@@ -1,9 +1,9 @@
 #include "App/Pages/ElementsTreePane.h"
 
 #include "App/Pages/EditingPage.h"
-#include "Components/VeskElementsTreeCtrl.h"
-#include "Components/VeskElementsTreeRecords.h"
-#include "Shared/VeskException.h"
+#include "Components/Trees/VeskElementsTreeCtrl.h"
+#include "Components/Trees/VeskElementsTreeRecords.h"
+#include "Shared/Base/VeskException.h"
 
 CElementsTreePane::CElementsTreePane(CEditingPage* page, std::span<const ButtonSpec> buttons,
                                      int titleGap, int sourceCommand)

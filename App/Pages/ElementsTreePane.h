@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "App/Pages/CaptionedPane.h"
-#include "Components/CommandMenu.h"
-#include "Shared/Observer.h"
+#include "Components/Windows/CommandMenu.h"
+#include "Shared/Base/Observer.h"
 
 class CEditingPage;
 class CVeskElementsTreeCtrl;

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Shared/ProfileFile.h"
+#include "Shared/Settings/ProfileFile.h"
 
 CFindReplaceDlgBase::CFindReplaceDlgBase(CFindReplaceTarget& target, const char* section,
                                          QWidget* parent)

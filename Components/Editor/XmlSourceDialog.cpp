@@ -2,10 +2,10 @@
 
 #include <QPushButton>
 
-#include "Components/HelpRequest.h"
-#include "Components/XmlEditorCtrl.h"
+#include "Components/Dialogs/HelpRequest.h"
+#include "Components/Editor/XmlEditorCtrl.h"
 #include "Shared/Desktop/WindowPlacement.h"
-#include "Shared/UiServices.h"
+#include "Shared/Base/UiServices.h"
 
 CXmlSourceDialog::CXmlSourceDialog(QWidget* parent, unsigned templateId) : QDialog(parent)
 {

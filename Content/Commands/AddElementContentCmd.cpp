@@ -1,9 +1,9 @@
 #include "Content/Commands/AddElementContentCmd.h"
 
 #include "Content/Commands/SelectionFocus.h"
-#include "Content/ContentCommon.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
+#include "Content/Commands/ContentCommon.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
 
 CAddElementContentCmd::CAddElementContentCmd(const CVeskElementPtr& contentDocument,
                                              CVeskSelectionInfo* selectionInfo,

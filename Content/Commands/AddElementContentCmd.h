@@ -4,12 +4,12 @@
 // "id" stays with it through Undo and Redo; its internal id is fresh at each insertion.
 #pragma once
 
-#include "Shared/SharedPointer.h"
-#include "Shared/VeskCommand.h"
-#include "Shared/VeskElementPtr.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/VeskSelectionInfo.h"
-#include "Shared/XmlNode.h"
+#include "Shared/Base/SharedPointer.h"
+#include "Shared/Model/VeskCommand.h"
+#include "Shared/Model/VeskElementPtr.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Selection/VeskSelectionInfo.h"
+#include "Shared/Xml/XmlNode.h"
 
 // Where a new content element goes relative to the single selected element.
 enum ContentInsertMode : int {

@@ -1,12 +1,12 @@
 #include "Content/Commands/AddElementsContentCmd.h"
 
 #include "Content/Commands/SelectionFocus.h"
-#include "Content/ContentCommon.h"
-#include "Shared/UniqueIds.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
+#include "Content/Commands/ContentCommon.h"
+#include "Shared/Model/UniqueIds.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
 
 CAddElementsContentCmd::CAddElementsContentCmd(const CVeskElementPtr& contentDocument,
                                                CVeskSelectionInfo* selectionInfo,

@@ -10,12 +10,12 @@
 
 #include <vector>
 
-#include "Shared/SharedPointer.h"
-#include "Shared/VeskCommand.h"
-#include "Shared/VeskElementPtr.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/VeskSelectionInfo.h"
-#include "Shared/XmlNode.h"
+#include "Shared/Base/SharedPointer.h"
+#include "Shared/Model/VeskCommand.h"
+#include "Shared/Model/VeskElementPtr.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Selection/VeskSelectionInfo.h"
+#include "Shared/Xml/XmlNode.h"
 
 class CAddElementsContentCmd : public CVeskCommand {
 public:

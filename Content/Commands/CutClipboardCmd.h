@@ -8,11 +8,11 @@
 #include <string>
 
 #include "Shared/Desktop/Clipboard.h"
-#include "Shared/SharedPointer.h"
-#include "Shared/VeskCommand.h"
-#include "Shared/VeskException.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/VeskSelectionInfo.h"
+#include "Shared/Base/SharedPointer.h"
+#include "Shared/Model/VeskCommand.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Selection/VeskSelectionInfo.h"
 
 template <class TDelete>
 class CCutClipboardCmd : public CVeskCommand {

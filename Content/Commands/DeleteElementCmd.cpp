@@ -1,7 +1,7 @@
 #include "Content/Commands/DeleteElementCmd.h"
 
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
 
 CDeleteElementCmd::CDeleteElementCmd(CVeskSelectionInfo* selectionInfo,
                                      const CSharedPointer<CVeskSelection>& selection,

@@ -12,11 +12,11 @@
 
 #include <vector>
 
-#include "Shared/SharedPointer.h"
-#include "Shared/VeskCommand.h"
-#include "Shared/VeskElementPtr.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/VeskSelectionInfo.h"
+#include "Shared/Base/SharedPointer.h"
+#include "Shared/Model/VeskCommand.h"
+#include "Shared/Model/VeskElementPtr.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Selection/VeskSelectionInfo.h"
 
 // Where one deleted element stood. The record keeps the element, its subtree and its DOM
 // element alive while the command exists.

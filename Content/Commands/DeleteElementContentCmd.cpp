@@ -1,7 +1,7 @@
 #include "Content/Commands/DeleteElementContentCmd.h"
 
-#include "Content/ContentCommon.h"
-#include "Shared/VeskException.h"
+#include "Content/Commands/ContentCommon.h"
+#include "Shared/Base/VeskException.h"
 
 CDeleteElementContentCmd::CDeleteElementContentCmd(CVeskSelectionInfo* selectionInfo,
                                                    const CSharedPointer<CVeskSelection>& selection,

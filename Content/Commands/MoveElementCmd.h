@@ -18,12 +18,12 @@
 
 #include "Content/Commands/CutClipboardCmd.h"
 #include "Shared/Desktop/Clipboard.h"
-#include "Shared/SharedPointer.h"
-#include "Shared/VeskCommand.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/VeskSelectionInfo.h"
+#include "Shared/Base/SharedPointer.h"
+#include "Shared/Model/VeskCommand.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Selection/VeskSelectionInfo.h"
 
 template <class TDelete>
 class CMoveElementCmd : public CVeskCommand {

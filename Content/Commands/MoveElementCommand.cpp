@@ -1,9 +1,9 @@
 // CMoveElementCommand: the records, the ordered move run, the four one-step moves and Undo.
 #include "Content/Commands/MoveElementCommand.h"
 
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
-#include "Shared/VeskSelection.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Selection/VeskSelection.h"
 
 CMoveElementCommand::CMoveElementCommand(CVeskSelectionInfo* selectionInfo,
                                          SelectionPtr selection, int direction, int focusGroup)

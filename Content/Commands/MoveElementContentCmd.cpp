@@ -1,9 +1,9 @@
 // CMoveElementContentCmd: the base's move with the content root as the upper bound.
 #include "Content/Commands/MoveElementContentCmd.h"
 
-#include "Content/ContentCommon.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
+#include "Content/Commands/ContentCommon.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
 
 CMoveElementContentCmd::CMoveElementContentCmd(CVeskSelectionInfo* selectionInfo,
                                                SelectionPtr selection, int direction)

@@ -4,11 +4,11 @@
 #include <exception>
 
 #include "Shared/Desktop/Clipboard.h"
-#include "Shared/PageParts.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/Xml.h"
+#include "Shared/LayoutModel/PageParts.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Xml/Xml.h"
 
 CPasteClipboardCmd::CPasteClipboardCmd(CVeskElementPtr root, CVeskSelectionInfo* selectionInfo,
                                        const char* formatName, int focusGroup, int pasteMode,

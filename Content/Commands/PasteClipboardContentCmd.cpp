@@ -1,10 +1,10 @@
 // CPasteClipboardContentCmd: the content's paste targets and id-unique insertion.
 #include "Content/Commands/PasteClipboardContentCmd.h"
 
-#include "Shared/UniqueIds.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/UniqueIds.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
 
 CPasteClipboardContentCmd::CPasteClipboardContentCmd(CVeskElementPtr root,
                                                      CVeskSelectionInfo* selectionInfo,

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "Content/Commands/PasteClipboardCmd.h"
-#include "Content/ContentCommon.h"
-#include "Shared/UniqueIds.h"
+#include "Content/Commands/ContentCommon.h"
+#include "Shared/Model/UniqueIds.h"
 
 class CPasteClipboardContentCmd : public CPasteClipboardCmd {
 public:

@@ -1,6 +1,6 @@
 #include "Content/Commands/RefreshAllContentDatabaseCmd.h"
 
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 CRefreshAllContentDatabaseCmd::CRefreshAllContentDatabaseCmd(CVeskSelectionInfo* selectionInfo,
                                                              const CVeskElementPtr& contentRoot,

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Content/Commands/RefreshContentDatabaseCmd.h"
-#include "Shared/VeskSelectionInfo.h"
+#include "Shared/Selection/VeskSelectionInfo.h"
 
 class CRefreshAllContentDatabaseCmd : public CVeskCommand {
 public:

@@ -2,14 +2,14 @@
 
 #include "DbImport/DatabaseImport.h"
 #include "DbImport/DatabaseImportPriv.h"
-#include "Shared/DocumentUpdateScope.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/UniqueIds.h"
-#include "Shared/VeskDocumentElement.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
-#include "Shared/VeskSelectionInfo.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/DocumentUpdateScope.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Model/UniqueIds.h"
+#include "Shared/Model/VeskDocumentElement.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Selection/VeskSelectionInfo.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

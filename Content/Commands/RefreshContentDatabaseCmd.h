@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Shared/VeskCommand.h"
-#include "Shared/VeskElementPtr.h"
+#include "Shared/Model/VeskCommand.h"
+#include "Shared/Model/VeskElementPtr.h"
 
 class CVeskSelectionInfo;
 

@@ -1,10 +1,10 @@
 #include "Content/Commands/RefreshSelectedContentDatabaseCmd.h"
 
-#include "Content/ContentCommon.h"
+#include "Content/Commands/ContentCommon.h"
 #include "DbImport/DatabaseImportPriv.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
 
 CRefreshSelectedContentDatabaseCmd::CRefreshSelectedContentDatabaseCmd(
     CVeskSelectionInfo* selectionInfo, const std::string& projectFolder,

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Content/Commands/RefreshContentDatabaseCmd.h"
-#include "Shared/VeskSelectionInfo.h"
+#include "Shared/Selection/VeskSelectionInfo.h"
 
 class CRefreshSelectedContentDatabaseCmd : public CVeskCommand {
 public:

@@ -1,8 +1,8 @@
 #include "Content/Commands/SelectionFocus.h"
 
-#include "Shared/FocusTarget.h"
-#include "Shared/VeskException.h"
-#include "Shared/VeskSelectionInfo.h"
+#include "Shared/Selection/FocusTarget.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Selection/VeskSelectionInfo.h"
 
 void FocusSelectionSource(CVeskSelectionInfo* selectionInfo,
                           const CSharedPointer<CVeskSelection>& selection)

@@ -2,7 +2,7 @@
 // what it inserted.
 #pragma once
 
-#include "Shared/SharedPointer.h"
+#include "Shared/Base/SharedPointer.h"
 
 class CVeskSelection;
 class CVeskSelectionInfo;

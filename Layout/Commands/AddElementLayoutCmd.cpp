@@ -2,10 +2,10 @@
 
 #include "Content/Commands/SelectionFocus.h"
 #include "Layout/Commands/DeleteElementLayoutCmd.h"
-#include "Shared/LayoutFunctions.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
+#include "Shared/LayoutModel/LayoutFunctions.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
 
 CAddElementLayoutCmd::CAddElementLayoutCmd(const CVeskElementPtr& layoutDocument,
                                            CVeskSelectionInfo* selectionInfo, int templateIndex,

@@ -9,12 +9,12 @@
 // User-interface thread only.
 #pragma once
 
-#include "Shared/LayoutObjectTemplate.h"
-#include "Shared/SharedPointer.h"
-#include "Shared/VeskCommand.h"
-#include "Shared/VeskElementPtr.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/VeskSelectionInfo.h"
+#include "Shared/LayoutModel/LayoutObjectTemplate.h"
+#include "Shared/Base/SharedPointer.h"
+#include "Shared/Model/VeskCommand.h"
+#include "Shared/Model/VeskElementPtr.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Selection/VeskSelectionInfo.h"
 
 class CAddElementLayoutCmd : public CVeskCommand {
 public:

@@ -1,9 +1,9 @@
 #include "Layout/Commands/AddPageLayoutCmd.h"
 
 #include "Content/Commands/SelectionFocus.h"
-#include "Shared/LayoutDocument.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
+#include "Shared/Model/LayoutDocument.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
 
 CAddPageLayoutCmd::CAddPageLayoutCmd(CLayoutDocument* layoutDocument,
                                      CVeskSelectionInfo* selectionInfo,

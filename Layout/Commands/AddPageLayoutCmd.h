@@ -4,11 +4,11 @@
 // the very same page back at the end with its element id and its "id".
 #pragma once
 
-#include "Shared/SharedPointer.h"
-#include "Shared/VeskCommand.h"
-#include "Shared/VeskElementPtr.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/VeskSelectionInfo.h"
+#include "Shared/Base/SharedPointer.h"
+#include "Shared/Model/VeskCommand.h"
+#include "Shared/Model/VeskElementPtr.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Selection/VeskSelectionInfo.h"
 
 class CLayoutDocument;
 

@@ -1,6 +1,6 @@
 #include "Layout/Commands/DeleteElementLayoutCmd.h"
 
-#include "Shared/LayoutFunctions.h"
+#include "Shared/LayoutModel/LayoutFunctions.h"
 
 CDeleteElementLayoutCmd::CDeleteElementLayoutCmd(CVeskSelectionInfo* selectionInfo,
                                                  const CSharedPointer<CVeskSelection>& selection,

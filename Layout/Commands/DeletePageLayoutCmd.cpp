@@ -1,6 +1,6 @@
 #include "Layout/Commands/DeletePageLayoutCmd.h"
 
-#include "Shared/LayoutFunctions.h"
+#include "Shared/LayoutModel/LayoutFunctions.h"
 
 CDeletePageLayoutCmd::CDeletePageLayoutCmd(CVeskSelectionInfo* selectionInfo,
                                            const CSharedPointer<CVeskSelection>& pagesSelection,

@@ -1,9 +1,9 @@
 #include "Layout/Commands/MoveElementLayoutCmd.h"
 
 #include "Layout/Commands/DeleteElementLayoutCmd.h"
-#include "Shared/LayoutFunctions.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
+#include "Shared/LayoutModel/LayoutFunctions.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
 
 CMoveElementLayoutCmd::CMoveElementLayoutCmd(CVeskSelectionInfo* selectionInfo,
                                              SelectionPtr selection, int direction)

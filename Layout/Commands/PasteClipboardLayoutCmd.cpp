@@ -1,12 +1,12 @@
 #include "Layout/Commands/PasteClipboardLayoutCmd.h"
 
 #include "Layout/Commands/DeleteElementLayoutCmd.h"
-#include "Shared/LayoutFunctions.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/Xml.h"
+#include "Shared/LayoutModel/LayoutFunctions.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Xml/Xml.h"
 
 CPasteClipboardLayoutCmd::CPasteClipboardLayoutCmd(CVeskElementPtr layoutDocument,
                                                    CVeskSelectionInfo* selectionInfo,

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Content/Commands/PasteClipboardCmd.h"
-#include "Shared/LayoutObjectTemplate.h"
+#include "Shared/LayoutModel/LayoutObjectTemplate.h"
 
 class CPasteClipboardLayoutCmd : public CPasteClipboardCmd {
 public:

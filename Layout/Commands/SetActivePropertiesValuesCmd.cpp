@@ -1,6 +1,6 @@
 #include "Layout/Commands/SetActivePropertiesValuesCmd.h"
 
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 CSetActivePropertiesValuesCmd::CSetActivePropertiesValuesCmd(CVeskSelectionInfo* selectionInfo)
     : m_selectionInfo(selectionInfo)

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "Shared/VeskCommand.h"
-#include "Shared/VeskSelectionInfo.h"
+#include "Shared/Model/VeskCommand.h"
+#include "Shared/Selection/VeskSelectionInfo.h"
 
 class CSetActivePropertiesValuesCmd : public CVeskCommand {
 public:

@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "Shared/SharedPointer.h"
+#include "Shared/Base/SharedPointer.h"
 
 class CVeskSelection;
 class CXmlNode;

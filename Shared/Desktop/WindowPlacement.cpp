@@ -4,8 +4,8 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "Shared/ConfigFile.h"
-#include "Shared/ConfigKeys.h"
+#include "Shared/Settings/ConfigFile.h"
+#include "Shared/Settings/ConfigKeys.h"
 
 namespace {
 

@@ -34,22 +34,22 @@
 #include <string>
 #include <vector>
 
-#include "Publishing/Build.h"
-#include "Publishing/CrcInfo.h"
-#include "Publishing/GenerationContext.h"
-#include "Publishing/LayoutCompiler.h"
-#include "Publishing/SiteGenerator.h"
-#include "Publishing/Skins.h"
-#include "Publishing/StylesheetPage.h"
-#include "Publishing/TranslationSerialization.h"
-#include "Publishing/UploadResources.h"
-#include "Publishing/UploadSettings.h"
-#include "Shared/DirUtils.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/LayoutObjectTemplate.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
+#include "Publishing/Build/Build.h"
+#include "Publishing/Pages/CrcInfo.h"
+#include "Publishing/Common/GenerationContext.h"
+#include "Publishing/Layout/LayoutCompiler.h"
+#include "Publishing/Pages/SiteGenerator.h"
+#include "Publishing/Pages/Skins.h"
+#include "Publishing/Layout/StylesheetPage.h"
+#include "Publishing/Translation/TranslationSerialization.h"
+#include "Publishing/Upload/UploadResources.h"
+#include "Publishing/Upload/UploadSettings.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/LayoutModel/LayoutObjectTemplate.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

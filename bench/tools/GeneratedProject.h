@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Shared/Xml.h"
+#include "Shared/Xml/Xml.h"
 
 inline std::string MakeGeneratedProjectText(int itemCount)
 {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "bench/tools/GeneratedProject.h"
-#include "Shared/DirUtils.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/VeskException.h"
 
 int main(int argc, char** argv)
 {

@@ -7,8 +7,8 @@
 
 #include "DbImport/DatabaseImport.h"
 #include "DbImport/DbTestSupport.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

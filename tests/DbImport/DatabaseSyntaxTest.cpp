@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "DbImport/DatabaseImportPriv.h"
-#include "Shared/VeskElement.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

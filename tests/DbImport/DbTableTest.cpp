@@ -8,7 +8,7 @@
 #include "DbImport/AdoTable.h"
 #include "DbImport/OdbcTable.h"
 #include "DbImport/DbTestSupport.h"
-#include "Shared/ErrorTextStore.h"
+#include "Shared/Base/ErrorTextStore.h"
 
 namespace {
 

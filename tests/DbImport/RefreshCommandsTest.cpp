@@ -9,7 +9,7 @@
 #include "Content/Commands/RefreshContentDatabaseCmd.h"
 #include "Content/Commands/RefreshSelectedContentDatabaseCmd.h"
 #include "DbImport/DbTestSupport.h"
-#include "Shared/ErrorTextStore.h"
+#include "Shared/Base/ErrorTextStore.h"
 
 namespace {
 

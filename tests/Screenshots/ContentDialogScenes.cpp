@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "Components/XmlEditorCtrl.h"
-#include "Content/BrowseContentDialog.h"
-#include "Content/BrowseContentExDialog.h"
-#include "Content/ContentSourceDialog.h"
-#include "Content/ContentTagsTreeCtrl.h"
-#include "Content/FindElementDialog.h"
+#include "Components/Editor/XmlEditorCtrl.h"
+#include "Content/Dialogs/BrowseContentDialog.h"
+#include "Content/Dialogs/BrowseContentExDialog.h"
+#include "Content/Dialogs/ContentSourceDialog.h"
+#include "Content/Dialogs/ContentTagsTreeCtrl.h"
+#include "Content/Dialogs/FindElementDialog.h"
 #include "Screenshots/ScreenshotScene.h"
-#include "Shared/SharedPointer.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskElementFinder.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/SharedPointer.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Selection/VeskElementFinder.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

@@ -3,16 +3,16 @@
 #include <QLineEdit>
 #include <QWidget>
 
-#include "Content/AddPropertyDialog.h"
+#include "Content/Page/AddPropertyDialog.h"
 #include "Content/Commands/ContentCommandTestSupport.h"
-#include "Content/ContentPage.h"
-#include "Content/ContentPropertyCtrl.h"
-#include "Content/ContentTagChildrenCtrl.h"
-#include "Content/ContentTagEditorCtrl.h"
-#include "Content/ContentTagPropertiesCtrl.h"
+#include "Content/Page/ContentPage.h"
+#include "Content/Page/ContentPropertyCtrl.h"
+#include "Content/Page/ContentTagChildrenCtrl.h"
+#include "Content/Page/ContentTagEditorCtrl.h"
+#include "Content/Page/ContentTagPropertiesCtrl.h"
 #include "Screenshots/ScreenshotScene.h"
-#include "Shared/ContentActiveProperties.h"
-#include "Shared/VeskActiveChildren.h"
+#include "Shared/Selection/ContentActiveProperties.h"
+#include "Shared/Selection/VeskActiveChildren.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // public templates are the program folder's own.
 #include <QTabWidget>
 
-#include "Content/ContentAddTemplateTagDlg.h"
-#include "Content/ContentObjectsCtrl.h"
-#include "Content/NewContentTemplateDialog.h"
+#include "Content/Page/ContentAddTemplateTagDlg.h"
+#include "Content/Page/ContentObjectsCtrl.h"
+#include "Content/Templates/NewContentTemplateDialog.h"
 #include "Screenshots/ScreenshotScene.h"
 
 namespace {

@@ -8,15 +8,15 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "Components/ButtonPanel.h"
-#include "Components/ButtonSSL.h"
-#include "Components/ChildDialog.h"
-#include "Components/PushPinButton.h"
-#include "Components/Splitter.h"
-#include "Components/TabView.h"
-#include "Components/TitleCtrl.h"
+#include "Components/Controls/ButtonPanel.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Windows/ChildDialog.h"
+#include "Components/Controls/PushPinButton.h"
+#include "Components/Windows/Splitter.h"
+#include "Components/Windows/TabView.h"
+#include "Components/Controls/TitleCtrl.h"
 #include "Screenshots/ScreenshotScene.h"
-#include "Shared/DirUtils.h"
+#include "Shared/Base/DirUtils.h"
 
 namespace {
 

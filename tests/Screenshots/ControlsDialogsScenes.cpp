@@ -3,10 +3,10 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "Components/AskUserYesNoDialog.h"
-#include "Components/ColourPickerCB.h"
-#include "Components/HtmlFontDialog.h"
-#include "Components/StringListDialog.h"
+#include "Components/Dialogs/AskUserYesNoDialog.h"
+#include "Components/Properties/ColourPickerCB.h"
+#include "Components/Properties/HtmlFontDialog.h"
+#include "Components/Dialogs/StringListDialog.h"
 #include "Screenshots/ScreenshotScene.h"
 
 namespace {

@@ -4,15 +4,15 @@
 #include <QTreeWidgetItem>
 #include <QWidget>
 
-#include "App/ProjectPathSeam.h"
-#include "Content/ContentPage.h"
-#include "Content/ContentTagsCtrl.h"
-#include "Content/ContentTagsTreeCtrl.h"
+#include "App/Pages/ProjectPathSeam.h"
+#include "Content/Page/ContentPage.h"
+#include "Content/Page/ContentTagsCtrl.h"
+#include "Content/Dialogs/ContentTagsTreeCtrl.h"
 #include "DbImport/DbTestSupport.h"
-#include "Publishing/SiteTestSupport.h"
+#include "Publishing/Build/SiteTestSupport.h"
 #include "Screenshots/ScreenshotScene.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
 
 namespace {
 

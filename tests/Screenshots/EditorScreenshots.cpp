@@ -2,8 +2,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "Components/CodeTextBuffer.h"
-#include "Components/TextEditorCtrl.h"
+#include "Components/EditorCore/CodeTextBuffer.h"
+#include "Components/Editor/TextEditorCtrl.h"
 #include "Screenshots/ScreenshotScene.h"
 
 namespace {

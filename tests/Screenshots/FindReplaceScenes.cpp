@@ -1,9 +1,9 @@
 // The editor's find and replace dialogs as the find and replace commands open them.
 #include <QWidget>
 
-#include "Components/EditReplaceDlg.h"
-#include "Components/FindReplaceTarget.h"
-#include "Components/FindTextDlg.h"
+#include "Components/Editor/EditReplaceDlg.h"
+#include "Components/Editor/FindReplaceTarget.h"
+#include "Components/Editor/FindTextDlg.h"
 #include "Screenshots/ScreenshotScene.h"
 
 namespace {

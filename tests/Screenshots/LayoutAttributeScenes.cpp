@@ -6,14 +6,14 @@
 #include <QTabBar>
 #include <QWidget>
 
-#include "Layout/LayoutPropertyCtrl.h"
-#include "Layout/LayoutTagPropertiesCtrl.h"
-#include "Layout/LayoutTagsTreeCtrl2.h"
-#include "Layout/LayoutView.h"
+#include "Layout/Panes/LayoutPropertyCtrl.h"
+#include "Layout/Panes/LayoutTagPropertiesCtrl.h"
+#include "Layout/Panes/LayoutTagsTreeCtrl2.h"
+#include "Layout/Page/LayoutView.h"
 #include "Screenshots/ScreenshotScene.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-#include "Layout/NewShowWhenRuleDialog.h"
-#include "Layout/ShowWhenDialog.h"
-#include "Layout/XslExpressionPartDialog.h"
-#include "Layout/XslWizard.h"
-#include "Layout/XslWizardDialog.h"
+#include "Layout/Dialogs/NewShowWhenRuleDialog.h"
+#include "Layout/Dialogs/ShowWhenDialog.h"
+#include "Layout/Dialogs/XslExpressionPartDialog.h"
+#include "Layout/Dialogs/XslWizard.h"
+#include "Layout/Dialogs/XslWizardDialog.h"
 #include "Screenshots/ScreenshotScene.h"
-#include "Shared/VeskElement.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

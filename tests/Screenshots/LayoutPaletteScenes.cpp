@@ -1,9 +1,9 @@
 // The "Layout Templates" window with the program folder's layout object templates, on the
 // first tab.
-#include "Layout/LayoutAddTagDlg.h"
-#include "Layout/LayoutView.h"
+#include "Layout/Page/LayoutAddTagDlg.h"
+#include "Layout/Page/LayoutView.h"
 #include "Screenshots/ScreenshotScene.h"
-#include "Shared/LayoutObjectTemplate.h"
+#include "Shared/LayoutModel/LayoutObjectTemplate.h"
 
 namespace {
 

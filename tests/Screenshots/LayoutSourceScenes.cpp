@@ -2,12 +2,12 @@
 // a whole page, the site style sheet and a page's head.
 #include <string>
 
-#include "Components/XmlEditorCtrl.h"
-#include "Layout/LayoutEditHeadDialog.h"
-#include "Layout/LayoutViewSourcePage.h"
+#include "Components/Editor/XmlEditorCtrl.h"
+#include "Layout/Panes/LayoutEditHeadDialog.h"
+#include "Layout/Panes/LayoutViewSourcePage.h"
 #include "Screenshots/ScreenshotScene.h"
-#include "Shared/VeskElement.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-#include "Layout/FindLayoutElementDialog.h"
-#include "Layout/ImageSourceDialog.h"
-#include "Layout/IterTagSourceDialog.h"
-#include "Publishing/SiteResourceList.h"
+#include "Layout/Dialogs/FindLayoutElementDialog.h"
+#include "Layout/Dialogs/ImageSourceDialog.h"
+#include "Layout/Dialogs/IterTagSourceDialog.h"
+#include "Publishing/Common/SiteResourceList.h"
 #include "Screenshots/ScreenshotScene.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskLayoutElementFinder.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/LayoutModel/VeskLayoutElementFinder.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

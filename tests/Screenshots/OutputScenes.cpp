@@ -2,9 +2,9 @@
 // upload log) and of the frame's two small boxes.
 #include <QTabBar>
 
-#include "App/AboutDlg.h"
-#include "App/AuthorizationDialog.h"
-#include "App/OutputView.h"
+#include "App/Windows/AboutDlg.h"
+#include "App/Windows/AuthorizationDialog.h"
+#include "App/Windows/OutputView.h"
 #include "Screenshots/ScreenshotScene.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Components/AutoCompleteLists.h"
-#include "Components/PropertiesCtrl.h"
-#include "Components/PropertyComboBox.h"
-#include "Components/RenamePropertyDialog.h"
+#include "Components/Properties/AutoCompleteLists.h"
+#include "Components/Properties/PropertiesCtrl.h"
+#include "Components/Properties/PropertyComboBox.h"
+#include "Components/Dialogs/RenamePropertyDialog.h"
 #include "Screenshots/ScreenshotScene.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Scenes of the replacer dialogs and the resource dialog, with fixture values.
 #include <QWidget>
 
-#include "App/ReplacerDialog.h"
-#include "App/ReplacerPropertiesDialog.h"
-#include "App/ResourcePropertiesDialog.h"
-#include "Publishing/SiteResourceList.h"
+#include "App/Settings/ReplacerDialog.h"
+#include "App/Settings/ReplacerPropertiesDialog.h"
+#include "App/Upload/ResourcePropertiesDialog.h"
+#include "Publishing/Common/SiteResourceList.h"
 #include "Screenshots/ScreenshotScene.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Scenes of the shell's own dialogs, on the screenshot program's empty settings file.
-#include "App/SettingsDialog.h"
+#include "App/Settings/SettingsDialog.h"
 #include "Screenshots/ScreenshotScene.h"
 
 namespace {

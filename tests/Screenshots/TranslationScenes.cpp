@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "Publishing/TranslationTable.h"
+#include "Publishing/Translation/TranslationTable.h"
 #include "Screenshots/ScreenshotScene.h"
 #include "Translation/EditTranslationFilterDialog.h"
 #include "Translation/FindTranslationStringDialog.h"

@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "Components/VeskElementsTreeCtrl.h"
+#include "Components/Trees/VeskElementsTreeCtrl.h"
 #include "Screenshots/ScreenshotScene.h"
-#include "Shared/VeskDocumentElement.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/VeskDocumentElement.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "Shared/Observer.h"
-#include "Shared/VeskCommand.h"
+#include "Shared/Base/Observer.h"
+#include "Shared/Model/VeskCommand.h"
 
 class NoOpCommand : public CVeskCommand {
 public:

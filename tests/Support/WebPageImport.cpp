@@ -5,7 +5,7 @@
 #include <libxml/tree.h>
 
 #include "PlugIns/Trevalin/HtmlImportPlugIn.h"
-#include "Shared/DirUtils.h"
+#include "Shared/Base/DirUtils.h"
 
 namespace {
 

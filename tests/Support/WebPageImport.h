@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Shared/Xml.h"
+#include "Shared/Xml/Xml.h"
 
 // The plug-in's document for the page, as a document of the program's XML layer; null, with a
 // test failure, when the plug-in cannot be loaded or does not import the page.

@@ -3,8 +3,8 @@
 #include <QHeaderView>
 #include <QTest>
 
-#include "Components/ButtonSSL.h"
-#include "Components/TextEditorCtrl.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Editor/TextEditorCtrl.h"
 #include "Translation/TransLocalizedStrPaneCtrl.h"
 #include "Translation/TransOriginalStrPaneCtrl.h"
 #include "Translation/TranslationDialog.h"

@@ -4,9 +4,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "Components/TextEditorCtrl.h"
-#include "Components/HelpRequest.h"
-#include "Publishing/SiteTestSupport.h"
+#include "Components/Editor/TextEditorCtrl.h"
+#include "Components/Dialogs/HelpRequest.h"
+#include "Publishing/Build/SiteTestSupport.h"
 #include "Support/TestFiles.h"
 #include "Translation/NewTranslationLanguageDialog.h"
 #include "Translation/RenameTranslationLanguageDialog.h"

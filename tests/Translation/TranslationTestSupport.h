@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "Components/StringListDialog.h"
-#include "Components/Widgets/ModalDialogDriver.h"
-#include "Publishing/TranslationTable.h"
-#include "Publishing/UploadSettings.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/UiServices.h"
+#include "Components/Dialogs/StringListDialog.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
+#include "Publishing/Translation/TranslationTable.h"
+#include "Publishing/Upload/UploadSettings.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Base/UiServices.h"
 #include "Translation/TranslationGridCtrl.h"
 #include "Translation/TranslationGridModel.h"
 

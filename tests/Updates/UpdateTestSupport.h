@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/NamedMutex.h"
-#include "Shared/ErrorTextStore.h"
+#include "Shared/Base/ErrorTextStore.h"
 #include "Updates/Updater.h"
 
 // The bytes in the SZDD format, as literal-only blocks: a control byte with all eight bits

@@ -6,8 +6,8 @@
 
 #include "Platform/IniFile.h"
 #include "Platform/NamedMutex.h"
-#include "Shared/DirUtils.h"
-#include "Shared/ErrorTextStore.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/ErrorTextStore.h"
 #include "Support/FtpTestServer.h"
 #include "Support/HttpTestServer.h"
 #include "Support/TestFiles.h"

@@ -4,10 +4,10 @@
 #include <thread>
 #include <typeinfo>
 
-#include "App/MainFrameMessageQueue.h"
+#include "App/Records/MainFrameMessageQueue.h"
 #include "Platform/IniFile.h"
-#include "Shared/ConfigKeys.h"
-#include "Shared/DirUtils.h"
+#include "Shared/Settings/ConfigKeys.h"
+#include "Shared/Base/DirUtils.h"
 #include "Support/HttpTestServer.h"
 #include "Support/TestFiles.h"
 #include "Updates/UpdateTestSupport.h"

@@ -12,15 +12,15 @@
 #include <QWebEngineHistory>
 #include <gtest/gtest.h>
 
-#include "App/AuthorizationDialog.h"
-#include "App/HelpWindow.h"
-#include "App/ResourcePropertiesDialog.h"
-#include "App/SettingsDialog.h"
+#include "App/Windows/AuthorizationDialog.h"
+#include "App/Windows/HelpWindow.h"
+#include "App/Upload/ResourcePropertiesDialog.h"
+#include "App/Settings/SettingsDialog.h"
 #include "Components/Browser/WebBrowserEx.h"
-#include "Components/ControlImages.h"
-#include "Publishing/SiteResourceList.h"
-#include "Shared/ConfigFile.h"
-#include "Shared/ConfigKeys.h"
+#include "Components/Controls/ControlImages.h"
+#include "Publishing/Common/SiteResourceList.h"
+#include "Shared/Settings/ConfigFile.h"
+#include "Shared/Settings/ConfigKeys.h"
 #include "Shared/Paths/PathParts.h"
 #include "Shared/Paths/ProgramFolder.h"
 

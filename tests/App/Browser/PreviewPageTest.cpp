@@ -9,17 +9,17 @@
 #include <memory>
 #include <string>
 
-#include "App/PreviewBrowserCtrl.h"
-#include "App/PreviewFiles.h"
-#include "App/PreviewFilesCtrl.h"
-#include "App/PreviewFilesPaneCtrl.h"
-#include "App/PreviewFoldersPaneCtrl.h"
-#include "App/PreviewPage.h"
-#include "Components/ButtonSSL.h"
-#include "Components/Splitter.h"
-#include "Shared/ConfigFile.h"
-#include "Shared/ConfigKeys.h"
-#include "Shared/VeskException.h"
+#include "App/Preview/PreviewBrowserCtrl.h"
+#include "App/Preview/PreviewFiles.h"
+#include "App/Preview/PreviewFilesCtrl.h"
+#include "App/Preview/PreviewFilesPaneCtrl.h"
+#include "App/Preview/PreviewFoldersPaneCtrl.h"
+#include "App/Preview/PreviewPage.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Windows/Splitter.h"
+#include "Shared/Settings/ConfigFile.h"
+#include "Shared/Settings/ConfigKeys.h"
+#include "Shared/Base/VeskException.h"
 #include "Support/TestFiles.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#include "App/PreviewBrowserCtrl.h"
-#include "App/PreviewFiles.h"
-#include "App/PreviewFilesCtrl.h"
-#include "App/PreviewFoldersCtrl.h"
-#include "Shared/DirUtils.h"
+#include "App/Preview/PreviewBrowserCtrl.h"
+#include "App/Preview/PreviewFiles.h"
+#include "App/Preview/PreviewFilesCtrl.h"
+#include "App/Preview/PreviewFoldersCtrl.h"
+#include "Shared/Base/DirUtils.h"
 #include "Support/TestFiles.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "App/HelpTopics.h"
+#include "App/Core/HelpTopics.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <unistd.h>
 #include <sys/wait.h>
 
-#include "App/InstanceMutex.h"
-#include "Shared/DirUtils.h"
+#include "App/Core/InstanceMutex.h"
+#include "Shared/Base/DirUtils.h"
 #include "Support/TestFiles.h"
 
 // The instance lock is held per process until it ends, so every case runs its programs as

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "App/RecentFileList.h"
-#include "Shared/ProfileFile.h"
+#include "App/Core/RecentFileList.h"
+#include "Shared/Settings/ProfileFile.h"
 
 namespace {
 

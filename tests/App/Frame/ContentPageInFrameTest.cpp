@@ -3,17 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include "App/MainFrame.h"
-#include "App/VeskView.h"
-#include "Components/TextEditorCtrl.h"
-#include "Content/ContentPage.h"
-#include "Content/ContentTagEditorCtrl.h"
-#include "Content/ContentTagsCtrl.h"
-#include "Content/ContentTagsTreeCtrl.h"
+#include "App/Frame/MainFrame.h"
+#include "App/Frame/VeskView.h"
+#include "Components/Editor/TextEditorCtrl.h"
+#include "Content/Page/ContentPage.h"
+#include "Content/Page/ContentTagEditorCtrl.h"
+#include "Content/Page/ContentTagsCtrl.h"
+#include "Content/Dialogs/ContentTagsTreeCtrl.h"
 #include "App/Frame/MainFrameTestSupport.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

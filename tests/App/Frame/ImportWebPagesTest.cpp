@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "App/Frame/MainFrameTestSupport.h"
-#include "App/VeskView.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
+#include "App/Frame/VeskView.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

@@ -14,16 +14,16 @@
 #include <gtest/gtest.h>
 
 #include "App/Frame/MainFrameTestSupport.h"
-#include "App/MainFrame.h"
-#include "App/OutputView.h"
-#include "App/VeskView.h"
-#include "App/VeskViewPage.h"
-#include "Components/ButtonSSL.h"
-#include "Components/TextEditorCtrl.h"
-#include "Content/ContentPage.h"
-#include "Content/ContentTagEditorCtrl.h"
-#include "Content/ContentTagsCtrl.h"
-#include "Content/ContentTagsTreeCtrl.h"
+#include "App/Frame/MainFrame.h"
+#include "App/Windows/OutputView.h"
+#include "App/Frame/VeskView.h"
+#include "App/Pages/VeskViewPage.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Editor/TextEditorCtrl.h"
+#include "Content/Page/ContentPage.h"
+#include "Content/Page/ContentTagEditorCtrl.h"
+#include "Content/Page/ContentTagsCtrl.h"
+#include "Content/Dialogs/ContentTagsTreeCtrl.h"
 
 namespace {
 

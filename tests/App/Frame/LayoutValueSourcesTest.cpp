@@ -5,11 +5,11 @@
 #include <string>
 
 #include "App/Frame/MainFrameTestSupport.h"
-#include "App/LayoutValueSourcesSeam.h"
-#include "Publishing/SiteResourceList.h"
-#include "Publishing/UploadResources.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
+#include "App/Pages/LayoutValueSourcesSeam.h"
+#include "Publishing/Common/SiteResourceList.h"
+#include "Publishing/Upload/UploadResources.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
 
 namespace {
 

@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "App/AuthorizationDialog.h"
-#include "App/MainFrameMessage.h"
-#include "App/PreviewPage.h"
-#include "App/VeskView.h"
-#include "Components/AskUserYesNoDialog.h"
-#include "Components/Widgets/ModalDialogDriver.h"
-#include "Layout/LayoutView.h"
-#include "Shared/VeskSelection.h"
+#include "App/Windows/AuthorizationDialog.h"
+#include "App/Records/MainFrameMessage.h"
+#include "App/Preview/PreviewPage.h"
+#include "App/Frame/VeskView.h"
+#include "Components/Dialogs/AskUserYesNoDialog.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
+#include "Layout/Page/LayoutView.h"
+#include "Shared/Selection/VeskSelection.h"
 #include "App/Frame/MainFrameTestSupport.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 #include "Support/HttpTestServer.h"
 #include "Updates/VeskUpdater.h"
 

@@ -12,12 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include "App/MainFrame.h"
-#include "Components/SystemDialogs.h"
-#include "Shared/ConfigFile.h"
-#include "Shared/ConfigKeys.h"
-#include "Shared/UiServices.h"
-#include "Shared/Xml.h"
+#include "App/Frame/MainFrame.h"
+#include "Components/Dialogs/SystemDialogs.h"
+#include "Shared/Settings/ConfigFile.h"
+#include "Shared/Settings/ConfigKeys.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Xml/Xml.h"
 #include "Support/TestFiles.h"
 
 // Records every message box ("text" and, for questions, the answer given) and answers them

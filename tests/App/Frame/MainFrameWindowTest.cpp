@@ -13,18 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "App/ApplicationServices.h"
-#include "App/ReplacerDialog.h"
-#include "App/ReplacerPropertiesDialog.h"
-#include "App/VeskView.h"
-#include "Publishing/TranslationFilters.h"
+#include "App/Services/ApplicationServices.h"
+#include "App/Settings/ReplacerDialog.h"
+#include "App/Settings/ReplacerPropertiesDialog.h"
+#include "App/Frame/VeskView.h"
+#include "Publishing/Translation/TranslationFilters.h"
 #include "Translation/EditTranslationFilterDialog.h"
 #include "Translation/TranslationDialog.h"
-#include "Components/SplitterView.h"
-#include "Components/StringListDialog.h"
-#include "Components/Widgets/ModalDialogDriver.h"
+#include "Components/Windows/SplitterView.h"
+#include "Components/Dialogs/StringListDialog.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
 #include "App/Frame/MainFrameTestSupport.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "App/Frame/MainFrameTestSupport.h"
-#include "App/MainFrameBuild.h"
-#include "App/OutputView.h"
-#include "App/VeskView.h"
-#include "Components/ButtonSSL.h"
-#include "Components/SplitterView.h"
-#include "Components/TextEditorCtrl.h"
-#include "Layout/LayoutView.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
-#include "Shared/VeskSelection.h"
+#include "App/Frame/MainFrameBuild.h"
+#include "App/Windows/OutputView.h"
+#include "App/Frame/VeskView.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Windows/SplitterView.h"
+#include "Components/Editor/TextEditorCtrl.h"
+#include "Layout/Page/LayoutView.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Selection/VeskSelection.h"
 
 namespace {
 

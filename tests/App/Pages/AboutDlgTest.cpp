@@ -3,10 +3,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "App/AboutDlg.h"
-#include "Shared/ConfigFile.h"
-#include "Shared/ConfigKeys.h"
-#include "Shared/VeskException.h"
+#include "App/Windows/AboutDlg.h"
+#include "Shared/Settings/ConfigFile.h"
+#include "Shared/Settings/ConfigKeys.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "App/AuthorizationDialog.h"
-#include "Components/HelpRequest.h"
+#include "App/Windows/AuthorizationDialog.h"
+#include "Components/Dialogs/HelpRequest.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "App/FileDialogFilter.h"
-#include "App/ImportPlugIns.h"
-#include "Shared/ConfigFile.h"
+#include "App/Services/FileDialogFilter.h"
+#include "App/Services/ImportPlugIns.h"
+#include "Shared/Settings/ConfigFile.h"
 #include "Shared/Paths/ProgramFolder.h"
 #include "Support/TestFiles.h"
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "App/ListEditing.h"
-#include "App/ReplacerCaption.h"
-#include "App/ResourceIdCheck.h"
-#include "Publishing/ReplaceRule.h"
-#include "Publishing/SiteResourceList.h"
+#include "App/Services/ListEditing.h"
+#include "App/Settings/ReplacerCaption.h"
+#include "App/Upload/ResourceIdCheck.h"
+#include "Publishing/Common/ReplaceRule.h"
+#include "Publishing/Common/SiteResourceList.h"
 
 namespace {
 

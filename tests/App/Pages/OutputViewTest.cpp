@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "App/OutputView.h"
-#include "Components/ButtonSSL.h"
-#include "Components/TextEditorCtrl.h"
-#include "Shared/VeskException.h"
+#include "App/Windows/OutputView.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Editor/TextEditorCtrl.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "App/PreviewFileNames.h"
+#include "App/Preview/PreviewFileNames.h"
 #include "Support/TestFiles.h"
 
 namespace {

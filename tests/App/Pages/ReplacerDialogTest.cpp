@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "App/ReplacerDialog.h"
-#include "App/ReplacerPropertiesDialog.h"
-#include "Components/ListCtrlEx.h"
-#include "Components/Widgets/ModalDialogDriver.h"
-#include "Content/BrowseContentDialog.h"
-#include "Content/ContentTagsTreeCtrl.h"
-#include "Shared/UiServices.h"
-#include "Shared/VeskElement.h"
-#include "Shared/Xml.h"
+#include "App/Settings/ReplacerDialog.h"
+#include "App/Settings/ReplacerPropertiesDialog.h"
+#include "Components/Controls/ListCtrlEx.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
+#include "Content/Dialogs/BrowseContentDialog.h"
+#include "Content/Dialogs/ContentTagsTreeCtrl.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "App/ProjectPathSeam.h"
-#include "App/ResourcePropertiesDialog.h"
-#include "Components/SystemDialogs.h"
-#include "Publishing/SiteResourceList.h"
-#include "Shared/DirUtils.h"
-#include "Shared/UiServices.h"
+#include "App/Pages/ProjectPathSeam.h"
+#include "App/Upload/ResourcePropertiesDialog.h"
+#include "Components/Dialogs/SystemDialogs.h"
+#include "Publishing/Common/SiteResourceList.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/UiServices.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "App/ProjectPathSeam.h"
-#include "App/ResourcePropertiesDialog.h"
-#include "App/ResourcesCtrl.h"
-#include "Components/ButtonSSL.h"
-#include "Components/ListCtrlEx.h"
-#include "Components/Widgets/ModalDialogDriver.h"
-#include "Shared/UiServices.h"
+#include "App/Pages/ProjectPathSeam.h"
+#include "App/Upload/ResourcePropertiesDialog.h"
+#include "App/Upload/ResourcesCtrl.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Controls/ListCtrlEx.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
+#include "Shared/Base/UiServices.h"
 #include "Support/TestFiles.h"
 
 namespace {

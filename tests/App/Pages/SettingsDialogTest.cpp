@@ -8,12 +8,12 @@
 
 #include <cstdio>
 
-#include "App/SettingsDialog.h"
-#include "Components/ButtonEx.h"
-#include "Components/HelpRequest.h"
-#include "Components/PropertiesCtrl.h"
-#include "Components/PropertyComboBox.h"
-#include "Shared/ConfigFile.h"
+#include "App/Settings/SettingsDialog.h"
+#include "Components/Controls/ButtonEx.h"
+#include "Components/Dialogs/HelpRequest.h"
+#include "Components/Properties/PropertiesCtrl.h"
+#include "Components/Properties/PropertyComboBox.h"
+#include "Shared/Settings/ConfigFile.h"
 #include "Support/TestFiles.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "App/UiHooks.h"
-#include "Shared/UiServices.h"
-#include "Shared/Utils.h"
+#include "App/Services/UiHooks.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Base/Utils.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "App/UploadSettingsCtrl.h"
-#include "Components/ComboBoxEx2.h"
-#include "Components/EditEx.h"
-#include "Components/SystemDialogs.h"
-#include "Publishing/TranslationTable.h"
+#include "App/Upload/UploadSettingsCtrl.h"
+#include "Components/Controls/ComboBoxEx2.h"
+#include "Components/Controls/EditEx.h"
+#include "Components/Dialogs/SystemDialogs.h"
+#include "Publishing/Translation/TranslationTable.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 #include <set>
 
-#include "App/Accelerators.h"
-#include "App/VeskViewPage.h"
-#include "Components/TextEditorCtrl.h"
+#include "App/Pages/Accelerators.h"
+#include "App/Pages/VeskViewPage.h"
+#include "Components/Editor/TextEditorCtrl.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
-#include "Shared/Xml.h"
+#include "Shared/Xml/Xml.h"
 #include "Support/TestFiles.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "Content/Commands/AddElementContentCmd.h"
 #include "ContentCommandTestSupport.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/UniqueIds.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Model/UniqueIds.h"
 
 namespace {
 

@@ -9,17 +9,17 @@
 
 #include <gtest/gtest.h>
 
-#include "Content/ContentCommon.h"
-#include "Shared/ContentDocument.h"
-#include "Shared/FocusTarget.h"
-#include "Shared/Observer.h"
-#include "Shared/Undo.h"
-#include "Shared/VeskCommand.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/VeskSelectionInfo.h"
-#include "Shared/VeskSelectionRecords.h"
-#include "Shared/Xml.h"
+#include "Content/Commands/ContentCommon.h"
+#include "Shared/Model/ContentDocument.h"
+#include "Shared/Selection/FocusTarget.h"
+#include "Shared/Base/Observer.h"
+#include "Shared/Model/Undo.h"
+#include "Shared/Model/VeskCommand.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Selection/VeskSelectionInfo.h"
+#include "Shared/Selection/VeskSelectionRecords.h"
+#include "Shared/Xml/Xml.h"
 
 using SelectionPtr = CSharedPointer<CVeskSelection>;
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "Content/ContentCommon.h"
+#include "Content/Commands/ContentCommon.h"
 #include "ContentCommandTestSupport.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

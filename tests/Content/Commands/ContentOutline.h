@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Shared/VeskElement.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Xml/Xml.h"
 
 // The elements below the node, read from the DOM: each one's "id" (its tag when it has none),
 // followed by its children in parentheses; siblings are blank-separated.

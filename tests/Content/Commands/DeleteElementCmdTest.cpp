@@ -5,7 +5,7 @@
 
 #include "Content/Commands/DeleteElementContentCmd.h"
 #include "ContentCommandTestSupport.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "ContentOutline.h"
 #include "Content/Commands/MoveElementContentCmd.h"
 #include "ContentCommandTestSupport.h"
-#include "Shared/VeskElement.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

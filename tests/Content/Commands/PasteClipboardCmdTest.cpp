@@ -10,7 +10,7 @@
 #include "Content/Commands/PasteClipboardContentCmd.h"
 #include "ContentCommandTestSupport.h"
 #include "Shared/Desktop/Clipboard.h"
-#include "Shared/VeskElement.h"
+#include "Shared/Model/VeskElement.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "Content/Commands/AddActivePropertyCmd.h"
-#include "Content/Commands/RenameActivePropertyCmd.h"
-#include "Content/Commands/SetActiveChildValueCmd.h"
-#include "Content/Commands/SetActivePropertyValueCmd.h"
+#include "Content/PropertyCommands/AddActivePropertyCmd.h"
+#include "Content/PropertyCommands/RenameActivePropertyCmd.h"
+#include "Content/PropertyCommands/SetActiveChildValueCmd.h"
+#include "Content/PropertyCommands/SetActivePropertyValueCmd.h"
 #include "ContentCommandTestSupport.h"
-#include "Shared/ContentActiveProperties.h"
-#include "Shared/VeskActiveChildren.h"
+#include "Shared/Selection/ContentActiveProperties.h"
+#include "Shared/Selection/VeskActiveChildren.h"
 
 namespace {
 

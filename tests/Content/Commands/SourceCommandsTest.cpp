@@ -5,11 +5,11 @@
 #include <string>
 
 #include "Content/Commands/DeleteElementContentCmd.h"
-#include "Content/Commands/SetActivePropertyValueCmd.h"
-#include "Content/Commands/SetDocumentSourceCmd.h"
-#include "Content/Commands/SetElementSourceCommand.h"
+#include "Content/PropertyCommands/SetActivePropertyValueCmd.h"
+#include "Content/PropertyCommands/SetDocumentSourceCmd.h"
+#include "Content/PropertyCommands/SetElementSourceCommand.h"
 #include "ContentCommandTestSupport.h"
-#include "Shared/ContentActiveProperties.h"
+#include "Shared/Selection/ContentActiveProperties.h"
 
 namespace {
 

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "Components/HelpRequest.h"
-#include "Content/BrowseContentDialog.h"
-#include "Content/BrowseContentExDialog.h"
-#include "Content/ContentSourceDialog.h"
-#include "Content/ContentTagsTreeCtrl.h"
-#include "Content/FindElementDialog.h"
-#include "Shared/VeskElementFinder.h"
-#include "Shared/VeskElementTestSupport.h"
-#include "Shared/VeskException.h"
-#include "Shared/VeskSelection.h"
+#include "Components/Dialogs/HelpRequest.h"
+#include "Content/Dialogs/BrowseContentDialog.h"
+#include "Content/Dialogs/BrowseContentExDialog.h"
+#include "Content/Dialogs/ContentSourceDialog.h"
+#include "Content/Dialogs/ContentTagsTreeCtrl.h"
+#include "Content/Dialogs/FindElementDialog.h"
+#include "Shared/Selection/VeskElementFinder.h"
+#include "Shared/Model/VeskElementTestSupport.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Selection/VeskSelection.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "Components/Widgets/ModalDialogDriver.h"
-#include "Content/BrowseContentExDialog.h"
-#include "Content/ContentTagsTreeCtrl.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
+#include "Content/Dialogs/BrowseContentExDialog.h"
+#include "Content/Dialogs/ContentTagsTreeCtrl.h"
 
 inline void PickInContentBrowser(const QString& label, const QString& row, bool fullPath = false)
 {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "Components/XmlEditorCtrl.h"
-#include "Content/ContentSourceDialog.h"
-#include "Shared/ConfigFile.h"
-#include "Shared/UiServices.h"
-#include "Shared/VeskElementTestSupport.h"
+#include "Components/Editor/XmlEditorCtrl.h"
+#include "Content/Dialogs/ContentSourceDialog.h"
+#include "Shared/Settings/ConfigFile.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Model/VeskElementTestSupport.h"
 
 namespace {
 

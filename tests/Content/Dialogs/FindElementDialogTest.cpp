@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "Content/FindElementDialog.h"
-#include "Shared/SharedPointer.h"
-#include "Shared/UiServices.h"
-#include "Shared/VeskElementFinder.h"
-#include "Shared/VeskElementTestSupport.h"
-#include "Shared/VeskSelection.h"
+#include "Content/Dialogs/FindElementDialog.h"
+#include "Shared/Base/SharedPointer.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Selection/VeskElementFinder.h"
+#include "Shared/Model/VeskElementTestSupport.h"
+#include "Shared/Selection/VeskSelection.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "Content/ContentPage.h"
-#include "Publishing/SiteTestSupport.h"
-#include "Shared/ContentDocument.h"
-#include "Shared/VeskCommand.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
+#include "Content/Page/ContentPage.h"
+#include "Publishing/Build/SiteTestSupport.h"
+#include "Shared/Model/ContentDocument.h"
+#include "Shared/Model/VeskCommand.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
 #include "Support/PageTestDoubles.h"
 #include "Support/TestFiles.h"
 

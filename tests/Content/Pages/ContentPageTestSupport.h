@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "Content/ContentPage.h"
-#include "Publishing/SiteTestSupport.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/Xml.h"
+#include "Content/Page/ContentPage.h"
+#include "Publishing/Build/SiteTestSupport.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Xml/Xml.h"
 
 // Showing an element's text gives it an empty text node, so an empty element may be written
 // with an end tag; this writes every such element in the short form, as it was read.

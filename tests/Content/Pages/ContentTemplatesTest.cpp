@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "Content/ContentTemplates.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
+#include "Content/Templates/ContentTemplates.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
 #include "Support/TestFiles.h"
 
 namespace {

@@ -11,19 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "Components/ButtonSSL.h"
-#include "Components/Splitter.h"
-#include "Components/TitleCtrl.h"
-#include "Content/ContentPage.h"
-#include "Content/ContentTagsCtrl.h"
-#include "Content/ContentTagsTreeCtrl.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Windows/Splitter.h"
+#include "Components/Controls/TitleCtrl.h"
+#include "Content/Page/ContentPage.h"
+#include "Content/Page/ContentTagsCtrl.h"
+#include "Content/Dialogs/ContentTagsTreeCtrl.h"
 #include "Content/Pages/ContentPageTestSupport.h"
-#include "Publishing/SiteTestSupport.h"
-#include "Shared/ContentDocument.h"
-#include "Shared/UiServices.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
-#include "Shared/Xml.h"
+#include "Publishing/Build/SiteTestSupport.h"
+#include "Shared/Model/ContentDocument.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Xml/Xml.h"
 #include "Support/TestFiles.h"
 
 namespace {

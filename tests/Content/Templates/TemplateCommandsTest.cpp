@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "Content/Commands/AddContentTemplateCmd.h"
+#include "Content/Templates/AddContentTemplateCmd.h"
 #include "Content/Commands/ContentCommandTestSupport.h"
-#include "Content/Commands/DeleteContentTemplateCmd.h"
-#include "Content/ContentTemplates.h"
+#include "Content/Templates/DeleteContentTemplateCmd.h"
+#include "Content/Templates/ContentTemplates.h"
 
 namespace {
 

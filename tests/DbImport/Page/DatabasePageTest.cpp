@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "App/ProjectPathSeam.h"
-#include "Content/ContentPage.h"
-#include "Content/ContentTagsCtrl.h"
-#include "Content/ContentTagsTreeCtrl.h"
+#include "App/Pages/ProjectPathSeam.h"
+#include "Content/Page/ContentPage.h"
+#include "Content/Page/ContentTagsCtrl.h"
+#include "Content/Dialogs/ContentTagsTreeCtrl.h"
 #include "DbImport/DbTestSupport.h"
-#include "Publishing/SiteTestSupport.h"
-#include "Shared/UiServices.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/Xml.h"
+#include "Publishing/Build/SiteTestSupport.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

@@ -8,18 +8,18 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "App/VeskUiUtils.h"
-#include "Components/VeskElementsTreeCtrl.h"
-#include "Components/Widgets/ModalDialogDriver.h"
-#include "Content/BrowseContentExDialog.h"
-#include "Content/ContentTagsTreeCtrl.h"
+#include "App/Pages/VeskUiUtils.h"
+#include "Components/Trees/VeskElementsTreeCtrl.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
+#include "Content/Dialogs/BrowseContentExDialog.h"
+#include "Content/Dialogs/ContentTagsTreeCtrl.h"
 #include "Content/Dialogs/ContentBrowserPicking.h"
 #include "Layout/Dialogs/LayoutDialogTestSupport.h"
-#include "Layout/IterTagSourceDialog.h"
-#include "Layout/NewShowWhenRuleDialog.h"
-#include "Layout/XslExpressionPartDialog.h"
-#include "Layout/XslWizard.h"
-#include "Shared/ErrorTextStore.h"
+#include "Layout/Dialogs/IterTagSourceDialog.h"
+#include "Layout/Dialogs/NewShowWhenRuleDialog.h"
+#include "Layout/Dialogs/XslExpressionPartDialog.h"
+#include "Layout/Dialogs/XslWizard.h"
+#include "Shared/Base/ErrorTextStore.h"
 
 namespace {
 

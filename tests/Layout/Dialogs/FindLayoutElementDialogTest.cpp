@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "Layout/FindLayoutElementDialog.h"
-#include "Shared/UiServices.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskLayoutElementFinder.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/Xml.h"
+#include "Layout/Dialogs/FindLayoutElementDialog.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/LayoutModel/VeskLayoutElementFinder.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Shared/UiServices.h"
-#include "Shared/VeskElement.h"
-#include "Shared/Xml.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Xml/Xml.h"
 
 // "plain" stands in a page without source, "inlist" in a list, "inbad" in a list whose source
 // is no XPath, "insplit" in a page split over the news items; "split" is that page.

@@ -16,17 +16,17 @@
 #include <QListWidget>
 #include <QTimer>
 
-#include "Components/StringListDialog.h"
-#include "Components/VeskElementsTreeCtrl.h"
-#include "Content/BrowseContentExDialog.h"
-#include "Content/ContentTagsTreeCtrl.h"
+#include "Components/Dialogs/StringListDialog.h"
+#include "Components/Trees/VeskElementsTreeCtrl.h"
+#include "Content/Dialogs/BrowseContentExDialog.h"
+#include "Content/Dialogs/ContentTagsTreeCtrl.h"
 #include "Content/Dialogs/ContentBrowserPicking.h"
-#include "Components/Widgets/ModalDialogDriver.h"
-#include "Layout/ImageSourceDialog.h"
-#include "Layout/IterTagSourceDialog.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
+#include "Layout/Dialogs/ImageSourceDialog.h"
+#include "Layout/Dialogs/IterTagSourceDialog.h"
 #include "Layout/Dialogs/LayoutValueSite.h"
-#include "Publishing/SiteResourceList.h"
-#include "Shared/UiServices.h"
+#include "Publishing/Common/SiteResourceList.h"
+#include "Shared/Base/UiServices.h"
 
 namespace {
 

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "App/LayoutValueSourcesSeam.h"
-#include "App/VeskUiUtils.h"
-#include "Components/Widgets/ModalDialogDriver.h"
+#include "App/Pages/LayoutValueSourcesSeam.h"
+#include "App/Pages/VeskUiUtils.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
 #include "Layout/Dialogs/LayoutValueSite.h"
-#include "Layout/ImageSourceDialog.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/LayoutActiveProperties.h"
-#include "Shared/LayoutObjectTemplate.h"
-#include "Shared/VeskSelectionInfo.h"
-#include "Shared/VeskSelectionTestSupport.h"
+#include "Layout/Dialogs/ImageSourceDialog.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/LayoutModel/LayoutActiveProperties.h"
+#include "Shared/LayoutModel/LayoutObjectTemplate.h"
+#include "Shared/Selection/VeskSelectionInfo.h"
+#include "Shared/Selection/VeskSelectionTestSupport.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Shared/VeskElement.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Xml/Xml.h"
 
 struct LayoutValueSite {
     LayoutValueSite()

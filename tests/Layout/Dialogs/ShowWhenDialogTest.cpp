@@ -6,18 +6,18 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "App/VeskUiUtils.h"
-#include "Components/HelpRequest.h"
-#include "Components/TextEditorCtrl.h"
-#include "Components/Widgets/ModalDialogDriver.h"
+#include "App/Pages/VeskUiUtils.h"
+#include "Components/Dialogs/HelpRequest.h"
+#include "Components/Editor/TextEditorCtrl.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
 #include "Layout/Dialogs/LayoutDialogTestSupport.h"
-#include "Layout/NewShowWhenRuleDialog.h"
-#include "Layout/ShowWhenDialog.h"
-#include "Layout/XslExpressionPartDialog.h"
-#include "Layout/XslWizard.h"
-#include "Layout/XslWizardDialog.h"
-#include "Shared/ErrorTextStore.h"
-#include "Shared/VeskException.h"
+#include "Layout/Dialogs/NewShowWhenRuleDialog.h"
+#include "Layout/Dialogs/ShowWhenDialog.h"
+#include "Layout/Dialogs/XslExpressionPartDialog.h"
+#include "Layout/Dialogs/XslWizard.h"
+#include "Layout/Dialogs/XslWizardDialog.h"
+#include "Shared/Base/ErrorTextStore.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

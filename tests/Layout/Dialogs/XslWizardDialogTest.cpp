@@ -7,11 +7,11 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "Components/Widgets/ModalDialogDriver.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
 #include "Layout/Dialogs/LayoutDialogTestSupport.h"
-#include "Layout/XslExpressionPartDialog.h"
-#include "Layout/XslWizardDialog.h"
-#include "Shared/VeskException.h"
+#include "Layout/Dialogs/XslExpressionPartDialog.h"
+#include "Layout/Dialogs/XslWizardDialog.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

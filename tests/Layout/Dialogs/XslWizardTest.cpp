@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Layout/XslWizard.h"
-#include "Shared/VeskException.h"
+#include "Layout/Dialogs/XslWizard.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

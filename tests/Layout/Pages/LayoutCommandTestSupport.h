@@ -12,17 +12,17 @@
 
 #include "Content/Commands/ContentOutline.h"
 #include "Layout/Commands/DeleteElementLayoutCmd.h"
-#include "Shared/FocusTarget.h"
-#include "Shared/LayoutDocument.h"
-#include "Shared/LayoutObjectTemplate.h"
-#include "Shared/Observer.h"
-#include "Shared/Undo.h"
-#include "Shared/VeskCommand.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/VeskSelectionInfo.h"
-#include "Shared/VeskSelectionRecords.h"
-#include "Shared/Xml.h"
+#include "Shared/Selection/FocusTarget.h"
+#include "Shared/Model/LayoutDocument.h"
+#include "Shared/LayoutModel/LayoutObjectTemplate.h"
+#include "Shared/Base/Observer.h"
+#include "Shared/Model/Undo.h"
+#include "Shared/Model/VeskCommand.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Selection/VeskSelectionInfo.h"
+#include "Shared/Selection/VeskSelectionRecords.h"
+#include "Shared/Xml/Xml.h"
 
 using SelectionPtr = CSharedPointer<CVeskSelection>;
 

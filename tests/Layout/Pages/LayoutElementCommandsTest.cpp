@@ -3,19 +3,19 @@
 #include <memory>
 #include <string>
 
-#include "Content/Commands/AddActivePropertyCmd.h"
+#include "Content/PropertyCommands/AddActivePropertyCmd.h"
 #include "Content/Commands/CutClipboardCmd.h"
-#include "Content/Commands/SetActivePropertyValueCmd.h"
+#include "Content/PropertyCommands/SetActivePropertyValueCmd.h"
 #include "Layout/Commands/AddElementLayoutCmd.h"
 #include "Layout/Commands/DeleteElementLayoutCmd.h"
 #include "Layout/Commands/MoveElementLayoutCmd.h"
 #include "Layout/Commands/PasteClipboardLayoutCmd.h"
 #include "Layout/Commands/SetActivePropertiesValuesCmd.h"
 #include "LayoutCommandTestSupport.h"
-#include "Publishing/SiteTestSupport.h"
+#include "Publishing/Build/SiteTestSupport.h"
 #include "Shared/Desktop/Clipboard.h"
-#include "Shared/LayoutActiveProperties.h"
-#include "Shared/LayoutFunctions.h"
+#include "Shared/LayoutModel/LayoutActiveProperties.h"
+#include "Shared/LayoutModel/LayoutFunctions.h"
 
 namespace {
 

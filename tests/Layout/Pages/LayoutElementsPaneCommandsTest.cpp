@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "Components/ButtonSSL.h"
+#include "Components/Controls/ButtonSSL.h"
 #include "Content/Commands/ContentOutline.h"
-#include "Layout/LayoutAddTagDlg.h"
-#include "Layout/LayoutObjectsCtrl.h"
-#include "Layout/LayoutTemplatesListCtrl.h"
+#include "Layout/Page/LayoutAddTagDlg.h"
+#include "Layout/Panes/LayoutObjectsCtrl.h"
+#include "Layout/Panes/LayoutTemplatesListCtrl.h"
 #include "LayoutTreeTestSupport.h"
 
 namespace {

@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "Components/ButtonSSL.h"
-#include "Components/Widgets/ModalDialogDriver.h"
-#include "Components/XmlEditorCtrl.h"
-#include "Layout/LayoutEditHeadDialog.h"
-#include "Layout/LayoutPagesCtrl.h"
-#include "Layout/LayoutPagesListCtrl.h"
-#include "Shared/VeskSelection.h"
-#include "Layout/LayoutView.h"
-#include "Publishing/SiteTestSupport.h"
-#include "Shared/UiServices.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
-#include "Shared/Xml.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
+#include "Components/Editor/XmlEditorCtrl.h"
+#include "Layout/Panes/LayoutEditHeadDialog.h"
+#include "Layout/Page/LayoutPagesCtrl.h"
+#include "Layout/Panes/LayoutPagesListCtrl.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Layout/Page/LayoutView.h"
+#include "Publishing/Build/SiteTestSupport.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Xml/Xml.h"
 #include "Support/TestFiles.h"
 
 namespace {

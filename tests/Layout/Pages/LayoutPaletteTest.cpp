@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "Components/ButtonPanel.h"
-#include "Components/PushPinButton.h"
-#include "Components/TitleCtrl.h"
-#include "Layout/LayoutAddTagDlg.h"
-#include "Layout/LayoutObjectsCtrl.h"
-#include "Layout/LayoutTemplatesListCtrl.h"
+#include "Components/Controls/ButtonPanel.h"
+#include "Components/Controls/PushPinButton.h"
+#include "Components/Controls/TitleCtrl.h"
+#include "Layout/Page/LayoutAddTagDlg.h"
+#include "Layout/Panes/LayoutObjectsCtrl.h"
+#include "Layout/Panes/LayoutTemplatesListCtrl.h"
 #include "Layout/Pages/LayoutTreeTestSupport.h"
-#include "Shared/ConfigFile.h"
-#include "Shared/ConfigKeys.h"
+#include "Shared/Settings/ConfigFile.h"
+#include "Shared/Settings/ConfigKeys.h"
 #include "Shared/Paths/PathParts.h"
 #include "Shared/Paths/ProgramFolder.h"
-#include "Shared/VeskException.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 

@@ -9,19 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "Components/Widgets/ModalDialogDriver.h"
-#include "Components/XmlEditorCtrl.h"
-#include "Layout/LayoutEditHeadDialog.h"
-#include "Layout/LayoutView.h"
-#include "Layout/LayoutViewSourcePage.h"
-#include "Publishing/SiteTestSupport.h"
-#include "Shared/DocumentUpdateScope.h"
-#include "Shared/LayoutDocument.h"
-#include "Shared/UiServices.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/Xml.h"
+#include "Components/Dialogs/ModalDialogDriver.h"
+#include "Components/Editor/XmlEditorCtrl.h"
+#include "Layout/Panes/LayoutEditHeadDialog.h"
+#include "Layout/Page/LayoutView.h"
+#include "Layout/Panes/LayoutViewSourcePage.h"
+#include "Publishing/Build/SiteTestSupport.h"
+#include "Shared/Model/DocumentUpdateScope.h"
+#include "Shared/Model/LayoutDocument.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Xml/Xml.h"
 #include "Support/TestFiles.h"
 
 namespace {

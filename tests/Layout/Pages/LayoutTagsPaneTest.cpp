@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "Components/ButtonSSL.h"
-#include "Components/TitleCtrl.h"
-#include "Components/VeskElementsTreeRecords.h"
-#include "Layout/LayoutAddTagDlg.h"
+#include "Components/Controls/ButtonSSL.h"
+#include "Components/Controls/TitleCtrl.h"
+#include "Components/Trees/VeskElementsTreeRecords.h"
+#include "Layout/Page/LayoutAddTagDlg.h"
 #include "Layout/Pages/LayoutTreeTestSupport.h"
 
 namespace {

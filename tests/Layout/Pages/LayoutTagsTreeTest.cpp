@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Components/ControlImages.h"
+#include "Components/Controls/ControlImages.h"
 #include "Layout/Pages/LayoutTreeTestSupport.h"
-#include "Shared/LayoutDocument.h"
+#include "Shared/Model/LayoutDocument.h"
 #include "Shared/Paths/PathParts.h"
 #include "Shared/Paths/ProgramFolder.h"
 

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "Layout/LayoutPageEditorCtrl.h"
-#include "Layout/LayoutTagsCtrl.h"
-#include "Layout/LayoutTagsTreeCtrl2.h"
-#include "Layout/LayoutView.h"
-#include "Publishing/SiteTestSupport.h"
-#include "Shared/UiServices.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
-#include "Shared/Xml.h"
+#include "Layout/Page/LayoutPageEditorCtrl.h"
+#include "Layout/Page/LayoutTagsCtrl.h"
+#include "Layout/Panes/LayoutTagsTreeCtrl2.h"
+#include "Layout/Page/LayoutView.h"
+#include "Publishing/Build/SiteTestSupport.h"
+#include "Shared/Base/UiServices.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Xml/Xml.h"
 #include "Support/TestFiles.h"
 
 class LayoutTreeStage : public ::testing::Test {

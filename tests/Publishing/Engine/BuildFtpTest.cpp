@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
-#include "Shared/DirUtils.h"
+#include "Shared/Base/DirUtils.h"
 #include "Support/FtpTestServer.h"
 
 namespace {

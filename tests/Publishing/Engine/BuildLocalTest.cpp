@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
-#include "Publishing/BuildPriv.h"
-#include "Publishing/PageWriter.h"
-#include "Shared/DirUtils.h"
-#include "Shared/StringFormat.h"
-#include "Shared/VeskException.h"
+#include "Publishing/Build/BuildPriv.h"
+#include "Publishing/Pages/PageWriter.h"
+#include "Shared/Base/DirUtils.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Base/VeskException.h"
 
 namespace {
 
@@ -244,7 +244,7 @@ TEST(BuildLocalTest, AFailedBuildSaysWhyAndStillDeletesItsTemporaryFiles)
         {"a page written outside the output folder", kBadgeElement,
          "<kx:page kxid=\"5\" id=\"bad\" output=\"../escape.htm\"><kx:body>x</kx:body></kx:page>", 0,
          "Stopping build. 1 error(s) while saving web pages."},
-        {"an active version outside the versions", "", "", 3, "Publishing/UploadSettings.cpp("},
+        {"an active version outside the versions", "", "", 3, "Publishing/Upload/UploadSettings.cpp("},
         {"a page written where split pages need a folder", "",
          "<kx:page kxid=\"5\" id=\"items\" output=\"items\"><kx:body>all</kx:body></kx:page>"
          "<kx:page kxid=\"6\" id=\"item\" output=\"items/item.htm\" src=\"/kx:website/kx:content/item\">"

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
-#include "Shared/ConfigFile.h"
-#include "Shared/ConfigKeys.h"
-#include "Shared/DirUtils.h"
+#include "Shared/Settings/ConfigFile.h"
+#include "Shared/Settings/ConfigKeys.h"
+#include "Shared/Base/DirUtils.h"
 
 namespace {
 

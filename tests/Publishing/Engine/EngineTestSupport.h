@@ -15,11 +15,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Publishing/Build.h"
-#include "Publishing/SiteResourceList.h"
-#include "Publishing/TranslationTable.h"
-#include "Shared/LayoutObjectTemplate.h"
-#include "Shared/Xml.h"
+#include "Publishing/Build/Build.h"
+#include "Publishing/Common/SiteResourceList.h"
+#include "Publishing/Translation/TranslationTable.h"
+#include "Shared/LayoutModel/LayoutObjectTemplate.h"
+#include "Shared/Xml/Xml.h"
 #include "Support/TestFiles.h"
 
 // Every input of one build, with the defaults of a full local build.

@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
-#include "Publishing/CrcInfo.h"
-#include "Publishing/GenerationContext.h"
-#include "Publishing/PageWriter.h"
-#include "Publishing/SiteResourceList.h"
-#include "Shared/StringFormat.h"
-#include "Shared/Xml.h"
+#include "Publishing/Pages/CrcInfo.h"
+#include "Publishing/Common/GenerationContext.h"
+#include "Publishing/Pages/PageWriter.h"
+#include "Publishing/Common/SiteResourceList.h"
+#include "Shared/Base/StringFormat.h"
+#include "Shared/Xml/Xml.h"
 #include "Support/TestFiles.h"
 
 namespace {

@@ -4,15 +4,15 @@
 #include <QTabBar>
 #include <QWebEngineView>
 
-#include "Layout/LayoutEditorCtrl.h"
-#include "Layout/LayoutPageEditorCtrl.h"
-#include "Layout/LayoutView.h"
+#include "Layout/Page/LayoutEditorCtrl.h"
+#include "Layout/Page/LayoutPageEditorCtrl.h"
+#include "Layout/Page/LayoutView.h"
 #include "Screenshots/Browser/BrowserPainted.h"
 #include "Screenshots/ScreenshotScene.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskElement.h"
-#include "Shared/VeskSelection.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Model/VeskElement.h"
+#include "Shared/Selection/VeskSelection.h"
+#include "Shared/Xml/Xml.h"
 #include "Support/TestFiles.h"
 
 namespace {

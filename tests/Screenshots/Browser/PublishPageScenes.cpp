@@ -7,14 +7,14 @@
 #include <QTest>
 #include <QWebEngineView>
 
-#include "App/PreviewBrowserCtrl.h"
-#include "App/ProjectPathSeam.h"
-#include "App/ResourcesCtrl.h"
-#include "App/UploadPage.h"
-#include "Components/ListCtrlEx.h"
+#include "App/Preview/PreviewBrowserCtrl.h"
+#include "App/Pages/ProjectPathSeam.h"
+#include "App/Upload/ResourcesCtrl.h"
+#include "App/Upload/UploadPage.h"
+#include "Components/Controls/ListCtrlEx.h"
 #include "Screenshots/Browser/BrowserPainted.h"
 #include "Screenshots/ScreenshotScene.h"
-#include "Shared/Xml.h"
+#include "Shared/Xml/Xml.h"
 #include "Support/TestFiles.h"
 
 namespace {

@@ -3,20 +3,20 @@
 #include <QTest>
 #include <QWebEngineView>
 
-#include "App/HelpWindow.h"
-#include "App/PreviewBrowserCtrl.h"
-#include "App/PreviewFilesCtrl.h"
-#include "App/PreviewFilesPaneCtrl.h"
-#include "App/PreviewPage.h"
-#include "Publishing/CrcInfo.h"
-#include "Publishing/SiteGenerator.h"
+#include "App/Windows/HelpWindow.h"
+#include "App/Preview/PreviewBrowserCtrl.h"
+#include "App/Preview/PreviewFilesCtrl.h"
+#include "App/Preview/PreviewFilesPaneCtrl.h"
+#include "App/Preview/PreviewPage.h"
+#include "Publishing/Pages/CrcInfo.h"
+#include "Publishing/Pages/SiteGenerator.h"
 #include "Screenshots/Browser/BrowserPainted.h"
 #include "Screenshots/ScreenshotScene.h"
 #include "Shared/Paths/PathParts.h"
 #include "Shared/Paths/ProgramFolder.h"
-#include "Shared/LayoutObjectTemplate.h"
-#include "Shared/VeskException.h"
-#include "Shared/Xml.h"
+#include "Shared/LayoutModel/LayoutObjectTemplate.h"
+#include "Shared/Base/VeskException.h"
+#include "Shared/Xml/Xml.h"
 #include "Support/TestFiles.h"
 
 namespace {

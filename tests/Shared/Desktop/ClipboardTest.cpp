@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "Shared/Desktop/Clipboard.h"
-#include "Shared/LayoutDocument.h"
-#include "Shared/VeskDoc.h"
-#include "Shared/VeskSelectionTestSupport.h"
-#include "Shared/Xml.h"
+#include "Shared/Model/LayoutDocument.h"
+#include "Shared/Model/VeskDoc.h"
+#include "Shared/Selection/VeskSelectionTestSupport.h"
+#include "Shared/Xml/Xml.h"
 
 namespace {
 

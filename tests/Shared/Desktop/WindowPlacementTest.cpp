@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "Shared/ConfigFile.h"
+#include "Shared/Settings/ConfigFile.h"
 #include "Shared/Desktop/WindowPlacement.h"
 #include "Support/TestFiles.h"
 

@@ -3,7 +3,7 @@
 // shut-down themselves; the command line names no project.
 #include <gtest/gtest.h>
 
-#include "App/VeskApp.h"
+#include "App/Frame/VeskApp.h"
 #include "Support/TestFiles.h"
 
 int main(int argc, char** argv)

@@ -1,8 +1,0 @@
-#include "Layout/LayoutEditHeadDialog.h"
-
-CLayoutEditHeadDialog::CLayoutEditHeadDialog(QWidget* parent)
-    : CLayoutViewSourcePage(parent, kTemplateId)
-{
-}
-
-CLayoutEditHeadDialog::~CLayoutEditHeadDialog() = default;
