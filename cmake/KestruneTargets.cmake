@@ -35,6 +35,15 @@ function(kestrune_folder_library target folder)
   kestrune_target_defaults(${target})
 endfunction()
 
+# A static library of Qt widgets from the listed sources, with Qt's meta-object code made for
+# them.
+function(kestrune_widget_library target)
+  add_library(${target} STATIC ${ARGN})
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  kestrune_target_defaults(${target})
+endfunction()
+
 # One GoogleTest program made of every test source of a folder under tests/, or of each folder
 # of a list.
 function(kestrune_folder_tests target folder)
